@@ -1,0 +1,29 @@
+# The two commands of the README: `make run` and `make test`.
+# Both install what is missing first (scripts/deps.sh), then configure and build.
+PRESET ?= default
+ARGS ?=
+JOBS ?= $(shell nproc)
+
+.PHONY: run test build deps format format-check clean
+
+deps:
+	@bash scripts/deps.sh
+
+build: deps
+	cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET) -j $(JOBS)
+
+run: build
+	./build/$(PRESET)/bin/larkbell $(ARGS)
+
+test: build
+	ctest --preset $(PRESET) -j $(JOBS)
+
+format:
+	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+format-check:
+	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run -Werror
+
+clean:
+	rm -rf build

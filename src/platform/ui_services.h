@@ -1,0 +1,84 @@
+// The services that core code asks of the front end: message boxes, the dialogs of the mail
+// flows, the password prompt, sound, the beep, web addresses and help. The desktop front end
+// shows real windows; the terminal front end talks on the terminal; tests script the answers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Message box styles and results, with the classic values.
+inline constexpr unsigned MB_OK = 0x00;
+inline constexpr unsigned MB_YESNO = 0x04;
+inline constexpr unsigned MB_ICONSTOP = 0x10;
+inline constexpr unsigned MB_ICONQUESTION = 0x20;
+inline constexpr unsigned MB_ICONEXCLAMATION = 0x30;
+inline constexpr unsigned MB_ICONINFORMATION = 0x40;
+inline constexpr unsigned MB_TYPEMASK = 0x0F;
+inline constexpr unsigned MB_ICONMASK = 0xF0;
+
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+// The icon a box shows: the one named in `style`, else the exclamation mark for an OK box
+// and the question mark for a Yes/No box.
+unsigned EffectiveMessageBoxIcon(unsigned style);
+
+// What the delete confirmation shows. Texts are the server's bytes, unchanged.
+struct SDeleteDialogFields {
+    std::string strFrom;
+    std::string strDate;
+    std::string strSubject;
+    std::uint32_t dwSize = 0;
+};
+
+// What the quick view shows: the entry's fields and the fetched text split in two.
+struct SQuickViewFields {
+    std::string strFrom;
+    std::string strDate;
+    std::string strSubject;
+    std::uint32_t dwSize = 0;
+    std::string strHeader;
+    std::string strBody;
+};
+
+// The answer of the password prompt: `ok` is false for Cancel (the text is then unused).
+struct SPasswordAnswer {
+    bool ok = false;
+    std::string strPassword;
+};
+
+class IUiServices {
+public:
+    virtual ~IUiServices() = default;
+
+    // Shows `text` with the application name as caption, brought to the foreground even when
+    // the program is minimised or hidden, and waits for the answer: IDOK, IDYES or IDNO.
+    // `style` is MB_OK or MB_YESNO, optionally with an MB_ICON* value.
+    virtual int MessageBox(const std::string& text, unsigned style, unsigned helpContext) = 0;
+
+    // The delete confirmation: IDYES (6) to delete, IDNO (7) for "Cancel", IDCANCEL (2) when
+    // closed any other way.
+    virtual int RunDeleteDialog(const SDeleteDialogFields& fields) = 0;
+
+    // The quick view; returns when the user closes it.
+    virtual void RunQuickViewDialog(const SQuickViewFields& fields) = 0;
+
+    // The password prompt: one masked line of at most 250 characters, initially empty.
+    virtual SPasswordAnswer AskPassword() = 0;
+
+    // Plays a wave file. Asynchronous: returns at once, true when playing could start.
+    // Synchronous: returns when the sound has ended, true when it was played. A relative
+    // name that is not in the working directory is looked up among the program's data files.
+    virtual bool PlayWave(const std::string& path, bool synchronous) = 0;
+
+    // The simple speaker beep.
+    virtual void Beep() = 0;
+
+    // Asks the desktop to open a web address in the user's browser; false when it cannot.
+    virtual bool OpenWebAddress(const std::string& url) = 0;
+
+    // Opens the help at a topic number (0: the contents).
+    virtual void ShowHelp(unsigned topic) = 0;
+};
