@@ -1,0 +1,240 @@
+#include "platform/headless_loop.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/messages.h"
+
+CHeadlessLoop::CHeadlessLoop(const ITickClock& clock)
+    : m_clock(clock), m_loopThread(std::this_thread::get_id()) {}
+
+CHeadlessLoop::~CHeadlessLoop() {
+    std::lock_guard lock(m_mutex);
+    m_bQuit = true;
+    ReleaseSendersLocked(HWND_NONE);
+}
+
+HWND CHeadlessLoop::CreateWindow(IWindowProc& proc) {
+    std::lock_guard lock(m_mutex);
+    const HWND hwnd = m_nextHandle++;
+    m_windows.emplace(hwnd, &proc);
+    return hwnd;
+}
+
+void CHeadlessLoop::DestroyWindow(HWND hwnd) {
+    IWindowProc* proc = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_windows.find(hwnd);
+        if (it == m_windows.end()) {
+            return;
+        }
+        proc = it->second;
+    }
+    proc->WindowProc(WM_DESTROY, 0, 0);
+
+    std::lock_guard lock(m_mutex);
+    m_windows.erase(hwnd);
+    std::erase_if(m_posted, [hwnd](const SMessage& m) { return m.hwnd == hwnd; });
+    std::erase_if(m_timers, [hwnd](const auto& entry) { return entry.first.first == hwnd; });
+    ReleaseSendersLocked(hwnd);
+}
+
+LRESULT CHeadlessLoop::SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsLoopThread()) {
+        IWindowProc* proc = nullptr;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto it = m_windows.find(hwnd);
+            if (it == m_windows.end()) {
+                return 0;
+            }
+            proc = it->second;
+        }
+        return proc->WindowProc(message, wParam, lParam);
+    }
+
+    auto sent = std::make_shared<SSentMessage>();
+    sent->msg = {hwnd, message, wParam, lParam};
+    std::unique_lock lock(m_mutex);
+    if (m_bQuit || !WindowExistsLocked(hwnd)) {
+        return 0;
+    }
+    m_sent.push_back(sent);
+    m_cvLoop.notify_all();
+    m_cvSent.wait(lock, [&sent] { return sent->done; });
+    return sent->result;
+}
+
+bool CHeadlessLoop::PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    std::lock_guard lock(m_mutex);
+    if (!WindowExistsLocked(hwnd)) {
+        return false;
+    }
+    m_posted.push_back({hwnd, message, wParam, lParam});
+    m_cvLoop.notify_all();
+    return true;
+}
+
+bool CHeadlessLoop::SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) {
+    std::lock_guard lock(m_mutex);
+    if (!WindowExistsLocked(hwnd)) {
+        return false;
+    }
+    m_timers[{hwnd, id}] = STimer{std::max<UINT>(elapseMs, 1), m_clock.GetTickCount()};
+    m_cvLoop.notify_all();
+    return true;
+}
+
+bool CHeadlessLoop::KillTimer(HWND hwnd, UINT_PTR id) {
+    std::lock_guard lock(m_mutex);
+    return m_timers.erase({hwnd, id}) != 0;
+}
+
+bool CHeadlessLoop::DispatchOne() {
+    SItem item;
+    {
+        std::lock_guard lock(m_mutex);
+        item = TakeNextItemLocked();
+    }
+    if (item.kind == EItem::None) {
+        return false;
+    }
+    Deliver(item);
+    return true;
+}
+
+std::size_t CHeadlessLoop::DispatchPending() {
+    // Timers re-arm from the tick they fired at, so with a clock that stands still each
+    // fires once here and the loop ends.
+    std::size_t handled = 0;
+    while (DispatchOne()) {
+        ++handled;
+    }
+    return handled;
+}
+
+int CHeadlessLoop::Run() {
+    while (WaitAndDispatchOne()) {
+    }
+    std::lock_guard lock(m_mutex);
+    return m_nExitCode;
+}
+
+void CHeadlessLoop::Quit(int exitCode) {
+    std::lock_guard lock(m_mutex);
+    if (!m_bQuit) {
+        m_nExitCode = exitCode;
+    }
+    m_bQuit = true;
+    ReleaseSendersLocked(HWND_NONE);
+    m_cvLoop.notify_all();
+}
+
+bool CHeadlessLoop::IsQuitting() const {
+    std::lock_guard lock(m_mutex);
+    return m_bQuit;
+}
+
+std::optional<std::uint32_t> CHeadlessLoop::NextTimerDue() const {
+    std::lock_guard lock(m_mutex);
+    const std::uint32_t now = m_clock.GetTickCount();
+    std::optional<std::uint32_t> next;
+    for (const auto& [key, timer] : m_timers) {
+        const std::uint32_t elapsed = now - timer.startTick;
+        const std::uint32_t left = elapsed >= timer.elapseMs ? 0 : timer.elapseMs - elapsed;
+        if (!next || left < *next) {
+            next = left;
+        }
+    }
+    return next;
+}
+
+bool CHeadlessLoop::WaitAndDispatchOne() {
+    for (;;) {
+        if (IsQuitting()) {
+            return false;
+        }
+        if (DispatchOne()) {
+            return true;
+        }
+        const std::optional<std::uint32_t> due = NextTimerDue();
+        std::unique_lock lock(m_mutex);
+        const auto ready = [this] { return m_bQuit || !m_sent.empty() || !m_posted.empty(); };
+        if (due) {
+            m_cvLoop.wait_for(lock, std::chrono::milliseconds(*due), ready);
+        } else {
+            m_cvLoop.wait(lock, ready);
+        }
+    }
+}
+
+CHeadlessLoop::SItem CHeadlessLoop::TakeNextItemLocked() {
+    SItem item;
+    if (m_bQuit) {
+        return item;
+    }
+    if (!m_sent.empty()) {
+        item.kind = EItem::Sent;
+        item.sent = m_sent.front();
+        item.msg = item.sent->msg;
+        m_sent.pop_front();
+    } else if (!m_posted.empty()) {
+        item.kind = EItem::Posted;
+        item.msg = m_posted.front();
+        m_posted.pop_front();
+    } else if (const auto key = MostOverdueTimerLocked()) {
+        item.kind = EItem::Timer;
+        item.msg = {key->first, WM_TIMER, key->second, 0};
+        m_timers[*key].startTick = m_clock.GetTickCount();
+    } else {
+        return item;
+    }
+    const auto it = m_windows.find(item.msg.hwnd);
+    item.proc = it == m_windows.end() ? nullptr : it->second;
+    return item;
+}
+
+std::optional<CHeadlessLoop::TimerKey> CHeadlessLoop::MostOverdueTimerLocked() const {
+    const std::uint32_t now = m_clock.GetTickCount();
+    std::optional<TimerKey> best;
+    std::uint32_t bestOverdue = 0;
+    for (const auto& [key, timer] : m_timers) {
+        const std::uint32_t elapsed = now - timer.startTick;
+        if (elapsed < timer.elapseMs) {
+            continue;
+        }
+        const std::uint32_t overdue = elapsed - timer.elapseMs;
+        if (!best || overdue > bestOverdue) {
+            best = key;
+            bestOverdue = overdue;
+        }
+    }
+    return best;
+}
+
+void CHeadlessLoop::Deliver(SItem& item) {
+    const LRESULT result =
+        item.proc != nullptr
+            ? item.proc->WindowProc(item.msg.message, item.msg.wParam, item.msg.lParam)
+            : 0;
+    if (item.kind == EItem::Sent) {
+        std::lock_guard lock(m_mutex);
+        item.sent->result = result;
+        item.sent->done = true;
+        m_cvSent.notify_all();
+    }
+}
+
+void CHeadlessLoop::ReleaseSendersLocked(HWND hwnd) {
+    const auto release = [hwnd](const std::shared_ptr<SSentMessage>& sent) {
+        if (hwnd != HWND_NONE && sent->msg.hwnd != hwnd) {
+            return false;
+        }
+        sent->result = 0;
+        sent->done = true;
+        return true;
+    };
+    std::erase_if(m_sent, release);
+    m_cvSent.notify_all();
+}

@@ -2,18 +2,22 @@
 // end and tests) and the Qt one (desktop front end). Core code sees only this interface.
 #pragma once
 
+#include "platform/tick_clock.h"
 #include "platform/window_types.h"
 
 // What a window does with a message. Called only on the thread that runs the window's loop.
 class IWindowProc {
-public:
+  public:
     virtual ~IWindowProc() = default;
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 };
 
 class IWindowSystem {
-public:
+  public:
     virtual ~IWindowSystem() = default;
+
+    // The clock that the timers run on; whoever measures time between messages uses it too.
+    virtual const ITickClock& Clock() const = 0;
 
     // Registers `proc` as a window and returns its handle (never HWND_NONE). Loop thread only.
     // The window system does not own `proc`; it must outlive the window (DestroyWindow).
@@ -53,7 +57,7 @@ public:
         return true;
     }
 
-protected:
+  protected:
     // Waits for the next message or due timer and handles it; false once the loop quits.
     virtual bool WaitAndDispatchOne() = 0;
 };
