@@ -15,7 +15,7 @@
 #include "platform/window_system.h"
 
 class CHeadlessLoop final : public IWindowSystem {
-  public:
+public:
     // The constructing thread becomes the loop thread. `clock` must outlive the loop.
     explicit CHeadlessLoop(const ITickClock& clock);
     // Releases every sender still waiting (they get 0).
@@ -54,10 +54,10 @@ class CHeadlessLoop final : public IWindowSystem {
     // True when the caller is the loop's own thread.
     bool IsLoopThread() const { return std::this_thread::get_id() == m_loopThread; }
 
-  protected:
+protected:
     bool WaitAndDispatchOne() override;
 
-  private:
+private:
     struct SMessage {
         HWND hwnd = HWND_NONE;
         UINT message = 0;

@@ -7,13 +7,13 @@
 
 // What a window does with a message. Called only on the thread that runs the window's loop.
 class IWindowProc {
-  public:
+public:
     virtual ~IWindowProc() = default;
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 };
 
 class IWindowSystem {
-  public:
+public:
     virtual ~IWindowSystem() = default;
 
     // The clock that the timers run on; whoever measures time between messages uses it too.
@@ -57,7 +57,7 @@ class IWindowSystem {
         return true;
     }
 
-  protected:
+protected:
     // Waits for the next message or due timer and handles it; false once the loop quits.
     virtual bool WaitAndDispatchOne() = 0;
 };

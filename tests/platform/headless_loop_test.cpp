@@ -21,7 +21,7 @@ struct SReceived {
 
 // A window that writes down what it was given, on which thread, and answers with a value.
 class CRecordingWindow : public IWindowProc {
-  public:
+public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         std::lock_guard lock(m_mutex);
         m_received.push_back({message, wParam, lParam, std::this_thread::get_id()});
@@ -42,13 +42,13 @@ class CRecordingWindow : public IWindowProc {
     }
     LRESULT m_answer = 0;
 
-  private:
+private:
     std::mutex m_mutex;
     std::vector<SReceived> m_received;
 };
 
 class HeadlessLoopTest : public ::testing::Test {
-  protected:
+protected:
     CFakeTickClock m_clock{1000};
     CHeadlessLoop m_loop{m_clock};
     CRecordingWindow m_window;
