@@ -52,50 +52,52 @@ public:
     // The path of a group section, for example "Settings_7\\Checking" for SECTION_CHECKING.
     std::string SectionPath(const std::string& group) const;
 
+    // The values, each commented with its value name; their defaults are in the table of
+    // setting_descriptor.cpp, which ReadProfile applies.
     // [POP]
-    std::string m_strServerName;           // "Server Name"
-    std::string m_strUserName;             // "User Name"
-    std::string m_strPassword;             // "Password", clear in memory
-    bool m_bSavePassword = true;           // "Save Password"
-    bool m_bAskPasswordAtStartup = false;  // "Ask Password at Startup"
-    bool m_bAlwaysAskPassword = false;     // "Always Ask Password"
-    int m_nSecurity = SECURITY_TLS;        // "Security"
-    int m_nPort = 0;                       // "Port", 0 = the default port of the security
-    std::string m_strCaFile;               // "CA File", empty = the system's authorities
+    std::string m_strServerName;     // "Server Name"
+    std::string m_strUserName;       // "User Name"
+    std::string m_strPassword;       // "Password", clear in memory
+    bool m_bSavePassword{};          // "Save Password"
+    bool m_bAskPasswordAtStartup{};  // "Ask Password at Startup"
+    bool m_bAlwaysAskPassword{};     // "Always Ask Password"
+    int m_nSecurity{};               // "Security"
+    int m_nPort{};                   // "Port", 0 = the default port of the security
+    std::string m_strCaFile;         // "CA File", empty = the system's authorities
     // [Checking]
-    std::uint32_t m_dwUpdateInterval = 60;  // "Update Interval", seconds
-    bool m_bAutoNotify = false;             // "Auto Notify"
-    bool m_bCheckOnStartup = false;         // "Check On Startup"
+    std::uint32_t m_dwUpdateInterval{};  // "Update Interval", seconds
+    bool m_bAutoNotify{};                // "Auto Notify"
+    bool m_bCheckOnStartup{};            // "Check On Startup"
     // [User Interface]
-    bool m_bMessageBoxOnErrors = true;  // "Message Box On Errors"
-    bool m_bStartHidden = false;        // "Start Hidden"
-    bool m_bToolbar = true;             // "Toolbar"
-    bool m_bStatusbar = true;           // "Statusbar"
+    bool m_bMessageBoxOnErrors{};       // "Message Box On Errors"
+    bool m_bStartHidden{};              // "Start Hidden"
+    bool m_bToolbar{};                  // "Toolbar"
+    bool m_bStatusbar{};                // "Statusbar"
     std::string m_strListViewPosition;  // "ListView Position"
     std::string m_strListViewFont;      // "ListView Font"
     std::string m_strWindowPosition;    // "Window Position", "left,top,right,bottom"
     // [Notify]
-    std::string m_strWaveFilename;            // "Wave Filename"
-    std::string m_strExternalMailReader;      // "External Mail Reader"
-    std::string m_strSpawnProgramFilename;    // "Spawn Program Filename"
-    bool m_bMessageBox = false;               // "Message Box"
-    bool m_bSpawnProgram = false;             // "Spawn Program"
-    bool m_bSpawnNotOnFirstTransfer = false;  // "Spawn Not On First Transfer"
-    bool m_bDesktopNotification = true;       // "Desktop Notification"
-    bool m_bSpeakerBeep = false;              // "Speaker Beep"
-    bool m_bPlayWave = true;                  // "Play Wave"
+    std::string m_strWaveFilename;          // "Wave Filename"
+    std::string m_strExternalMailReader;    // "External Mail Reader"
+    std::string m_strSpawnProgramFilename;  // "Spawn Program Filename"
+    bool m_bMessageBox{};                   // "Message Box"
+    bool m_bSpawnProgram{};                 // "Spawn Program"
+    bool m_bSpawnNotOnFirstTransfer{};      // "Spawn Not On First Transfer"
+    bool m_bDesktopNotification{};          // "Desktop Notification"
+    bool m_bSpeakerBeep{};                  // "Speaker Beep"
+    bool m_bPlayWave{};                     // "Play Wave"
     // [Logging]
     std::string m_strLogFilename;  // "Filename"
-    bool m_bLogging = false;       // "Logging"
-    bool m_bVerbose = false;       // "Verbose"
+    bool m_bLogging{};             // "Logging"
+    bool m_bVerbose{};             // "Verbose"
     // [Remote Access]
-    std::string m_strServiceName;           // "Service Name"
-    std::string m_strLogin;                 // "Login"
-    std::string m_strDialUpPassword;        // "Password", clear in memory
-    bool m_bDialIn = false;                 // "Dial-In"
-    bool m_bAskDisconnect = false;          // "Ask Disconnect"
-    bool m_bMonitor = false;                // "Monitor"
-    std::uint32_t m_dwDialUpInterval = 60;  // "Dial-Up Interval", minutes
+    std::string m_strServiceName;        // "Service Name"
+    std::string m_strLogin;              // "Login"
+    std::string m_strDialUpPassword;     // "Password", clear in memory
+    bool m_bDialIn{};                    // "Dial-In"
+    bool m_bAskDisconnect{};             // "Ask Disconnect"
+    bool m_bMonitor{};                   // "Monitor"
+    std::uint32_t m_dwDialUpInterval{};  // "Dial-Up Interval", minutes
 
 private:
     IProfileStore& m_store;
