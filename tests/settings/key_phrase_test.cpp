@@ -59,6 +59,7 @@ TEST(KeyPhrase, EmptyOrUnreadableFileGivesNothing) {
         EXPECT_EQ(LoadOrCreateKeyPhrase((dir / pszName).string()), std::nullopt) << pszName;
     }
     EXPECT_EQ(ReadWholeFile(dir / "empty.key"), "");
+    EXPECT_EQ(LoadOrCreateKeyPhrase(""), std::nullopt);
 }
 
 TEST(KeyPhrase, PathFollowsTheEnvironment) {
