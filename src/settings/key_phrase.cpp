@@ -57,7 +57,7 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
-// Makes the file with a new phrase. False when it exists already or cannot be made.
+// Makes the file with a new phrase; nullopt when it exists already or cannot be made.
 std::optional<std::string> CreateKeyFile(const std::string& path) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     if (!folder.empty() && !MakePrivateFolders(folder)) {
