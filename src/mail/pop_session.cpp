@@ -22,9 +22,6 @@
 namespace {
 
 constexpr int RECEIVE_CHUNK = 256;
-constexpr int SECURITY_NONE = 0;
-constexpr int SECURITY_STLS = 1;
-constexpr int SECURITY_TLS = 2;
 
 // Only the two plain-text-first values are taken as such; anything else means TLS, so an
 // unknown value can never lower the protection.

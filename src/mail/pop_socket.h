@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -72,12 +73,21 @@ public:
 
 private:
     enum class EWait { Readable, Writable };
-    enum class EWaitResult { Ready, Interrupted, Failed };
+    enum class EWaitResult { Ready, WakeUp, Interrupted, Failed };
+    enum class ETlsOp { Handshake, Read, Write };
+    enum class ETlsOutcome { Done, Closed, Failed };
 
-    // Waits until the socket is ready for `what`, the wake-up period passes or the call is
-    // interrupted. Ready covers the wake-up too: the caller simply tries again.
+    // One wait until the socket is ready for `what`, the wake-up period passes or the call is
+    // interrupted. Sets the last error on Interrupted and Failed.
     EWaitResult Wait(EWait what);
+    // Waits through wake-ups until ready; false when interrupted or failed.
+    bool WaitFor(EWait what);
     void DrainCancelEvent();
+    // Repeats one TLS operation, waiting for whatever it asks, until it is done or fails.
+    ETlsOutcome RunTls(ETlsOp op, void* output, const void* input, std::size_t length,
+                       std::size_t& done);
+    // false (with the last error set) when the socket is closed or its TLS start failed.
+    bool CheckUsable() const;
 
     int m_nSocket = -1;
     int m_nCancelEvent = -1;  // eventfd that CancelBlockingCall signals
@@ -85,7 +95,6 @@ private:
     std::atomic<bool> m_bWaiting{false};
     const std::atomic<bool>* m_pCancelFlag = nullptr;
     std::unique_ptr<CTlsChannel> m_pTls;
+    bool m_bTlsFailed = false;
     std::string m_strTlsError;
-
-    friend class CTlsChannel;
 };

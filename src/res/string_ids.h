@@ -67,3 +67,12 @@ inline constexpr UINT IDS_POINT_BROWSER = 20060;
 inline constexpr UINT IDS_ERR_DIAL = 20061;
 inline constexpr UINT IDS_ERR_TLS = 20062;
 inline constexpr UINT IDS_ERR_NO_STLS = 20063;
+
+// Texts of the main window outside the dialogs: the status bar's key indicators, the list
+// view's size format and overflow row, and the box shown when a web address is missing.
+inline constexpr UINT IDS_INDICATOR_CAPS = 32100;
+inline constexpr UINT IDS_INDICATOR_NUM = 32101;
+inline constexpr UINT IDS_INDICATOR_SCROLL = 32102;
+inline constexpr UINT IDS_LIST_SIZE_FORMAT = 32110;
+inline constexpr UINT IDS_LIST_TOO_MANY_ROWS = 32111;
+inline constexpr UINT IDS_INTERNAL_ERROR = 32120;

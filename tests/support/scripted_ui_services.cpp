@@ -74,6 +74,11 @@ int CScriptedUiServices::Beeps() const {
     return m_nBeeps;
 }
 
+std::vector<std::string> CScriptedUiServices::DesktopNotifications() const {
+    std::lock_guard lock(m_mutex);
+    return m_desktopNotifications;
+}
+
 std::vector<std::string> CScriptedUiServices::WebAddresses() const {
     std::lock_guard lock(m_mutex);
     return m_webAddresses;
@@ -117,6 +122,13 @@ bool CScriptedUiServices::PlayWave(const std::string& path, bool synchronous) {
 void CScriptedUiServices::Beep() {
     std::lock_guard lock(m_mutex);
     ++m_nBeeps;
+}
+
+bool CScriptedUiServices::ShowDesktopNotification(const std::string& title,
+                                                  const std::string& text) {
+    std::lock_guard lock(m_mutex);
+    m_desktopNotifications.push_back(title + ": " + text);
+    return true;
 }
 
 bool CScriptedUiServices::OpenWebAddress(const std::string& url) {

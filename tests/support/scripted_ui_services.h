@@ -33,6 +33,8 @@ public:
     // Each wave played, as "path" or "path (sync)".
     std::vector<std::string> Waves() const;
     int Beeps() const;
+    // Each desktop notification as "title: text".
+    std::vector<std::string> DesktopNotifications() const;
     std::vector<std::string> WebAddresses() const;
     std::vector<unsigned> HelpTopics() const;
 
@@ -42,6 +44,7 @@ public:
     SPasswordAnswer AskPassword() override;
     bool PlayWave(const std::string& path, bool synchronous) override;
     void Beep() override;
+    bool ShowDesktopNotification(const std::string& title, const std::string& text) override;
     bool OpenWebAddress(const std::string& url) override;
     void ShowHelp(unsigned topic) override;
 
@@ -60,6 +63,7 @@ private:
     int m_nPasswordPrompts = 0;
     std::vector<std::string> m_waves;
     int m_nBeeps = 0;
+    std::vector<std::string> m_desktopNotifications;
     std::vector<std::string> m_webAddresses;
     std::vector<unsigned> m_helpTopics;
 };
