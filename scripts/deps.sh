@@ -10,6 +10,8 @@ packages=(
     qt6-base-dev qt6-multimedia-dev libbotan-2-dev libssl-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev openssl
+    # the POP3 server of the integration tests
+    dovecot-core dovecot-pop3d
 )
 
 missing=()
