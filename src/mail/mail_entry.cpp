@@ -4,8 +4,7 @@
 #include <iterator>
 #include <utility>
 
-void CMailEntry::Set(std::string from, std::string subject, std::string date,
-                     std::uint32_t size) {
+void CMailEntry::Set(std::string from, std::string subject, std::string date, std::uint32_t size) {
     m_strFrom = std::move(from);
     m_strSubject = std::move(subject);
     m_strDate = std::move(date);

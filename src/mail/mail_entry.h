@@ -17,8 +17,7 @@ public:
     void Set(std::string from, std::string subject, std::string date, std::uint32_t size);
 
     // Copies all four fields out.
-    void Get(std::string& from, std::string& subject, std::string& date,
-             std::uint32_t& size) const;
+    void Get(std::string& from, std::string& subject, std::string& date, std::uint32_t& size) const;
 
     // The same message: sender, subject and date equal byte for byte (case-sensitive, no
     // trimming). The size is not compared: a listing's size and a header's estimate differ.

@@ -22,7 +22,11 @@ std::string TimeStamp() {
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32] = {};
+    // The two-digit year is the log's established format, kept so old logs read the same.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-y2k"
     const std::size_t length = std::strftime(stamp, sizeof stamp, "%m/%d/%y %H:%M:%S", &local);
+#pragma GCC diagnostic pop
     return std::string(stamp, length);
 }
 

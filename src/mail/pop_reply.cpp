@@ -32,9 +32,13 @@ std::string HeaderValue(std::string_view text, const SHeaderKey& header) {
 
 }  // namespace
 
-bool IsReplyAccepted(std::string_view reply) { return reply.starts_with("+OK"); }
+bool IsReplyAccepted(std::string_view reply) {
+    return reply.starts_with("+OK");
+}
 
-bool EndsWithMultiLineEnd(std::string_view text) { return text.ends_with(POP_MULTILINE_END); }
+bool EndsWithMultiLineEnd(std::string_view text) {
+    return text.ends_with(POP_MULTILINE_END);
+}
 
 std::uint32_t LeadingDecimal(std::string_view text) {
     std::size_t i = 0;

@@ -26,8 +26,7 @@ constexpr int RECEIVE_CHUNK = 256;
 // Only the two plain-text-first values are taken as such; anything else means TLS, so an
 // unknown value can never lower the protection.
 int EffectiveSecurity(int configured) {
-    return configured == SECURITY_NONE || configured == SECURITY_STLS ? configured
-                                                                       : SECURITY_TLS;
+    return configured == SECURITY_NONE || configured == SECURITY_STLS ? configured : SECURITY_TLS;
 }
 
 // Share of a download in percent: 30 at the start, 95 once `done` reaches `expected`.
@@ -57,7 +56,9 @@ std::optional<sockaddr_storage> ServerAddress(const SHostAddress& host, std::uin
 CPopSession::CPopSession(ITransferFrame& frame, IWindowSystem& windows, HWND mainWindow)
     : m_frame(frame), m_windows(windows), m_hMainWnd(mainWindow) {}
 
-CPopSession::~CPopSession() { ReplaceSocket(nullptr); }
+CPopSession::~CPopSession() {
+    ReplaceSocket(nullptr);
+}
 
 void CPopSession::ReplaceSocket(std::unique_ptr<CPopSocket> socket) {
     std::unique_ptr<CPopSocket> old;
@@ -137,8 +138,8 @@ int CPopSession::ConnectSocket() {
         return 0;
     }
     const CSettings& settings = GetSettings();
-    const std::uint16_t port = ServerPort(EffectiveSecurity(settings.m_nSecurity),
-                                          settings.m_nPort);
+    const std::uint16_t port =
+        ServerPort(EffectiveSecurity(settings.m_nSecurity), settings.m_nPort);
     const std::optional<sockaddr_storage> address =
         host ? ServerAddress(*host, port) : std::nullopt;
     CMailLog::Write("Trying to connect");
@@ -254,8 +255,7 @@ void CPopSession::ReadReply(std::string& reply, int& status) {
     }
 }
 
-void CPopSession::ReadReplyWithProgress(std::string& reply, int& status,
-                                        std::uint32_t expectedSize,
+void CPopSession::ReadReplyWithProgress(std::string& reply, int& status, std::uint32_t expectedSize,
                                         std::uint32_t alreadyReceived) {
     reply.clear();
     status = REPLY_COMPLETE;
@@ -269,9 +269,9 @@ void CPopSession::ReadReplyWithProgress(std::string& reply, int& status,
             status = REPLY_CANCELLED;
             return;
         }
-        if (received <= 0 || std::uint64_t{alreadyReceived} + reply.size() +
-                                     static_cast<std::size_t>(received) >
-                                 MAX_REPLY_BYTES) {
+        if (received <= 0 ||
+            std::uint64_t{alreadyReceived} + reply.size() + static_cast<std::size_t>(received) >
+                MAX_REPLY_BYTES) {
             reply = REPLY_TEXT_RECEIVE_ERROR;
             status = REPLY_SOCKET_FAILED;
             return;

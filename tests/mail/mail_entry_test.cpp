@@ -31,8 +31,8 @@ TEST(MailEntryTest, IdentityIsTheThreeTextsByteForByte) {
     };
     const SCase cases[] = {
         {Entry("ann", "Re: plan", "Mon", 100), true},
-        {Entry("ann", "Re: plan", "Mon", 9999), true},  // the size is not part of identity
-        {Entry("ann", "RE: plan", "Mon", 100), false},  // letter case counts
+        {Entry("ann", "Re: plan", "Mon", 9999), true},   // the size is not part of identity
+        {Entry("ann", "RE: plan", "Mon", 100), false},   // letter case counts
         {Entry("ann ", "Re: plan", "Mon", 100), false},  // no trimming
         {Entry("bob", "Re: plan", "Mon", 100), false},
         {Entry("ann", "Re: plan", "Tue", 100), false},

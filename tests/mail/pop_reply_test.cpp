@@ -83,16 +83,15 @@ TEST(PopReplyTest, EntryFromHeaderReply) {
          "+OK 1532 octets\r\nFrom: ann@example.org\r\nSubject: Hello\r\nDate: Mon, 1 Jan "
          "2024\r\n\r\nbody\r\n.\r\n",
          "ann@example.org", "Hello", "Mon, 1 Jan 2024", 1542},
-        {"a status line keeps the size",
-         "+OK 1532 octets\r\nStatus: RO\r\nFrom: a\r\n\r\n.\r\n", "a", "No Subject", "No Date",
-         1532},
+        {"a status line keeps the size", "+OK 1532 octets\r\nStatus: RO\r\nFrom: a\r\n\r\n.\r\n",
+         "a", "No Subject", "No Date", 1532},
         {"+OK alone", "+OK\r\nFrom: a\r\n\r\n.\r\n", "a", "No Subject", "No Date", 10},
         {"+OK alone with status", "+OK\r\nStatus: R\r\n\r\n.\r\n", "No Author", "No Subject",
          "No Date", 0},
         {"missing headers get placeholders", "+OK\r\nX-Other: 1\r\n\r\n.\r\n", "No Author",
          "No Subject", "No Date", 10},
-        {"empty value when the line ends at the colon", "+OK\r\nSubject:\r\n\r\n.\r\n",
-         "No Author", "", "No Date", 10},
+        {"empty value when the line ends at the colon", "+OK\r\nSubject:\r\n\r\n.\r\n", "No Author",
+         "", "No Date", 10},
         {"the character after the colon is skipped whatever it is",
          "+OK\r\nSubject:Hello\r\n\r\n.\r\n", "No Author", "ello", "No Date", 10},
         {"keys are case-sensitive", "+OK\r\nFROM: a\r\nfrom: b\r\n\r\n.\r\n", "No Author",
@@ -102,8 +101,8 @@ TEST(PopReplyTest, EntryFromHeaderReply) {
          "No Date", 10},
         {"encoded words stay as sent", "+OK\r\nSubject: =?UTF-8?B?SMOkbGxv?=\r\n\r\n.\r\n",
          "No Author", "=?UTF-8?B?SMOkbGxv?=", "No Date", 10},
-        {"the first occurrence wins", "+OK\r\nFrom: first\r\nFrom: second\r\n\r\n.\r\n",
-         "first", "No Subject", "No Date", 10},
+        {"the first occurrence wins", "+OK\r\nFrom: first\r\nFrom: second\r\n\r\n.\r\n", "first",
+         "No Subject", "No Date", 10},
         {"a key in the body counts when the header lacks it",
          "+OK\r\nX: 1\r\n\r\nSubject: in body\r\n.\r\n", "No Author", "in body", "No Date", 10},
         {"control characters and 8-bit bytes are kept",
@@ -141,7 +140,8 @@ struct SListCase {
 TEST(PopReplyTest, SizesFromListReply) {
     const SListCase cases[] = {
         {"two lines", "+OK 2 messages\r\n1 1200\r\n2 345\r\n.\r\n", {1200, 345}},
-        {"fewer lines than slots leave 0", "+OK 2 messages\r\n1 1200\r\n2 345\r\n.\r\n",
+        {"fewer lines than slots leave 0",
+         "+OK 2 messages\r\n1 1200\r\n2 345\r\n.\r\n",
          {1200, 345, 0}},
         {"surplus lines are ignored", "+OK\r\n1 10\r\n2 20\r\n3 30\r\n.\r\n", {10}},
         {"empty listing", "+OK\r\n.\r\n", {0, 0}},
@@ -149,7 +149,8 @@ TEST(PopReplyTest, SizesFromListReply) {
         {"a number too large saturates", "+OK\r\n1 99999999999\r\n.\r\n", {4294967295u}},
         {"a line without a number gives 0", "+OK\r\n1 x\r\n2 7\r\n.\r\n", {0, 7}},
         {"a line without a space borrows the next line's space",
-         "+OK\r\n1\r\n2 7\r\n.\r\n", {7, 0}},
+         "+OK\r\n1\r\n2 7\r\n.\r\n",
+         {7, 0}},
     };
     for (const SListCase& c : cases) {
         std::vector<std::uint32_t> got(c.sizes.size(), 12345);

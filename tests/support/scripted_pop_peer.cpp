@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/err.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -20,7 +21,7 @@
 namespace {
 
 // A line longer than this without CR LF is a client fault, not something to keep reading.
-constexpr std::size_t MAX_CLIENT_LINE = 64 * 1024;
+constexpr std::size_t MAX_CLIENT_LINE = 1024 * 1024;
 constexpr auto PIECE_PAUSE = std::chrono::milliseconds(1);
 
 void Signal(int eventFd) {
@@ -53,11 +54,21 @@ SPeerStep ServerSaysInPieces(std::string bytes, std::size_t pieceSize) {
 SPeerStep ServerFloods(std::string pattern) {
     return {SPeerStep::EKind::Floods, std::move(pattern), 0};
 }
-SPeerStep ClientSends(std::string line) { return {SPeerStep::EKind::Sends, std::move(line), 0}; }
-SPeerStep PauseUntilReleased() { return {SPeerStep::EKind::Pause, {}, 0}; }
-SPeerStep ServerCloses() { return {SPeerStep::EKind::ServerCloses, {}, 0}; }
-SPeerStep ClientCloses() { return {SPeerStep::EKind::ClientCloses, {}, 0}; }
-SPeerStep ServerStartsTls() { return {SPeerStep::EKind::StartTls, {}, 0}; }
+SPeerStep ClientSends(std::string line) {
+    return {SPeerStep::EKind::Sends, std::move(line), 0};
+}
+SPeerStep PauseUntilReleased() {
+    return {SPeerStep::EKind::Pause, {}, 0};
+}
+SPeerStep ServerCloses() {
+    return {SPeerStep::EKind::ServerCloses, {}, 0};
+}
+SPeerStep ClientCloses() {
+    return {SPeerStep::EKind::ClientCloses, {}, 0};
+}
+SPeerStep ServerStartsTls() {
+    return {SPeerStep::EKind::StartTls, {}, 0};
+}
 
 // One accepted connection, plain or TLS. Every wait also ends on the peer's hard stop.
 class CScriptedPopPeer::CConnection {
@@ -79,6 +90,7 @@ public:
             return false;
         }
         if (SSL_accept(m_pSsl) != 1) {
+            ERR_clear_error();
             failure = "TLS handshake with the client failed";
             return false;
         }
@@ -147,10 +159,9 @@ public:
             std::array<char, 4096> buffer{};
             const ssize_t got = Read(buffer.data(), buffer.size());
             if (got <= 0) {
-                failure = m_strPending.empty()
-                              ? std::string("client closed the connection")
-                              : "client closed the connection after '" +
-                                    Printable(m_strPending) + "'";
+                failure = m_strPending.empty() ? std::string("client closed the connection")
+                                               : "client closed the connection after '" +
+                                                     Printable(m_strPending) + "'";
                 return false;
             }
             m_strPending.append(buffer.data(), static_cast<std::size_t>(got));
@@ -258,9 +269,8 @@ void CScriptedPopPeer::Fail(std::string failure) {
 }
 
 int CScriptedPopPeer::AcceptClient() {
-    std::array<pollfd, 3> fds{{{m_nListen, POLLIN, 0},
-                               {m_nFinishEvent, POLLIN, 0},
-                               {m_nAbortEvent, POLLIN, 0}}};
+    std::array<pollfd, 3> fds{
+        {{m_nListen, POLLIN, 0}, {m_nFinishEvent, POLLIN, 0}, {m_nAbortEvent, POLLIN, 0}}};
     while (::poll(fds.data(), fds.size(), -1) < 0) {
         if (errno != EINTR) {
             return -1;
@@ -322,8 +332,8 @@ bool CScriptedPopPeer::RunStep(CConnection& connection, const SPeerStep& step) {
             const std::size_t piece = step.nPieceSize == 0 ? step.strText.size() : step.nPieceSize;
             for (std::size_t at = 0; at < step.strText.size(); at += piece) {
                 if (!connection.Write(std::string_view(step.strText).substr(at, piece))) {
-                    Fail("client went away before the server said '" +
-                         Printable(step.strText) + "'");
+                    Fail("client went away before the server said '" + Printable(step.strText) +
+                         "'");
                     return false;
                 }
                 if (step.nPieceSize != 0) {
