@@ -38,9 +38,11 @@ std::optional<std::string> DefaultMailReaderCommand() {
         return std::nullopt;
     }
     std::string command = StripExecFieldCodes(*exec);
-    if (command.find_first_not_of(" \t") == std::string::npos) {
+    const std::size_t last = command.find_last_not_of(" \t");
+    if (last == std::string::npos) {
         return std::nullopt;
     }
+    command.erase(last + 1);
     return command;
 }
 
