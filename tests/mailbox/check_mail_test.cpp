@@ -77,13 +77,17 @@ TEST_F(MailboxTest, ViewsReadWhileTheWorkerChangesTheList) {
                     ++badRows;
                 }
             }
-            std::string from = "untouched";
-            std::string subject;
-            std::string date;
-            std::uint32_t size = 0;
-            m_pDoc->GetMailFields(m_pDoc->GetMailCount(), from, subject, date, size);
-            if (from != "untouched") {
-                ++badRows;
+            // Row by row, as a view paints: a row gone meanwhile leaves the outputs alone.
+            const int count = m_pDoc->GetMailCount();
+            for (int i = 0; i < count; ++i) {
+                std::string from;
+                std::string subject;
+                std::string date;
+                std::uint32_t size = 0;
+                m_pDoc->GetMailFields(i, from, subject, date, size);
+                if (!from.empty() && known.count(from + "|" + subject + "|" + date) == 0) {
+                    ++badRows;
+                }
             }
         }
     });
