@@ -29,7 +29,7 @@ public:
     virtual void SetMenuItemText(UINT command, const std::string& text) = 0;
 
     // The menu slot holding `oldCommand` holds `newCommand` reading `text` instead, in the
-    // main menu and in the tray pop-up.
+    // main menu and in the tray pop-up; nothing changes where no item holds `oldCommand`.
     virtual void ReplaceMenuItem(UINT oldCommand, UINT newCommand, const std::string& text) = 0;
 
     // Tool bar slot `slot` shows image `image` of the tool bar bitmap.

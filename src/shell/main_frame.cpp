@@ -388,8 +388,8 @@ void CMainFrame::OnViewDone(WPARAM wParam) {
 }
 
 void CMainFrame::OnShowProgress(WPARAM id, LPARAM percent) {
-    m_window.SetProgressText(LoadString(static_cast<UINT>(id)) + ".." +
-                             std::to_string(percent) + "%");
+    m_window.SetProgressText(LoadString(static_cast<UINT>(id)) + ".." + std::to_string(percent) +
+                             "%");
 }
 
 // ---- Ending an operation ----
@@ -455,8 +455,7 @@ int CMainFrame::AskDisconnect(int outcome, int count) {
         return m_dialUp.AskDisconnect(outcome, count);
     }
     return static_cast<int>(m_windows.SendMessage(
-        m_hWnd, WM_FRAME_ASK_DISCONNECT, static_cast<WPARAM>(static_cast<LPARAM>(outcome)),
-        count));
+        m_hWnd, WM_FRAME_ASK_DISCONNECT, static_cast<WPARAM>(static_cast<LPARAM>(outcome)), count));
 }
 
 void CMainFrame::FinishTransferHere(int outcome, int count) {
