@@ -250,6 +250,20 @@ TEST_F(HeadlessAppTest, WatchChecksAutomaticallyAndKeepsTheStoredSetting) {
     EXPECT_FALSE(Stored(&CSettings::m_bAutoNotify));
 }
 
+TEST_F(HeadlessAppTest, ThePasswordAskedAtStartUpServesTheRunWithoutBeingStored) {
+    Configure([](CSettings& settings) {
+        settings.m_bAskPasswordAtStartup = true;
+        settings.m_bSavePassword = false;
+        settings.m_strPassword.clear();
+    });
+    CScriptedPopPeer peer(FrameCheck(FrameMails(1)));
+    UsePeer(peer);
+    const SRun run = Run({"--check"}, std::string(FRAME_TEST_PASSWORD) + "\n");
+    EXPECT_THAT(peer.Finish(), IsEmpty());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Stored(&CSettings::m_strPassword), "");
+}
+
 TEST_F(HeadlessAppTest, ARowBeyondTheListFails) {
     CScriptedPopPeer peer(FrameCheck(FrameMails(2)));
     UsePeer(peer);
