@@ -76,6 +76,10 @@ public:
     // The simple speaker beep.
     virtual void Beep() = 0;
 
+    // A passing desktop notification (the notification daemon's bubble); it does not wait
+    // for the user. False when the desktop has no notification service.
+    virtual bool ShowDesktopNotification(const std::string& title, const std::string& text) = 0;
+
     // Asks the desktop to open a web address in the user's browser; false when it cannot.
     virtual bool OpenWebAddress(const std::string& url) = 0;
 

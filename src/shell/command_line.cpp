@@ -1,0 +1,211 @@
+#include "shell/command_line.h"
+
+#include <charconv>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+constexpr int MAX_CLASSIC_TOKENS = 20;
+
+// Splits one argument at runs of spaces, as the Windows command line was split.
+std::vector<std::string> SpaceTokens(const std::string& argument) {
+    std::vector<std::string> tokens;
+    std::size_t pos = 0;
+    while (pos < argument.size()) {
+        const std::size_t start = argument.find_first_not_of(' ', pos);
+        if (start == std::string::npos) {
+            break;
+        }
+        const std::size_t end = argument.find(' ', start);
+        tokens.push_back(argument.substr(start, end - start));
+        pos = end == std::string::npos ? argument.size() : end;
+    }
+    return tokens;
+}
+
+// A profile number given as --profile N: a whole decimal number that fits 32 bits, either
+// signed or unsigned (4294967295 and -1 name the same profile).
+std::optional<std::int32_t> StrictProfileNumber(const std::string& text) {
+    std::int64_t value = 0;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (text.empty() || error != std::errc() || end != last ||
+        value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::uint32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+class CCommandLineReader {
+public:
+    explicit CCommandLineReader(const std::vector<std::string>& arguments)
+        : m_arArguments(arguments) {}
+
+    SCommandLine Read();
+
+private:
+    void ReadClassic(const std::string& argument);
+    void ReadLong(const std::string& option);
+    void ReadConfig();
+    void SetCommand(ECommand command, const std::string& option);
+    std::optional<std::string> NextOperand(const std::string& option);
+    void Fail(const std::string& message);
+
+    const std::vector<std::string>& m_arArguments;
+    std::size_t m_nNext = 0;
+    int m_nClassicTokens = 0;
+    bool m_bCommandSet = false;
+    SCommandLine m_result;
+};
+
+SCommandLine CCommandLineReader::Read() {
+    while (m_nNext < m_arArguments.size() && m_result.strError.empty()) {
+        const std::string& argument = m_arArguments[m_nNext++];
+        if (argument.rfind("--", 0) == 0) {
+            ReadLong(argument);
+        } else {
+            ReadClassic(argument);
+        }
+    }
+    return std::move(m_result);
+}
+
+void CCommandLineReader::ReadClassic(const std::string& argument) {
+    for (const std::string& token : SpaceTokens(argument)) {
+        if (m_nClassicTokens++ >= MAX_CLASSIC_TOKENS) {
+            return;
+        }
+        const std::string_view head = std::string_view(token).substr(0, 2);
+        if (head == "/H" || head == "/h") {
+            m_result.bStartMinimized = true;
+        } else if (head == "/S" || head == "/s") {
+            m_result.nProfile = LeadingDecimal(token.substr(2));
+        }
+    }
+}
+
+void CCommandLineReader::ReadLong(const std::string& option) {
+    if (option == "--hidden") {
+        m_result.bStartMinimized = true;
+    } else if (option == "--profile") {
+        const std::optional<std::string> operand = NextOperand(option);
+        if (!operand) {
+            return;
+        }
+        const std::optional<std::int32_t> profile = StrictProfileNumber(*operand);
+        if (!profile) {
+            Fail("--profile needs a whole number, not \"" + *operand + "\"");
+            return;
+        }
+        m_result.nProfile = *profile;
+    } else if (option == "--help") {
+        SetCommand(ECommand::Help, option);
+    } else if (option == "--version") {
+        SetCommand(ECommand::Version, option);
+    } else if (option == "--set-password") {
+        SetCommand(ECommand::SetPassword, option);
+    } else if (option == "--config") {
+        ReadConfig();
+    } else {
+        Fail("unknown option " + option);
+    }
+}
+
+void CCommandLineReader::ReadConfig() {
+    const std::optional<std::string> action = NextOperand("--config");
+    if (!action) {
+        return;
+    }
+    std::size_t operands = 0;
+    if (*action == "get") {
+        SetCommand(ECommand::ConfigGet, "--config get");
+        operands = 2;
+    } else if (*action == "set") {
+        SetCommand(ECommand::ConfigSet, "--config set");
+        operands = 3;
+    } else if (*action == "list") {
+        SetCommand(ECommand::ConfigList, "--config list");
+    } else {
+        Fail("--config takes get, set or list, not \"" + *action + "\"");
+        return;
+    }
+    for (std::size_t i = 0; i < operands && m_result.strError.empty(); ++i) {
+        if (std::optional<std::string> operand = NextOperand("--config " + *action)) {
+            m_result.arOperands.push_back(std::move(*operand));
+        }
+    }
+}
+
+void CCommandLineReader::SetCommand(ECommand command, const std::string& option) {
+    if (m_bCommandSet) {
+        Fail(option + " cannot be combined with another command");
+        return;
+    }
+    m_bCommandSet = true;
+    m_result.command = command;
+}
+
+std::optional<std::string> CCommandLineReader::NextOperand(const std::string& option) {
+    if (m_nNext >= m_arArguments.size()) {
+        Fail(option + " is missing an operand");
+        return std::nullopt;
+    }
+    return m_arArguments[m_nNext++];
+}
+
+void CCommandLineReader::Fail(const std::string& message) {
+    if (m_result.strError.empty()) {
+        m_result.strError = message;
+    }
+}
+
+}  // namespace
+
+SCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    return CCommandLineReader(arguments).Read();
+}
+
+std::int32_t LeadingDecimal(const std::string& text) {
+    std::size_t pos = 0;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    // Accumulate towards the sign so that the most negative value fits.
+    constexpr std::int64_t LIMIT = std::numeric_limits<std::int32_t>::max();
+    std::int64_t value = 0;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+        value = value * 10 + (text[pos] - '0');
+        if (value > LIMIT + 1) {
+            value = LIMIT + 1;
+        }
+    }
+    if (negative) {
+        return static_cast<std::int32_t>(-value);
+    }
+    return static_cast<std::int32_t>(value > LIMIT ? LIMIT : value);
+}
+
+std::string UsageText() {
+    return "Usage: larkbell [/H | --hidden] [/S<n> | --profile N] [COMMAND]\n"
+           "\n"
+           "Without a command Larkbell opens its window and watches the POP3 mailbox of\n"
+           "settings profile N (0 when none is given).\n"
+           "\n"
+           "Commands:\n"
+           "  --config get SECTION NAME        print one setting\n"
+           "  --config set SECTION NAME VALUE  change one setting\n"
+           "  --config list                    print every setting of the profile\n"
+           "  --set-password                   read the POP3 password from standard input\n"
+           "  --version                        print the version\n"
+           "  --help                           print this text\n"
+           "\n"
+           "Sections: POP, Checking, Logging, Notify, \"User Interface\", \"Remote Access\".\n"
+           "Example: larkbell --config set POP \"Server Name\" pop.example.org\n"
+           "Passwords are never taken from the command line; use --set-password.\n";
+}

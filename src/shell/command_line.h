@@ -1,0 +1,38 @@
+// The program's command line: the classic switches "/H" and "/S<n>" and the long options of
+// the terminal front end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class ECommand {
+    Window,       // no command: the desktop window
+    Help,         // --help
+    Version,      // --version
+    ConfigGet,    // --config get SECTION NAME
+    ConfigSet,    // --config set SECTION NAME VALUE
+    ConfigList,   // --config list
+    SetPassword,  // --set-password
+};
+
+struct SCommandLine {
+    bool bStartMinimized = false;  // "/H", "/h", --hidden
+    std::int32_t nProfile = 0;     // "/S<n>", --profile N; the last one wins
+    ECommand command = ECommand::Window;
+    std::vector<std::string> arOperands;  // SECTION NAME [VALUE] of --config get/set
+    std::string strError;                 // not empty: the line is unusable, say this
+};
+
+// Reads the arguments after the program name. The classic switches are matched on their
+// first two characters among the first 20 space-separated tokens, like the original
+// Windows program did; other such tokens are ignored. Long options are checked strictly:
+// an unknown option or a missing or malformed operand leaves a message in strError.
+SCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The leading decimal number of `text` (optional sign, digits), 0 without digits, held to
+// the 32-bit range instead of overflowing.
+std::int32_t LeadingDecimal(const std::string& text);
+
+// The usage text printed by --help.
+std::string UsageText();

@@ -1,0 +1,86 @@
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct SClassicCase {
+    Args arguments;
+    bool bStartMinimized;
+    std::int32_t nProfile;
+};
+
+class ClassicSwitchTest : public testing::TestWithParam<SClassicCase> {};
+
+TEST_P(ClassicSwitchTest, ChoosesProfileAndStartState) {
+    const SCommandLine line = ParseCommandLine(GetParam().arguments);
+    EXPECT_EQ(line.strError, "");
+    EXPECT_EQ(line.command, ECommand::Window);
+    EXPECT_EQ(line.bStartMinimized, GetParam().bStartMinimized);
+    EXPECT_EQ(line.nProfile, GetParam().nProfile);
+}
+
+Args TwentyOneTokens() {
+    Args args(20, "/X");
+    args.push_back("/S9");
+    return args;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClassicSwitchTest,
+    testing::Values(SClassicCase{{}, false, 0}, SClassicCase{{"/s3", "/h"}, true, 3},
+                    SClassicCase{{"/S3", "/S5"}, false, 5}, SClassicCase{{"/X", "/N"}, false, 0},
+                    SClassicCase{{"/Hidden"}, true, 0}, SClassicCase{{"/S"}, false, 0},
+                    SClassicCase{{"/S-1"}, false, -1}, SClassicCase{{"/S+7x"}, false, 7},
+                    SClassicCase{{"/Sabc"}, false, 0},
+                    SClassicCase{{"/S99999999999999"}, false, 2147483647},
+                    SClassicCase{{"/S-99999999999999"}, false, -2147483647 - 1},
+                    // One argument holding several space-separated tokens.
+                    SClassicCase{{"  /S2   /H "}, true, 2},
+                    // Only the first 20 tokens count.
+                    SClassicCase{TwentyOneTokens(), false, 0},
+                    SClassicCase{{"--hidden", "--profile", "7"}, true, 7},
+                    SClassicCase{{"--profile", "4294967295"}, false, -1},
+                    SClassicCase{{"--profile", "2", "/S3"}, false, 3},
+                    SClassicCase{{"/S3", "--profile", "2"}, false, 2}));
+
+TEST(CommandLineTest, ReadsCommandsWithTheirOperands) {
+    SCommandLine line = ParseCommandLine(
+        {"--profile", "2", "--config", "set", "POP", "Server Name", "pop.example.org"});
+    EXPECT_EQ(line.strError, "");
+    EXPECT_EQ(line.command, ECommand::ConfigSet);
+    EXPECT_EQ(line.nProfile, 2);
+    EXPECT_EQ(line.arOperands, (Args{"POP", "Server Name", "pop.example.org"}));
+
+    line = ParseCommandLine({"/S1", "--config", "get", "Checking", "Update Interval"});
+    EXPECT_EQ(line.command, ECommand::ConfigGet);
+    EXPECT_EQ(line.arOperands, (Args{"Checking", "Update Interval"}));
+
+    EXPECT_EQ(ParseCommandLine({"--config", "list"}).command, ECommand::ConfigList);
+    EXPECT_EQ(ParseCommandLine({"--set-password"}).command, ECommand::SetPassword);
+    EXPECT_EQ(ParseCommandLine({"--help"}).command, ECommand::Help);
+    EXPECT_EQ(ParseCommandLine({"--version"}).command, ECommand::Version);
+}
+
+TEST(CommandLineTest, RefusesUnusableLines) {
+    const std::vector<Args> bad = {
+        {"--bogus"},
+        {"--profile"},
+        {"--profile", "two"},
+        {"--profile", "4294967296"},
+        {"--profile", "1.5"},
+        {"--config"},
+        {"--config", "drop"},
+        {"--config", "get", "POP"},
+        {"--config", "set", "POP", "Server Name"},
+        {"--help", "--version"},
+    };
+    for (const Args& args : bad) {
+        const SCommandLine line = ParseCommandLine(args);
+        EXPECT_NE(line.strError, "") << args.front() << " " << args.size();
+    }
+}
+
+}  // namespace

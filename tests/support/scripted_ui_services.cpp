@@ -1,0 +1,143 @@
+#include "support/scripted_ui_services.h"
+
+namespace {
+
+template <typename T>
+T TakeFront(std::deque<T>& queue, T fallback) {
+    if (queue.empty()) {
+        return fallback;
+    }
+    T value = std::move(queue.front());
+    queue.pop_front();
+    return value;
+}
+
+}  // namespace
+
+void CScriptedUiServices::QueueMessageBoxAnswer(int answer) {
+    std::lock_guard lock(m_mutex);
+    m_messageBoxAnswers.push_back(answer);
+}
+
+void CScriptedUiServices::SetDefaultYesNoAnswer(int answer) {
+    std::lock_guard lock(m_mutex);
+    m_nDefaultYesNo = answer;
+}
+
+void CScriptedUiServices::QueueDeleteDialogAnswer(int answer) {
+    std::lock_guard lock(m_mutex);
+    m_deleteAnswers.push_back(answer);
+}
+
+void CScriptedUiServices::QueuePasswordAnswer(SPasswordAnswer answer) {
+    std::lock_guard lock(m_mutex);
+    m_passwordAnswers.push_back(std::move(answer));
+}
+
+void CScriptedUiServices::SetPlayWaveResult(bool played) {
+    std::lock_guard lock(m_mutex);
+    m_bPlayWaveResult = played;
+}
+
+void CScriptedUiServices::SetOpenWebAddressResult(bool opened) {
+    std::lock_guard lock(m_mutex);
+    m_bOpenWebResult = opened;
+}
+
+std::vector<SMessageBoxCall> CScriptedUiServices::MessageBoxes() const {
+    std::lock_guard lock(m_mutex);
+    return m_messageBoxes;
+}
+
+std::vector<SDeleteDialogFields> CScriptedUiServices::DeleteDialogs() const {
+    std::lock_guard lock(m_mutex);
+    return m_deleteDialogs;
+}
+
+std::vector<SQuickViewFields> CScriptedUiServices::QuickViews() const {
+    std::lock_guard lock(m_mutex);
+    return m_quickViews;
+}
+
+int CScriptedUiServices::PasswordPrompts() const {
+    std::lock_guard lock(m_mutex);
+    return m_nPasswordPrompts;
+}
+
+std::vector<std::string> CScriptedUiServices::Waves() const {
+    std::lock_guard lock(m_mutex);
+    return m_waves;
+}
+
+int CScriptedUiServices::Beeps() const {
+    std::lock_guard lock(m_mutex);
+    return m_nBeeps;
+}
+
+std::vector<std::string> CScriptedUiServices::DesktopNotifications() const {
+    std::lock_guard lock(m_mutex);
+    return m_desktopNotifications;
+}
+
+std::vector<std::string> CScriptedUiServices::WebAddresses() const {
+    std::lock_guard lock(m_mutex);
+    return m_webAddresses;
+}
+
+std::vector<unsigned> CScriptedUiServices::HelpTopics() const {
+    std::lock_guard lock(m_mutex);
+    return m_helpTopics;
+}
+
+int CScriptedUiServices::MessageBox(const std::string& text, unsigned style, unsigned helpContext) {
+    std::lock_guard lock(m_mutex);
+    m_messageBoxes.push_back({text, style, helpContext});
+    const int fallback = (style & MB_TYPEMASK) == MB_YESNO ? m_nDefaultYesNo : IDOK;
+    return TakeFront(m_messageBoxAnswers, fallback);
+}
+
+int CScriptedUiServices::RunDeleteDialog(const SDeleteDialogFields& fields) {
+    std::lock_guard lock(m_mutex);
+    m_deleteDialogs.push_back(fields);
+    return TakeFront(m_deleteAnswers, IDCANCEL);
+}
+
+void CScriptedUiServices::RunQuickViewDialog(const SQuickViewFields& fields) {
+    std::lock_guard lock(m_mutex);
+    m_quickViews.push_back(fields);
+}
+
+SPasswordAnswer CScriptedUiServices::AskPassword() {
+    std::lock_guard lock(m_mutex);
+    ++m_nPasswordPrompts;
+    return TakeFront(m_passwordAnswers, SPasswordAnswer{});
+}
+
+bool CScriptedUiServices::PlayWave(const std::string& path, bool synchronous) {
+    std::lock_guard lock(m_mutex);
+    m_waves.push_back(synchronous ? path + " (sync)" : path);
+    return m_bPlayWaveResult;
+}
+
+void CScriptedUiServices::Beep() {
+    std::lock_guard lock(m_mutex);
+    ++m_nBeeps;
+}
+
+bool CScriptedUiServices::ShowDesktopNotification(const std::string& title,
+                                                  const std::string& text) {
+    std::lock_guard lock(m_mutex);
+    m_desktopNotifications.push_back(title + ": " + text);
+    return true;
+}
+
+bool CScriptedUiServices::OpenWebAddress(const std::string& url) {
+    std::lock_guard lock(m_mutex);
+    m_webAddresses.push_back(url);
+    return m_bOpenWebResult;
+}
+
+void CScriptedUiServices::ShowHelp(unsigned topic) {
+    std::lock_guard lock(m_mutex);
+    m_helpTopics.push_back(topic);
+}
