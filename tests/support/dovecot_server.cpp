@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <poll.h>
@@ -88,6 +89,14 @@ std::string UserName(uid_t uid) {
         throw std::runtime_error("dovecot fixture: the current user has no name");
     }
     return entry->pw_name;
+}
+
+std::string GroupName(gid_t gid) {
+    const group* entry = getgrgid(gid);
+    if (entry == nullptr) {
+        throw std::runtime_error("dovecot fixture: the current group has no name");
+    }
+    return entry->gr_name;
 }
 
 // Reads one line from `fd` (plain) or `ssl` within the deadline; empty on failure.
@@ -183,6 +192,7 @@ void CDovecotServer::WriteConfiguration() {
          << "auth_mechanisms = plain\n"
          << "default_login_user = " << (bRoot ? "dovenull" : self) << "\n"
          << "default_internal_user = " << self << "\n"
+         << (bRoot ? std::string() : "default_internal_group = " + GroupName(getegid()) + "\n")
          << "first_valid_uid = " << m_nMailUid << "\n"
          << "last_valid_uid = " << m_nMailUid << "\n"
          << "first_valid_gid = " << m_nMailGid << "\n"
@@ -192,12 +202,15 @@ void CDovecotServer::WriteConfiguration() {
          << "userdb {\n  driver = static\n  args = uid=" << m_nMailUid << " gid=" << m_nMailGid
          << " home=" << dir << "/home\n}\n"
          << "service pop3-login {\n"
-         << "  inet_listener pop3 {\n    address = " << addresses << "\n    port = " << m_nPlainPort
-         << "\n  }\n"
+         // Only root may chroot; as an ordinary user the login process stays in place.
+         << (bRoot ? "" : "  chroot =\n") << "  inet_listener pop3 {\n    address = " << addresses
+         << "\n    port = " << m_nPlainPort << "\n  }\n"
          << "  inet_listener pop3s {\n    address = " << addresses << "\n    port = " << m_nTlsPort
          << "\n    ssl = yes\n  }\n}\n"
          // Without this socket Dovecot adds no growing delay after failed logins.
-         << "service anvil {\n  unix_listener anvil-auth-penalty {\n    mode = 0\n  }\n}\n";
+         << "service anvil {\n"
+         << (bRoot ? "" : "  chroot =\n")
+         << "  unix_listener anvil-auth-penalty {\n    mode = 0\n  }\n}\n";
     WriteText(m_dir / "dovecot.conf", conf.str());
     WriteText(m_dir / "passwd", m_strUser + ":{PLAIN}" + m_strPassword + "::::::\n");
 }
@@ -251,7 +264,7 @@ bool CDovecotServer::Start(std::string& error) {
 }
 
 bool CDovecotServer::WaitUntilGreeting(std::uint16_t port, bool bTls, std::string& error) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         int status = 0;
         if (waitpid(m_nPid, &status, WNOHANG) == m_nPid) {
