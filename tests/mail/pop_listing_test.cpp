@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,11 @@ struct SBrokenCase {
     UINT id;
     bool bLogging = true;  // off where each of a million lines would be a log line
 };
+
+// Test names carry the case's name; gtest need not print the bytes.
+void PrintTo(const SBrokenCase& param, std::ostream* out) {
+    *out << param.name;
+}
 
 class PopListingBrokenTest : public PopListingTest,
                              public testing::WithParamInterface<SBrokenCase> {};

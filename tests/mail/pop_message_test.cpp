@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -178,6 +179,11 @@ struct SFetchFailure {
     std::string logged;  // the log line before QUIT
     std::string text;    // what the quick view gets to show
 };
+
+// Test names carry the case's name; gtest need not print the bytes.
+void PrintTo(const SFetchFailure& param, std::ostream* out) {
+    *out << param.name;
+}
 
 class PopFetchFailureTest : public PopMessageTest,
                             public testing::WithParamInterface<SFetchFailure> {};

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,11 @@ struct SRefusedCertificate {
     SServerCertificateOptions options;
     bool bOtherAuthority = false;
 };
+
+// Test names carry the case's name; gtest need not print the bytes.
+void PrintTo(const SRefusedCertificate& param, std::ostream* out) {
+    *out << param.name;
+}
 
 class PopSessionCertificateTest : public PopSessionTlsTest,
                                   public testing::WithParamInterface<SRefusedCertificate> {
