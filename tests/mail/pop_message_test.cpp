@@ -230,20 +230,22 @@ INSTANTIATE_TEST_SUITE_P(
                                   std::string("+OK\r\nFrom: a\r\n") + REPLY_TEXT_RECEIVE_ERROR}),
     [](const testing::TestParamInfo<SFetchFailure>& param) { return param.param.name; });
 
+// A first line that never ends: however the bytes are split, the read ends at the size
+// limit as a failed receive of the first part.
 TEST_F(PopMessageTest, EndlessFetchStopsAtTheSizeLimit) {
     m_pSettings->m_bLogging = false;
-    CScriptedPopPeer peer(GREETING + LoginScript() +
-                          std::vector{ClientSends("TOP 1 200"), ServerSays("+OK\r\n"),
-                                      ServerFloods("endless line\r\n")});
+    CScriptedPopPeer peer(
+        GREETING + LoginScript() +
+        std::vector{ClientSends("TOP 1 200"), ServerSays("+OK "), ServerFloods("x")});
     UsePeer(peer);
 
     std::string text;
     EXPECT_EQ(Conversation([&] { return m_pSession->FetchMessage(1, text, 1000); }), 0);
     EXPECT_THAT(peer.Finish(), IsEmpty());
-    EXPECT_LE(text.size(), MAX_REPLY_BYTES + std::string(REPLY_TEXT_RECEIVE_ERROR).size());
-    EXPECT_TRUE(text.ends_with(REPLY_TEXT_RECEIVE_ERROR));
-    EXPECT_THAT(m_events.Events(), ElementsAre("AskDisconnect(1,0)", "FinishTransfer(1,0)",
-                                               ShownError(IDS_ERR_RECEIVE), "FinishTransfer(0,2)"));
+    EXPECT_EQ(text, REPLY_TEXT_RECEIVE_ERROR);
+    EXPECT_THAT(m_events.Events(),
+                ElementsAre("AskDisconnect(1,0)", "FinishTransfer(1,0)",
+                            ShownError(IDS_ERR_SERVER_PROBLEM), "FinishTransfer(0,2)"));
 }
 
 TEST_F(PopMessageTest, CancelDuringTheFetchShowsNothing) {
