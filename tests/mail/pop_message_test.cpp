@@ -176,6 +176,7 @@ struct SFetchFailure {
     std::vector<SPeerStep> reply;
     UINT id;
     std::string logged;  // the log line before QUIT
+    std::string text;    // what the quick view gets to show
 };
 
 class PopFetchFailureTest : public PopMessageTest,
@@ -186,10 +187,10 @@ TEST_P(PopFetchFailureTest, IsReportedAndGivesZero) {
                           GetParam().reply + QUIT);
     UsePeer(peer);
 
-    std::string text = "kept";
+    std::string text = "earlier";
     EXPECT_EQ(Conversation([&] { return m_pSession->FetchMessage(1, text, 300); }), 0);
     EXPECT_THAT(peer.Finish(), IsEmpty());
-    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(text, GetParam().text);
     const std::vector<std::string> log = LogTexts();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], GetParam().logged);
@@ -199,27 +200,45 @@ TEST_P(PopFetchFailureTest, IsReportedAndGivesZero) {
 
 const std::string LONG_REFUSAL = "-ERR " + std::string(249, 'n') + "\r\n";  // 256 bytes
 
-INSTANTIATE_TEST_SUITE_P(Replies, PopFetchFailureTest,
-                         testing::Values(SFetchFailure{"Refused",
-                                                       {ServerSays("-ERR no such message\r\n")},
-                                                       IDS_ERR_SERVER_PROBLEM,
-                                                       "-ERR no such message  "},
-                                         SFetchFailure{"RefusedInExactlyOneReceive",
-                                                       {ServerSays(LONG_REFUSAL)},
-                                                       IDS_ERR_SERVER_PROBLEM,
-                                                       LONG_REFUSAL.substr(0, 254) + "  "},
-                                         SFetchFailure{"ClosedInTheFirstPart",
-                                                       {ServerSays("+OK\r\nFrom"), ServerCloses()},
-                                                       IDS_ERR_SERVER_PROBLEM,
-                                                       REPLY_TEXT_RECEIVE_ERROR},
-                                         SFetchFailure{"ClosedAfterTheFirstPart",
-                                                       {ServerSays("+OK\r\n"),
-                                                        ServerSays("From: a\r\n"), ServerCloses()},
-                                                       IDS_ERR_RECEIVE,
-                                                       LoadString(IDS_ERR_RECEIVE)}),
-                         [](const testing::TestParamInfo<SFetchFailure>& param) {
-                             return param.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Replies, PopFetchFailureTest,
+    testing::Values(SFetchFailure{"Refused",
+                                  {ServerSays("-ERR no such message\r\n")},
+                                  IDS_ERR_SERVER_PROBLEM,
+                                  "-ERR no such message  ",
+                                  "-ERR no such message\r\n"},
+                    SFetchFailure{"RefusedInExactlyOneReceive",
+                                  {ServerSays(LONG_REFUSAL)},
+                                  IDS_ERR_SERVER_PROBLEM,
+                                  LONG_REFUSAL.substr(0, 254) + "  ",
+                                  LONG_REFUSAL},
+                    SFetchFailure{"ClosedInTheFirstPart",
+                                  {ServerSays("+OK\r\nFrom"), ServerCloses()},
+                                  IDS_ERR_SERVER_PROBLEM,
+                                  REPLY_TEXT_RECEIVE_ERROR,
+                                  REPLY_TEXT_RECEIVE_ERROR},
+                    SFetchFailure{"ClosedAfterTheFirstPart",
+                                  {ServerSays("+OK\r\nFrom: a\r\n"), ServerCloses()},
+                                  IDS_ERR_RECEIVE,
+                                  LoadString(IDS_ERR_RECEIVE),
+                                  std::string("+OK\r\nFrom: a\r\n") + REPLY_TEXT_RECEIVE_ERROR}),
+    [](const testing::TestParamInfo<SFetchFailure>& param) { return param.param.name; });
+
+TEST_F(PopMessageTest, EndlessFetchStopsAtTheSizeLimit) {
+    m_pSettings->m_bLogging = false;
+    CScriptedPopPeer peer(GREETING + LoginScript() +
+                          std::vector{ClientSends("TOP 1 200"), ServerSays("+OK\r\n"),
+                                      ServerFloods("endless line\r\n")});
+    UsePeer(peer);
+
+    std::string text;
+    EXPECT_EQ(Conversation([&] { return m_pSession->FetchMessage(1, text, 1000); }), 0);
+    EXPECT_THAT(peer.Finish(), IsEmpty());
+    EXPECT_LE(text.size(), MAX_REPLY_BYTES + std::string(REPLY_TEXT_RECEIVE_ERROR).size());
+    EXPECT_TRUE(text.ends_with(REPLY_TEXT_RECEIVE_ERROR));
+    EXPECT_THAT(m_events.Events(), ElementsAre("AskDisconnect(1,0)", "FinishTransfer(1,0)",
+                                               ShownError(IDS_ERR_RECEIVE), "FinishTransfer(0,2)"));
+}
 
 TEST_F(PopMessageTest, CancelDuringTheFetchShowsNothing) {
     CScriptedPopPeer peer(GREETING + LoginScript() +
