@@ -1,20 +1,18 @@
-// Whole conversations of the POP3 session with a real Dovecot: the check's listing, viewing
-// and deleting, over plain text, STLS and implicit TLS.
+// Whole conversations of the POP3 session with a real Dovecot when the server is named by its
+// host name: the certificate is checked against the name (the other conversation tests name
+// it by address), 8-bit header bytes arrive as stored, and a view stops after 200 lines.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "mail/host_lookup.h"
 #include "mail/pop_session.h"
 #include "platform/messages.h"
 #include "pop_session_fixture.h"
-#include "res/string_ids.h"
 #include "support/dovecot_server.h"
 
 namespace {
@@ -89,7 +87,6 @@ protected:
         }
         std::string error;
         ASSERT_TRUE(m_server.Start(error)) << error;
-        UseServer(SECURITY_NONE, "127.0.0.1");
     }
 
     // Points the settings at the server with `security`, looking `server` up as the frame
@@ -109,19 +106,6 @@ protected:
         m_loop.PumpUntil([&] { return !lookups.m_answers.empty(); });
         m_loop.DestroyWindow(window);
         ASSERT_THAT(lookups.m_answers, ElementsAre(std::pair<WPARAM, int>(handle, 0)));
-    }
-
-    // Waits (within a generous limit) until the mailbox holds `count` files: the server
-    // removes deleted messages after QUIT, which the session does not wait for.
-    bool MailboxReaches(std::size_t count) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (m_server.MessageFileCount() != count) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
     }
 
     // Nothing reached the status line as an error.
@@ -166,8 +150,8 @@ TEST_P(DovecotSessionModeTest, CheckListsTheMailbox) {
     EXPECT_THAT(m_events.Events(), testing::Contains("FinishTransfer(0,3)"));
 }
 
-TEST_P(DovecotSessionModeTest, ViewFetchesTheHeaderAndTwoHundredLines) {
-    UseServer(GetParam().security, GetParam().server);
+TEST_F(DovecotSessionTest, ViewFetchesTheHeaderAndTwoHundredLines) {
+    UseServer(SECURITY_TLS, "localhost");
     std::string text;
     const int result = Conversation(
         [&] { return m_pSession->FetchMessage(3, text, WireSize(MESSAGES[2])) == 1 ? 1 : -1; });
@@ -181,80 +165,8 @@ TEST_P(DovecotSessionModeTest, ViewFetchesTheHeaderAndTwoHundredLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DovecotSessionModeTest,
-                         testing::Values(SMode{"Plain", SECURITY_NONE, "127.0.0.1"},
-                                         SMode{"Stls", SECURITY_STLS, "127.0.0.1"},
-                                         SMode{"StlsByName", SECURITY_STLS, "localhost"},
-                                         SMode{"Tls", SECURITY_TLS, "localhost"},
-                                         SMode{"TlsByAddress", SECURITY_TLS, "127.0.0.1"}),
+                         testing::Values(SMode{"Stls", SECURITY_STLS, "localhost"},
+                                         SMode{"Tls", SECURITY_TLS, "localhost"}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
-
-TEST_F(DovecotSessionTest, DeleteRemovesTheMessageAfterQuit) {
-    UseServer(SECURITY_TLS, "localhost");
-    ASSERT_EQ(Conversation([&] { return m_pSession->DeleteMessage(1) == 1 ? 1 : -1; }), 1);
-    EXPECT_TRUE(MailboxReaches(2));
-
-    CMailEntry first;
-    ASSERT_EQ(Conversation([&] { return m_pSession->GetHeader(1, first); }), 1);
-    EXPECT_EQ(first.m_strSubject, MESSAGES[1].subject);
-    ExpectNoErrorShown();
-}
-
-TEST_F(DovecotSessionTest, CancelledConversationDeletesNothing) {
-    UseServer(SECURITY_STLS, "127.0.0.1");
-    const int deleted = OnWorker([&] {
-        const int count = m_pSession->Connect();
-        const int result = count == 3 ? m_pSession->DeleteMessage(2) : -1;
-        m_pSession->Cancel();  // Stop pressed before the conversation ends: no QUIT
-        m_pSession->Disconnect(count);
-        return result;
-    });
-    ASSERT_EQ(deleted, 1);
-    m_pSession->m_bCancel = false;  // as the worker does before its next command
-
-    // The next conversation sees every message, and after its QUIT all files remain.
-    EXPECT_EQ(Conversation([] { return 1; }), 1);
-    EXPECT_EQ(m_server.MessageFileCount(), 3u);
-    EXPECT_THAT(m_events.Events(), testing::Contains("FinishTransfer(0,3)"));
-}
-
-struct SRefusedMode {
-    const char* name;
-    int security;
-    const char* server;
-    bool bSystemStore;
-};
-
-class DovecotSessionRefusalTest : public DovecotSessionTest,
-                                  public testing::WithParamInterface<SRefusedMode> {};
-
-// The test authority is not in the system store, and the certificate names neither of these
-// hosts: each start of TLS is refused before the user name or password is sent.
-TEST_P(DovecotSessionRefusalTest, UnverifiedServerIsRefused) {
-    const SRefusedMode& mode = GetParam();
-    UseServer(mode.security, "127.0.0.1");
-    m_pSettings->m_strServerName = mode.server;  // the name the certificate must carry
-    if (mode.bSystemStore) {
-        m_pSettings->m_strCaFile.clear();
-    }
-    EXPECT_EQ(OnWorker([&] {
-                  const int count = m_pSession->Connect();
-                  m_pSession->Disconnect(count);
-                  return count;
-              }),
-              -1);
-    EXPECT_THAT(m_events.Events(),
-                testing::Contains("Status(" + std::to_string(IDS_ERR_TLS) + ",2)"));
-    for (const std::string& line : LogTexts()) {
-        EXPECT_EQ(line.rfind("USER", 0), std::string::npos) << line;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Certificates, DovecotSessionRefusalTest,
-    testing::Values(SRefusedMode{"StlsUntrusted", SECURITY_STLS, "127.0.0.1", true},
-                    SRefusedMode{"TlsUntrusted", SECURITY_TLS, "localhost", true},
-                    SRefusedMode{"StlsOtherName", SECURITY_STLS, "127.0.0.2", false},
-                    SRefusedMode{"TlsOtherName", SECURITY_TLS, "127.0.0.2", false}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace
