@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "mailbox_fixture.h"
@@ -67,6 +68,15 @@ protected:
         return names;
     }
 
+    // The client does not wait for the answer to QUIT, so Dovecot may still be expunging when
+    // the command has ended: wait (for a bounded while) until the mailbox holds `count`.
+    void WaitForMessageCount(std::size_t count) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (MessageNames().size() != count && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
     // Removes the message's file wherever Dovecot has put it, as another mail program would
     // have it deleted.
     void DeleteBehindTheProgramsBack(std::size_t i) {
@@ -105,6 +115,7 @@ TEST_F(DovecotMailboxTest, DeleteRemovesTheRightFileAfterAnotherClientDeletedOne
     m_ui.QueueDeleteDialogAnswer(IDYES);
 
     EXPECT_EQ(Delete(), 1) << m_pServer->Log();
+    WaitForMessageCount(1);
 
     // Message three was number 2 by now: DELE 2 took it, and message two is still there.
     EXPECT_THAT(MessageNames(), ElementsAre(kept));
