@@ -127,10 +127,10 @@ UINT_PTR StartHostLookup(IWindowSystem& windows, HWND window, const std::string&
     return handle;
 }
 
-void CancelHostLookup(UINT_PTR handle) {
+bool CancelHostLookup(UINT_PTR handle) {
     SLookupState& state = State();
     std::lock_guard lock(state.mutex);
-    state.pending.erase(handle);
+    return state.pending.erase(handle) != 0;
 }
 
 std::optional<SHostAddress> ResolvedHostAddress() {

@@ -27,12 +27,15 @@ inline constexpr std::uint16_t HOST_ERROR_NO_DATA = 11004;      // name known, n
 // IPv4 or IPv6 address is taken as it is, without any lookup. When done, the result goes into
 // the process-wide record and WM_HOST_RESOLVED (wParam = handle, lParam = MAKELPARAM(bytes
 // used, error)) is posted to `window` through `windows.PostMessage`. Returns the handle (never
-// 0, unique), 0 when the lookup could not be launched.
+// 0, unique), 0 when the lookup could not be launched. `windows` must stay alive until the
+// answer has been posted or the lookup is cancelled.
 UINT_PTR StartHostLookup(IWindowSystem& windows, HWND window, const std::string& serverName);
 
-// Drops the result of lookup `handle`: no WM_HOST_RESOLVED for it is posted after this returns,
-// and the record is not changed by it. Unknown or finished handles are ignored.
-void CancelHostLookup(UINT_PTR handle);
+// Drops the result of lookup `handle`: once this returns, nothing more is posted for it and
+// the record is not changed by it. true when the lookup was still running; false when it had
+// already finished (its WM_HOST_RESOLVED may still be queued, so the receiver compares wParam
+// with the handle it is waiting for) or the handle is unknown.
+bool CancelHostLookup(UINT_PTR handle);
 
 // The record after the last successful lookup; nullopt before one has succeeded.
 std::optional<SHostAddress> ResolvedHostAddress();

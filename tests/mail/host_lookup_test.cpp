@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/headless_loop.h"
@@ -37,11 +39,10 @@ protected:
     SResolved LookUp(const std::string& name) {
         const UINT_PTR handle = StartHostLookup(m_loop, m_window, name);
         EXPECT_NE(handle, 0u);
-        const std::size_t before = m_proc.m_resolved.size();
-        m_loop.PumpUntil([&] { return m_proc.m_resolved.size() > before; });
-        const SResolved answer = m_proc.m_resolved.back();
-        EXPECT_EQ(answer.handle, handle);
-        return answer;
+        const auto mine = [&](const SResolved& r) { return r.handle == handle; };
+        m_loop.PumpUntil(
+            [&] { return std::any_of(m_proc.m_resolved.begin(), m_proc.m_resolved.end(), mine); });
+        return *std::find_if(m_proc.m_resolved.begin(), m_proc.m_resolved.end(), mine);
     }
 
     CFakeTickClock m_clock;
@@ -114,17 +115,26 @@ TEST_F(HostLookupTest, FailedLookupReportsAnErrorAndKeepsTheRecord) {
     EXPECT_EQ(AddressText(*host), "127.0.0.1");
 }
 
-TEST_F(HostLookupTest, CancelledLookupPostsNothingAndLeavesTheRecord) {
-    const UINT_PTR cancelled = StartHostLookup(m_loop, m_window, "::1");
-    ASSERT_NE(cancelled, 0u);
-    CancelHostLookup(cancelled);
-    const SResolved answer = LookUp("127.0.0.1");
-    EXPECT_NE(answer.handle, cancelled);
+TEST_F(HostLookupTest, CancelledLookupPostsNothingAfterwards) {
+    // Cancelled at once, most of these are still running; any that had finished already
+    // said so, and only those may have posted.
+    std::vector<std::pair<UINT_PTR, bool>> cancelled;
+    for (int i = 0; i < 20; ++i) {
+        const UINT_PTR handle = StartHostLookup(m_loop, m_window, i % 2 ? "::1" : "localhost");
+        ASSERT_NE(handle, 0u);
+        cancelled.emplace_back(handle, CancelHostLookup(handle));
+    }
+    // A later lookup's answer comes after every answer posted before it.
+    const SResolved last = LookUp("127.0.0.1");
     m_loop.DispatchPending();
-    ASSERT_EQ(m_proc.m_resolved.size(), 1u);
-    EXPECT_EQ(AddressText(*ResolvedHostAddress()), "127.0.0.1");
-    CancelHostLookup(cancelled);  // a finished or unknown handle is ignored
-    CancelHostLookup(0);
+    for (const auto& [handle, bWasRunning] : cancelled) {
+        const auto posted = std::count_if(m_proc.m_resolved.begin(), m_proc.m_resolved.end(),
+                                          [&](const SResolved& r) { return r.handle == handle; });
+        EXPECT_EQ(posted, bWasRunning ? 0 : 1) << handle;
+        EXPECT_NE(handle, last.handle);
+        EXPECT_FALSE(CancelHostLookup(handle));  // finished or cancelled: nothing to cancel
+    }
+    EXPECT_FALSE(CancelHostLookup(0));
 }
 
 TEST(ServerPortTest, ConfiguredPortWinsElseTheServiceOfTheSecurity) {

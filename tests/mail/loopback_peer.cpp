@@ -1,6 +1,8 @@
 #include "loopback_peer.h"
 
 #include <netinet/in.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 CLoopbackPeer::CLoopbackPeer(int family, Body body) {
@@ -27,6 +29,12 @@ CLoopbackPeer::CLoopbackPeer(int family, Body body) {
         return;
     }
     m_thread = std::thread([listener = m_nListener, body = std::move(body)] {
+        // The peer may write to a client that has gone (OpenSSL's server side writes with
+        // write()); that must fail here, not end the test. Only this thread is shielded.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
             return;
