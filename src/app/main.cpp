@@ -1,1 +1,25 @@
-int main() { return 0; }
+// Larkbell: picks the front end for the command line and runs it.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "shell/command_line.h"
+#include "shell/config_command.h"
+#include "shell/terminal_commands.h"
+#include "shell/version_text.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const SCommandLine line = ParseCommandLine(arguments);
+    if (!line.strError.empty()) {
+        std::cerr << "larkbell: " << line.strError << "\nTry `larkbell --help`.\n";
+        return EXIT_USAGE;
+    }
+    if (line.command == ECommand::Window) {
+        std::cerr << "Larkbell " << GetVersionText()
+                  << ": this build has no window yet; the terminal commands work.\n\n"
+                  << UsageText();
+        return EXIT_DONE;
+    }
+    return RunTerminalCommand(line);
+}

@@ -1,6 +1,7 @@
 #include "settings/key_phrase.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <botan/system_rng.h>
@@ -56,7 +57,7 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
-// Makes the file with a new phrase. False when it exists already or cannot be made.
+// Makes the file with a new phrase; nullopt when it exists already or cannot be made.
 std::optional<std::string> CreateKeyFile(const std::string& path) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     if (!folder.empty() && !MakePrivateFolders(folder)) {
@@ -112,9 +113,8 @@ std::string KeyFilePath() {
 }
 
 std::optional<std::string> LoadOrCreateKeyPhrase(const std::string& path) {
-    std::error_code error;
-    const bool bExists = std::filesystem::exists(std::filesystem::symlink_status(path, error));
-    if (!bExists && !error) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT) {
         if (auto phrase = CreateKeyFile(path)) {
             return phrase;
         }

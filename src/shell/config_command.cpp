@@ -1,0 +1,145 @@
+#include "shell/config_command.h"
+
+#include <istream>
+#include <ostream>
+#include <string_view>
+
+#include "settings/setting_descriptor.h"
+#include "settings/settings.h"
+
+namespace {
+
+const char* PasswordState(const CSettings& settings, const SSettingDescriptor& descriptor) {
+    const auto member = std::get<std::string CSettings::*>(descriptor.member);
+    return (settings.*member).empty() ? "not set" : "set";
+}
+
+std::string ShownValue(const CSettings& settings, const SSettingDescriptor& descriptor) {
+    if (descriptor.kind == ESettingKind::PASSWORD) {
+        return PasswordState(settings, descriptor);
+    }
+    return FormatSetting(settings, descriptor).value_or("");
+}
+
+// Finds a value or explains on `err` why there is none.
+const SSettingDescriptor* FindOrExplain(const std::string& group, const std::string& name,
+                                        std::ostream& err) {
+    const SSettingDescriptor* descriptor = FindSetting(group, name);
+    if (descriptor == nullptr) {
+        err << "larkbell: there is no setting \"" << name << "\" in section \"" << group
+            << "\"; `larkbell --config list` shows them all\n";
+    }
+    return descriptor;
+}
+
+const char* ExpectedForm(ESettingKind kind) {
+    switch (kind) {
+        case ESettingKind::FLAG:
+            return "0 or 1";
+        case ESettingKind::UNSIGNED:
+            return "a whole number from 0 to 4294967295";
+        default:
+            return "a whole number";
+    }
+}
+
+void ExplainSetFailure(ESetResult result, const SSettingDescriptor& descriptor,
+                       const std::string& value, std::ostream& err) {
+    err << "larkbell: ";
+    switch (result) {
+        case ESetResult::PASSWORD:
+            err << "passwords are not taken from the command line, where other users of this "
+                   "machine can read them; use `larkbell --set-password`";
+            if (std::string_view(descriptor.pszGroup) != SECTION_POP) {
+                err << " for the POP3 password (the dial-up password is set in the options)";
+            }
+            break;
+        case ESetResult::NOT_A_NUMBER:
+        case ESetResult::OUT_OF_RANGE:
+            err << "\"" << descriptor.pszName << "\" takes " << ExpectedForm(descriptor.kind);
+            if (descriptor.kind == ESettingKind::INT) {
+                err << " from " << descriptor.nMin << " to " << descriptor.nMax;
+            }
+            err << ", not \"" << value << "\"";
+            break;
+        case ESetResult::OK:
+            break;
+    }
+    err << "\n";
+}
+
+// The line typed or piped in, without its line end; nullopt when nothing came.
+std::optional<std::string> ReadPasswordLine(std::istream& in) {
+    std::string line;
+    if (!std::getline(in, line) && line.empty()) {
+        return std::nullopt;
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return line;
+}
+
+}  // namespace
+
+int RunConfigGet(const CSettings& settings, const std::string& group, const std::string& name,
+                 std::ostream& out, std::ostream& err) {
+    const SSettingDescriptor* descriptor = FindOrExplain(group, name, err);
+    if (descriptor == nullptr) {
+        return EXIT_USAGE;
+    }
+    out << ShownValue(settings, *descriptor) << "\n";
+    return EXIT_DONE;
+}
+
+int RunConfigSet(CSettings& settings, const std::string& group, const std::string& name,
+                 const std::string& value, std::ostream& out, std::ostream& err) {
+    const SSettingDescriptor* descriptor = FindOrExplain(group, name, err);
+    if (descriptor == nullptr) {
+        return EXIT_USAGE;
+    }
+    const ESetResult result = ParseSetting(settings, *descriptor, value);
+    if (result != ESetResult::OK) {
+        ExplainSetFailure(result, *descriptor, value, err);
+        return EXIT_USAGE;
+    }
+    settings.WriteProfile();
+    out << "[" << descriptor->pszGroup << "] " << descriptor->pszName << " = "
+        << ShownValue(settings, *descriptor) << "\n";
+    return EXIT_DONE;
+}
+
+int RunConfigList(const CSettings& settings, std::ostream& out) {
+    std::string_view group;
+    for (const SSettingDescriptor& descriptor : SettingDescriptors()) {
+        if (group != descriptor.pszGroup) {
+            out << (group.empty() ? "" : "\n") << "[" << descriptor.pszGroup << "]\n";
+            group = descriptor.pszGroup;
+        }
+        out << descriptor.pszName << " = " << ShownValue(settings, descriptor) << "\n";
+    }
+    return EXIT_DONE;
+}
+
+int RunSetPassword(CSettings& settings, std::istream& in, bool interactive, std::ostream& out,
+                   std::ostream& err) {
+    if (!settings.m_bSavePassword) {
+        err << "larkbell: \"Save Password\" is off in this profile, so a password would not be "
+               "kept; turn it on first: larkbell --config set POP \"Save Password\" 1\n";
+        return EXIT_FAILED;
+    }
+    if (interactive) {
+        err << "POP3 password for " << settings.m_strUserName << "@" << settings.m_strServerName
+            << ": " << std::flush;
+    }
+    const std::optional<std::string> password = ReadPasswordLine(in);
+    if (!password) {
+        err << "larkbell: no password was given; nothing changed\n";
+        return EXIT_FAILED;
+    }
+    settings.m_strPassword = *password;
+    settings.WriteProfile();
+    out << (password->empty() ? "The POP3 password is now empty.\n"
+                              : "The POP3 password is stored.\n");
+    return EXIT_DONE;
+}

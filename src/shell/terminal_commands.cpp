@@ -1,0 +1,69 @@
+#include "shell/terminal_commands.h"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "platform/terminal_echo.h"
+#include "settings/key_phrase.h"
+#include "settings/password_cipher.h"
+#include "settings/qsettings_profile_store.h"
+#include "settings/settings.h"
+#include "shell/config_command.h"
+#include "shell/version_text.h"
+
+namespace {
+
+int RunSettingsCommand(const SCommandLine& line, CSettings& settings, const STerminalIo& io) {
+    const std::vector<std::string>& operands = line.arOperands;
+    switch (line.command) {
+        case ECommand::ConfigGet:
+            return RunConfigGet(settings, operands.at(0), operands.at(1), io.out, io.err);
+        case ECommand::ConfigSet:
+            return RunConfigSet(settings, operands.at(0), operands.at(1), operands.at(2), io.out,
+                                io.err);
+        case ECommand::ConfigList:
+            return RunConfigList(settings, io.out);
+        case ECommand::SetPassword:
+            return RunSetPassword(settings, io.in, io.bInteractive, io.out, io.err);
+        default:
+            return EXIT_USAGE;
+    }
+}
+
+}  // namespace
+
+int RunTerminalCommand(const SCommandLine& line, const std::string& settingsFile,
+                       const std::string& keyFile, const STerminalIo& io) {
+    if (line.command == ECommand::Help) {
+        io.out << UsageText();
+        return EXIT_DONE;
+    }
+    if (line.command == ECommand::Version) {
+        io.out << "Larkbell " << GetVersionText() << "\n";
+        return EXIT_DONE;
+    }
+    const std::optional<std::string> keyPhrase = LoadOrCreateKeyPhrase(keyFile);
+    if (!keyPhrase) {
+        io.err << "larkbell: the key file " << keyFile
+               << " cannot be read or made; it must hold one line of text\n";
+        return EXIT_FAILED;
+    }
+    CQSettingsProfileStore store(settingsFile);
+    const CPasswordCipher cipher(*keyPhrase);
+    CSettings settings(store, cipher, static_cast<std::uint32_t>(line.nProfile));
+    const CSettingsRegistration registration(settings);
+    return RunSettingsCommand(line, settings, io);
+}
+
+int RunTerminalCommand(const SCommandLine& line) {
+    const bool interactive = line.command == ECommand::SetPassword && IsTerminal(STDIN_FILENO);
+    std::optional<CTerminalEchoOff> silence;
+    if (interactive) {
+        silence.emplace(STDIN_FILENO);
+    }
+    const STerminalIo io{std::cin, std::cout, std::cerr, interactive};
+    return RunTerminalCommand(line, SettingsFilePath(), KeyFilePath(), io);
+}

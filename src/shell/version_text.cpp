@@ -1,0 +1,11 @@
+#include "shell/version_text.h"
+
+#include <cstdio>
+
+#include "build_config.h"
+
+std::string GetVersionText() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%02d", LARKBELL_VERSION_MAJOR, LARKBELL_VERSION_MINOR);
+    return text;
+}

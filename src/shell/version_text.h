@@ -1,0 +1,7 @@
+// The program's version as the About box and --version show it.
+#pragma once
+
+#include <string>
+
+// "major.minor" with two digits of minor version, "1.20" for this release.
+std::string GetVersionText();

@@ -1,0 +1,53 @@
+// The executable itself, run as a user runs it, on a settings folder of the test's own.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+struct SResult {
+    int status;
+    std::string output;
+};
+
+class LarkbellCliTest : public testing::Test {
+protected:
+    // Runs the program through the shell (for the pipe and the redirection only).
+    SResult Run(const std::string& arguments, const std::string& input = "") {
+        const std::string command =
+            "printf '%s' '" + input + "' | env XDG_CONFIG_HOME='" + m_dir.Path().string() +
+            "' LARKBELL_KEY_FILE= " + LARKBELL_BINARY + " " + arguments + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string output;
+        char buffer[256];
+        while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            output += buffer;
+        }
+        const int status = pipe != nullptr ? pclose(pipe) : -1;
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    }
+
+    CTempDir m_dir;
+};
+
+TEST_F(LarkbellCliTest, StoresSettingsAndPasswordInTheUsersFolder) {
+    EXPECT_EQ(Run("--config set POP 'Server Name' pop.example.org").status, 0);
+    EXPECT_EQ(Run("--set-password", "secret\\n").status, 0);
+    EXPECT_EQ(Run("--config get POP Password").output, "set\n");
+    EXPECT_EQ(Run("--config get POP 'Server Name'").output, "pop.example.org\n");
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "Rorivivaviz/Larkbell.conf"));
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "Rorivivaviz/Larkbell.key"));
+}
+
+TEST_F(LarkbellCliTest, ExitStatusTellsAUsageError) {
+    EXPECT_EQ(Run("--no-such-option").status, 2);
+    EXPECT_EQ(Run("--config get POP Nothing").status, 2);
+    EXPECT_EQ(Run("--version").output, "Larkbell 1.20\n");
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "settings/key_phrase.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "file_helpers.h"
+#include "scoped_env.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(KeyPhrase, MissingFileIsCreatedPrivateAndThenReused) {
+    CTempDir dir;
+    const auto path = dir / "deep/er/Larkbell.key";
+    const auto phrase = LoadOrCreateKeyPhrase(path.string());
+    ASSERT_TRUE(phrase.has_value());
+    EXPECT_TRUE(std::regex_match(*phrase, std::regex("[A-Za-z0-9]{32}")));
+    EXPECT_EQ(ReadWholeFile(path), *phrase + "\n");
+    EXPECT_EQ(ModeOf(path), 0600);
+    EXPECT_EQ(ModeOf(dir / "deep"), 0700);
+    EXPECT_EQ(ModeOf(dir / "deep/er"), 0700);
+
+    EXPECT_EQ(LoadOrCreateKeyPhrase(path.string()), phrase);
+    EXPECT_EQ(ReadWholeFile(path), *phrase + "\n");
+}
+
+TEST(KeyPhrase, EveryInstallationGetsItsOwnPhrase) {
+    CTempDir dir;
+    EXPECT_NE(LoadOrCreateKeyPhrase((dir / "a.key").string()),
+              LoadOrCreateKeyPhrase((dir / "b.key").string()));
+}
+
+TEST(KeyPhrase, ReadsOnlyTheFirstLine) {
+    CTempDir dir;
+    const struct {
+        const char* pszContent;
+        const char* pszPhrase;
+    } cases[] = {
+        {"secret phrase\n", "secret phrase"}, {"secret phrase\r\n", "secret phrase"},
+        {"secret phrase", "secret phrase"},   {"first\nsecond\n", "first"},
+        {" spaced \n", " spaced "},
+    };
+    for (const auto& testCase : cases) {
+        const auto path = dir / "Larkbell.key";
+        WriteWholeFile(path, testCase.pszContent);
+        EXPECT_EQ(LoadOrCreateKeyPhrase(path.string()), testCase.pszPhrase) << testCase.pszContent;
+    }
+}
+
+TEST(KeyPhrase, EmptyOrUnreadableFileGivesNothing) {
+    CTempDir dir;
+    WriteWholeFile(dir / "empty.key", "");
+    WriteWholeFile(dir / "blank.key", "\nsecond line\n");
+    std::filesystem::create_directory(dir / "folder.key");
+    WriteWholeFile(dir / "file", "x");
+    for (const char* pszName : {"empty.key", "blank.key", "folder.key", "file/inside.key"}) {
+        EXPECT_EQ(LoadOrCreateKeyPhrase((dir / pszName).string()), std::nullopt) << pszName;
+    }
+    EXPECT_EQ(ReadWholeFile(dir / "empty.key"), "");
+    EXPECT_EQ(LoadOrCreateKeyPhrase(""), std::nullopt);
+}
+
+TEST(KeyPhrase, PathFollowsTheEnvironment) {
+    CTempDir dir;
+    CScopedEnv config("XDG_CONFIG_HOME", dir.Path().c_str());
+    {
+        CScopedEnv key("LARKBELL_KEY_FILE", "/some/where/test.key");
+        EXPECT_EQ(KeyFilePath(), "/some/where/test.key");
+    }
+    const std::string beside = (dir / "Rorivivaviz/Larkbell.key").string();
+    {
+        CScopedEnv key("LARKBELL_KEY_FILE", "");
+        EXPECT_EQ(KeyFilePath(), beside);
+    }
+    CScopedEnv key("LARKBELL_KEY_FILE", nullptr);
+    EXPECT_EQ(KeyFilePath(), beside);
+}
+
+}  // namespace

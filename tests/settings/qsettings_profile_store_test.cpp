@@ -1,0 +1,196 @@
+#include "settings/qsettings_profile_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QString>
+
+#include <filesystem>
+#include <memory>
+
+#include "file_helpers.h"
+#include "scoped_env.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string POP = "Settings\\POP";
+
+class QSettingsProfileStoreTest : public ::testing::Test {
+protected:
+    std::unique_ptr<CQSettingsProfileStore> Open() {
+        return std::make_unique<CQSettingsProfileStore>(m_path.string());
+    }
+
+    CTempDir m_dir;
+    std::filesystem::path m_path = m_dir / "Rorivivaviz/Larkbell.conf";
+};
+
+TEST_F(QSettingsProfileStoreTest, ValuesSurviveANewStoreOnTheSameFile) {
+    {
+        auto store = Open();
+        EXPECT_TRUE(store->WriteProfileInt("Settings_7\\Checking", "Update Interval", -42));
+        EXPECT_TRUE(store->WriteProfileString(POP, "Server Name", "pop.example.org"));
+        EXPECT_TRUE(store->WriteProfileString(POP, "CA File", "/home/jörg/ca.pem"));
+        EXPECT_TRUE(store->WriteProfileString(POP, "Login", "@odd;value\\with \"quotes\"\n"));
+        EXPECT_TRUE(store->Flush());
+    }
+    auto store = Open();
+    EXPECT_EQ(store->GetProfileInt("Settings_7\\Checking", "Update Interval", 1), -42);
+    EXPECT_EQ(store->GetProfileString(POP, "Server Name", "x"), "pop.example.org");
+    EXPECT_EQ(store->GetProfileString(POP, "CA File", "x"), "/home/jörg/ca.pem");
+    EXPECT_EQ(store->GetProfileString(POP, "Login", "x"), "@odd;value\\with \"quotes\"\n");
+    EXPECT_EQ(store->GetProfileInt("Settings\\Checking", "Update Interval", 60), 60);
+    EXPECT_EQ(store->GetProfileString(POP, "User Name", "default"), "default");
+}
+
+TEST_F(QSettingsProfileStoreTest, BackslashSectionsAreQSettingsGroups) {
+    {
+        auto store = Open();
+        store->WriteProfileInt("Settings_7\\Checking", "Auto Notify", 1);
+    }
+    QSettings plain(QString::fromStdString(m_path.string()), QSettings::IniFormat);
+    EXPECT_EQ(plain.value("Settings_7/Checking/Auto Notify").toInt(), 1);
+    EXPECT_EQ(plain.childGroups(), QStringList{"Settings_7"});
+}
+
+TEST_F(QSettingsProfileStoreTest, TextsWithCommasReadBackUnchanged) {
+    const char* texts[][2] = {
+        {"ListView Position", "116,77,205,81"},
+        {"ListView Font", "Arial,-12,0,400,0"},
+        {"Window Position", "-5,-3,800,600"},
+        {"Empty", ""},
+    };
+    {
+        auto store = Open();
+        for (const auto& text : texts) {
+            store->WriteProfileString("Settings\\User Interface", text[0], text[1]);
+        }
+    }
+    auto store = Open();
+    for (const auto& text : texts) {
+        EXPECT_EQ(store->GetProfileString("Settings\\User Interface", text[0], "x"), text[1]);
+    }
+}
+
+TEST_F(QSettingsProfileStoreTest, HandWrittenFileIsReadSoundly) {
+    std::filesystem::create_directories(m_path.parent_path());
+    WriteWholeFile(m_path,
+                   "[Settings]\n"
+                   "User%20Interface\\ListView%20Position=116,77,205,81\n"
+                   "User%20Interface\\Window%20Position=-5, -3, 800, 600\n"
+                   "Checking\\Update%20Interval=abc\n"
+                   "Checking\\Dial-Up%20Interval=99999999999\n"
+                   "Checking\\Auto%20Notify=12abc\n"
+                   "Checking\\Check%20On%20Startup=-2147483648\n"
+                   "Checking\\Blank=\n"
+                   "POP\\Port=\"995\"\n"
+                   "POP\\Server%20Name=@Rect(1 2 3 4)\n");
+    auto store = Open();
+    const std::string ui = "Settings\\User Interface";
+    const std::string checking = "Settings\\Checking";
+    EXPECT_EQ(store->GetProfileString(ui, "ListView Position", ""), "116,77,205,81");
+    EXPECT_EQ(store->GetProfileString(ui, "Window Position", ""), "-5,-3,800,600");
+    EXPECT_EQ(store->GetProfileInt(checking, "Update Interval", 60), 60);
+    EXPECT_EQ(store->GetProfileInt(checking, "Dial-Up Interval", 60), 60);
+    EXPECT_EQ(store->GetProfileInt(checking, "Auto Notify", 0), 0);
+    EXPECT_EQ(store->GetProfileInt(checking, "Check On Startup", 0), -2147483647 - 1);
+    EXPECT_EQ(store->GetProfileInt(checking, "Blank", 5), 5);
+    EXPECT_EQ(store->GetProfileInt(POP, "Port", 0), 995);
+    EXPECT_EQ(store->GetProfileString(POP, "Server Name", "default"), "default");
+}
+
+TEST_F(QSettingsProfileStoreTest, TextWhereAnIntegerIsWantedGivesTheDefault) {
+    auto store = Open();
+    store->WriteProfileString(POP, "Port", "pop3");
+    store->WriteProfileString(POP, "Security", "4294967296");
+    store->Flush();
+    EXPECT_EQ(store->GetProfileInt(POP, "Port", 0), 0);
+    EXPECT_EQ(store->GetProfileInt(POP, "Security", 2), 2);
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetProfileInt(POP, "Port", 0), 0);
+    EXPECT_EQ(reopened->GetProfileInt(POP, "Security", 2), 2);
+}
+
+TEST_F(QSettingsProfileStoreTest, GarbageFileGivesDefaultsAndIsReplacedOnWrite) {
+    std::filesystem::create_directories(m_path.parent_path());
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i) {
+        garbage += static_cast<char>((i * 131 + 7) % 256);
+    }
+    garbage += "\n[Settings\n=\\\n[]]]\n@Variant(\\0\\0\\0\\x7f\\xff)\n";
+    WriteWholeFile(m_path, garbage);
+    {
+        auto store = Open();
+        EXPECT_EQ(store->GetProfileInt(POP, "Port", 110), 110);
+        EXPECT_EQ(store->GetProfileString(POP, "Server Name", "none"), "none");
+        store->WriteProfileString(POP, "Server Name", "pop.example.org");
+        store->Flush();
+    }
+    EXPECT_EQ(Open()->GetProfileString(POP, "Server Name", "none"), "pop.example.org");
+}
+
+TEST_F(QSettingsProfileStoreTest, UnreadableFileGivesDefaultsAndFailsToFlush) {
+    std::filesystem::create_directories(m_path);
+    auto store = Open();
+    EXPECT_EQ(store->GetProfileInt(POP, "Port", 110), 110);
+    store->WriteProfileInt(POP, "Port", 995);
+    EXPECT_FALSE(store->Flush());
+}
+
+TEST_F(QSettingsProfileStoreTest, FileStaysPrivateThroughRewrites) {
+    auto store = Open();
+    EXPECT_FALSE(std::filesystem::exists(m_path));
+    store->WriteProfileString(POP, "Server Name", "a");
+    ASSERT_TRUE(store->Flush());
+    EXPECT_EQ(ModeOf(m_path), 0600);
+    EXPECT_EQ(ModeOf(m_path.parent_path()), 0700);
+
+    // A second writer makes QSettings replace the file.
+    auto other = Open();
+    other->WriteProfileString(POP, "User Name", "b");
+    ASSERT_TRUE(other->Flush());
+    store->WriteProfileString(POP, "Server Name", "c");
+    ASSERT_TRUE(store->Flush());
+    EXPECT_EQ(ModeOf(m_path), 0600);
+    EXPECT_EQ(Open()->GetProfileString(POP, "User Name", ""), "b");
+    EXPECT_EQ(Open()->GetProfileString(POP, "Server Name", ""), "c");
+}
+
+TEST_F(QSettingsProfileStoreTest, OpenFileIsMadePrivateOnWrite) {
+    std::filesystem::create_directories(m_path.parent_path());
+    WriteWholeFile(m_path, "[Settings]\nPOP\\User%20Name=alice\n");
+    std::filesystem::permissions(m_path, std::filesystem::perms(0644));
+    auto store = Open();
+    store->WriteProfileString(POP, "Server Name", "a");
+    store->Flush();
+    EXPECT_EQ(ModeOf(m_path), 0600);
+    EXPECT_EQ(store->GetProfileString(POP, "User Name", ""), "alice");
+}
+
+TEST(SettingsFilePath, FollowsXdgConfigHome) {
+    CScopedEnv home("HOME", "/home/tester");
+    {
+        CScopedEnv config("XDG_CONFIG_HOME", "/tmp/cfg");
+        EXPECT_EQ(SettingsFilePath(), "/tmp/cfg/Rorivivaviz/Larkbell.conf");
+    }
+    for (const char* pszIgnored : {"", "relative/cfg"}) {
+        CScopedEnv config("XDG_CONFIG_HOME", pszIgnored);
+        EXPECT_EQ(SettingsFilePath(), "/home/tester/.config/Rorivivaviz/Larkbell.conf");
+    }
+    CScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(SettingsFilePath(), "/home/tester/.config/Rorivivaviz/Larkbell.conf");
+}
+
+TEST(QSettingsProfileStoreDefault, UsesTheUsersSettingsFile) {
+    CTempDir dir;
+    CScopedEnv config("XDG_CONFIG_HOME", dir.Path().c_str());
+    {
+        CQSettingsProfileStore store;
+        EXPECT_EQ(store.FilePath(), (dir / "Rorivivaviz/Larkbell.conf").string());
+        store.WriteProfileInt("Settings\\Checking", "Auto Notify", 1);
+    }
+    EXPECT_EQ(ModeOf(dir / "Rorivivaviz/Larkbell.conf"), 0600);
+}
+
+}  // namespace
