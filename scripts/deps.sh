@@ -12,6 +12,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev openssl
     # the POP3 server of the integration tests
     dovecot-core dovecot-pop3d
+    # run time: xdg-mime names the desktop's default mail program
+    xdg-utils
 )
 
 missing=()
