@@ -8,11 +8,10 @@
 // the poplib script), so each peak resident size belongs to one conversation. Before the
 // measured runs at each mailbox size, one untimed run of each client lets Dovecot bring its
 // index up to date.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -39,6 +38,7 @@ struct SOptions {
 struct SRun {
     bool bOk = false;
     double dSeconds = 0;
+    double dCpuSeconds = 0;
     int nMessages = 0;
     std::int64_t nBaseKib = -1;  // ours only
     std::int64_t nPeakKib = -1;
@@ -48,8 +48,10 @@ struct SRun {
 struct SRow {
     int nSecurity = SECURITY_NONE;
     int nMessages = 0;
-    std::vector<double> ours;    // seconds per run
-    std::vector<double> theirs;  // seconds per run
+    std::vector<double> ours;     // seconds per run
+    std::vector<double> theirs;   // seconds per run
+    std::vector<double> oursCpu;  // processor seconds per run
+    std::vector<double> theirsCpu;
     SRun lastOurs;
     SRun lastTheirs;
     SRun withoutList;  // ours, dropping every entry once read
@@ -82,9 +84,9 @@ int RunConversationChild(int argc, char** argv) {
         std::cerr << "check failed: " << outcome.strError << "\n";
         return 1;
     }
-    std::printf("ok %.6f %d %lld %lld %zu\n", outcome.dSeconds, outcome.nMessages,
-                static_cast<long long>(outcome.nBaseKib), static_cast<long long>(outcome.nPeakKib),
-                outcome.nListBytes);
+    std::printf("ok %.6f %.6f %d %lld %lld %zu\n", outcome.dSeconds, outcome.dCpuSeconds,
+                outcome.nMessages, static_cast<long long>(outcome.nBaseKib),
+                static_cast<long long>(outcome.nPeakKib), outcome.nListBytes);
     return 0;
 }
 
@@ -92,7 +94,7 @@ int RunConversationChild(int argc, char** argv) {
 
 std::vector<std::string> ClientArguments(const CDovecotServer& server, int security) {
     const bool bTls = security == SECURITY_TLS;
-    // The certificate names "localhost"; plain runs take the address, as most users set it.
+    // The certificate names "localhost"; plain runs take the address, which needs no lookup.
     return {bTls ? "localhost" : "127.0.0.1",
             std::to_string(bTls ? server.TlsPort() : server.PlainPort()), std::to_string(security),
             server.CaFile().string(), server.User()};
@@ -109,7 +111,7 @@ SRun RunClient(std::vector<std::string> command, const std::string& last,
     SRun run;
     std::istringstream output(child.strOutput);
     std::string word;
-    output >> word >> run.dSeconds >> run.nMessages;
+    output >> word >> run.dSeconds >> run.dCpuSeconds >> run.nMessages;
     if (bOurs) {
         output >> run.nBaseKib >> run.nPeakKib >> run.nListBytes;
     } else {
@@ -165,6 +167,8 @@ bool MeasureRow(const CDovecotServer& server, int security, int messages, int ru
         }
         row.ours.push_back(row.lastOurs.dSeconds);
         row.theirs.push_back(row.lastTheirs.dSeconds);
+        row.oursCpu.push_back(row.lastOurs.dCpuSeconds);
+        row.theirsCpu.push_back(row.lastTheirs.dCpuSeconds);
     }
     std::cerr << "\n";
     row.withoutList = RunOurs(server, security, EListKeeping::Drop);
@@ -177,33 +181,54 @@ double Median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-void PrintTable(const std::vector<SRow>& rows, int runs) {
+const char* SecurityName(int security) {
+    return security == SECURITY_TLS ? "TLS" : "plain";
+}
+
+// Microseconds per message of the median processor time.
+double CpuMicrosPerMessage(const std::vector<double>& cpuSeconds, int messages) {
+    return Median(cpuSeconds) * 1e6 / messages;
+}
+
+void PrintSpeedTable(const std::vector<SRow>& rows, int runs) {
     std::printf(
         "\nFull check (USER, PASS, STAT, TOP i 5 for every message, LIST, QUIT) against Dovecot "
         "on loopback.\nmsg/s: messages per second from the median of %d runs after one warm-up; "
-        "ratio: larkbell / poplib\n(above 1: larkbell is faster). Memory in KiB: peak RSS "
-        "(VmHWM) of each client's own process;\ngrowth: larkbell's peak during the conversation "
-        "minus its peak before connecting, with the\nlist kept as the program keeps it, and "
-        "with every entry dropped once read; list: what the\nfinished list's entries and texts "
-        "hold.\n\n",
+        "ratio: larkbell / poplib\n(above 1: larkbell is faster); CPU: the client process's "
+        "processor time per message (median).\n\n",
         runs);
     std::printf(
         "| security | messages | larkbell msg/s | poplib msg/s | ratio |"
-        " larkbell peak RSS | growth | list | growth without list |"
-        " poplib peak RSS |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        " larkbell CPU us/msg | poplib CPU us/msg |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
     for (const SRow& row : rows) {
         const double ours = row.nMessages / Median(row.ours);
         const double theirs = row.nMessages / Median(row.theirs);
-        std::printf("| %s | %d | %.0f | %.0f | %.2f | %lld | %lld | %zu | %lld | %lld |\n",
-                    row.nSecurity == SECURITY_TLS ? "TLS" : "plain", row.nMessages, ours, theirs,
-                    ours / theirs, static_cast<long long>(row.lastOurs.nPeakKib),
+        std::printf("| %s | %d | %.0f | %.0f | %.2f | %.1f | %.1f |\n", SecurityName(row.nSecurity),
+                    row.nMessages, ours, theirs, ours / theirs,
+                    CpuMicrosPerMessage(row.oursCpu, row.nMessages),
+                    CpuMicrosPerMessage(row.theirsCpu, row.nMessages));
+    }
+}
+
+void PrintMemoryTable(const std::vector<SRow>& rows) {
+    std::printf(
+        "\nMemory in KiB. Peak RSS (VmHWM) of each client's own process; growth: larkbell's "
+        "peak during\nthe conversation minus its peak before connecting, with the list kept as "
+        "the program keeps it,\nand with every entry dropped once read; list: what the finished "
+        "list's entries and texts hold.\n\n");
+    std::printf(
+        "| security | messages | larkbell peak RSS | growth | list |"
+        " growth without list | poplib peak RSS |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
+    for (const SRow& row : rows) {
+        std::printf("| %s | %d | %lld | %lld | %zu | %lld | %lld |\n", SecurityName(row.nSecurity),
+                    row.nMessages, static_cast<long long>(row.lastOurs.nPeakKib),
                     static_cast<long long>(row.lastOurs.nPeakKib - row.lastOurs.nBaseKib),
                     (row.lastOurs.nListBytes + 1023) / 1024,
                     static_cast<long long>(row.withoutList.nPeakKib - row.withoutList.nBaseKib),
                     static_cast<long long>(row.lastTheirs.nPeakKib));
     }
-    std::fflush(stdout);
 }
 
 std::vector<int> ParseCounts(const std::string& text) {
@@ -267,7 +292,9 @@ int RunBenchmark(const SOptions& options) {
             rows.push_back(row);
         }
     }
-    PrintTable(rows, options.nRuns);
+    PrintSpeedTable(rows, options.nRuns);
+    PrintMemoryTable(rows);
+    std::fflush(stdout);
     return 0;
 }
 
@@ -278,7 +305,13 @@ int main(int argc, char** argv) {
         return RunConversationChild(argc, argv);
     }
     SOptions options;
-    if (!ParseOptions(argc, argv, options)) {
+    bool bParsed = false;
+    try {
+        bParsed = ParseOptions(argc, argv, options);
+    } catch (const std::exception&) {
+        bParsed = false;  // a number that does not read as one
+    }
+    if (!bParsed) {
         std::cerr << "usage: " << argv[0]
                   << " [--counts 100,1000,5000] [--runs 7] [--tls-count 1000 (0: none)]\n";
         return 2;

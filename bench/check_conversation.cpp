@@ -1,5 +1,7 @@
 #include "check_conversation.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <span>
 #include <thread>
@@ -10,6 +12,12 @@
 #include "process_memory.h"
 
 namespace {
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 // Heap a text holds beyond its own object: none while it fits the short-string buffer.
 std::size_t TextHeapBytes(const std::string& text) {
@@ -76,9 +84,11 @@ SCheckOutcome CCheckConversation::Run() {
     std::atomic<bool> done{false};
     int count = -1;
     std::thread worker([&] {
+        const double cpuStart = ProcessCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         count = Converse();
         const auto end = std::chrono::steady_clock::now();
+        outcome.dCpuSeconds = ProcessCpuSeconds() - cpuStart;
         outcome.dSeconds = std::chrono::duration<double>(end - start).count();
         done = true;
         m_pLoop->PostMessage(m_hMainWnd, WM_NULL, 0, 0);  // wakes the loop

@@ -39,6 +39,7 @@ struct SCheckOutcome {
     std::string strError;
     int nMessages = 0;
     double dSeconds = 0;         // Connect to the end of Disconnect
+    double dCpuSeconds = 0;      // the process's processor time over the same span
     std::size_t nListBytes = 0;  // heap the finished list holds, about
     std::int64_t nBaseKib = -1;  // peak resident size before the conversation
     std::int64_t nPeakKib = -1;  // peak resident size after it

@@ -7,7 +7,7 @@ QUIT, whose answer Larkbell does not wait for either.
 Usage: poplib_check.py HOST PORT SECURITY CA_FILE USER, the password on standard input.
 SECURITY is 0 for plain POP3 or 2 for TLS from the first byte (CA_FILE then names the
 authority to trust; the certificate must carry HOST). Prints one line:
-"ok SECONDS MESSAGES PEAK_RSS_KIB", timed from the connection to the QUIT.
+"ok SECONDS CPU_SECONDS MESSAGES PEAK_RSS_KIB", timed from the connection to the QUIT.
 """
 
 import poplib
@@ -39,11 +39,13 @@ def main():
         sys.exit(__doc__)
     host, port, security, ca_file, user = sys.argv[1:]
     password = sys.stdin.readline().rstrip("\n")
+    cpu_start = time.process_time()
     start = time.perf_counter()
     count = check(host, int(port), int(security), ca_file, user, password)
     seconds = time.perf_counter() - start
+    cpu_seconds = time.process_time() - cpu_start
     peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
-    print(f"ok {seconds:.6f} {count} {peak}")
+    print(f"ok {seconds:.6f} {cpu_seconds:.6f} {count} {peak}")
 
 
 if __name__ == "__main__":
