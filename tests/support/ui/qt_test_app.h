@@ -1,0 +1,19 @@
+// The QApplication of a GUI test process, on the offscreen platform, and a way to let the
+// event loop run until something has happened.
+#pragma once
+
+#include <QApplication>
+#include <functional>
+
+// The process's QApplication, created on first use on the calling thread (the test's main
+// thread), on the offscreen platform unless QT_QPA_PLATFORM names another.
+QApplication& TestApplication();
+
+// Runs the Qt event loop until `done` returns true; false when `limitMs` passed first. The
+// limit only keeps a broken test from hanging; nothing is measured.
+bool PumpEventsUntil(const std::function<bool()>& done, int limitMs = 20000);
+
+// Runs `action` from the event loop as soon as it turns (for answering a modal dialog that
+// the code under test is about to open), retrying every few milliseconds while `action`
+// returns false, for at most `limitMs`.
+void WhenLoopRuns(std::function<bool()> action, int limitMs = 20000);
