@@ -17,3 +17,17 @@ bool PumpEventsUntil(const std::function<bool()>& done, int limitMs = 20000);
 // the code under test is about to open), retrying every few milliseconds while `action`
 // returns false, for at most `limitMs`.
 void WhenLoopRuns(std::function<bool()> action, int limitMs = 20000);
+
+// Once a modal dialog of type T is showing, hands it to `answer` (which reads it and ends
+// it). For dialogs that the code under test opens with exec().
+template <typename T>
+void AnswerModal(std::function<void(T&)> answer) {
+    WhenLoopRuns([answer] {
+        auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) {
+            return false;
+        }
+        answer(*dialog);
+        return true;
+    });
+}
