@@ -5,15 +5,16 @@
 #include <QTimer>
 #include <memory>
 
-QApplication& TestApplication() {
-    static int argc = 1;
-    static char name[] = "larkbell-tests";
-    static char* argv[] = {name, nullptr};
+void PrepareTestPlatform() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    static QApplication app(argc, argv);
-    return app;
+}
+
+QApplication& TestApplication() {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    Q_ASSERT(app != nullptr);
+    return *app;
 }
 
 bool PumpEventsUntil(const std::function<bool()>& done, int limitMs) {

@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <functional>
 
-// The process's QApplication, created on first use on the calling thread (the test's main
-// thread), on the offscreen platform unless QT_QPA_PLATFORM names another.
+// Chooses the offscreen platform unless QT_QPA_PLATFORM names another. Before the
+// QApplication is made.
+void PrepareTestPlatform();
+
+// The process's QApplication, which the GUI tests' main makes on the main thread.
 QApplication& TestApplication();
 
 // Runs the Qt event loop until `done` returns true; false when `limitMs` passed first. The
