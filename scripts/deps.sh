@@ -10,6 +10,8 @@ packages=(
     qt6-base-dev qt6-multimedia-dev libbotan-2-dev libssl-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev openssl
+    # GUI tests: a private session bus with a mock notification server
+    dbus-daemon python3-dbusmock
 )
 
 missing=()
