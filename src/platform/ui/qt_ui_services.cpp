@@ -5,7 +5,6 @@
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QShortcut>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -14,6 +13,7 @@
 #include "platform/ui/desktop_notifier.h"
 #include "platform/ui/dialog_controls.h"
 #include "platform/ui/display_text.h"
+#include "platform/ui/gui_thread_calls.h"
 #include "platform/ui/wave_file.h"
 #include "platform/ui/wave_player.h"
 #include "res/string_ids.h"
@@ -38,27 +38,24 @@ QMessageBox::Icon IconOf(unsigned icon) {
 }  // namespace
 
 CQtUiServices::CQtUiServices(const QDBusConnection& bus)
-    : m_pNotifier(std::make_unique<CDesktopNotifier>(bus)),
+    : m_pCalls(std::make_unique<CGuiThreadCalls>()),
+      m_pNotifier(std::make_unique<CDesktopNotifier>(bus)),
       m_pWavePlayer(std::make_unique<CWavePlayer>()) {}
 
 CQtUiServices::CQtUiServices() : CQtUiServices(QDBusConnection::sessionBus()) {}
 
 CQtUiServices::~CQtUiServices() = default;
 
+template <typename Result, typename Work>
+Result CQtUiServices::OnGuiThread(Work work, Result refused) {
+    Result result = refused;
+    m_pCalls->Run([&result, &work] { result = work(); });
+    return result;
+}
+
 template <typename Work>
-auto CQtUiServices::OnGuiThread(Work work) -> std::invoke_result_t<Work&> {
-    using Result = std::invoke_result_t<Work&>;
-    if (QThread::currentThread() == m_context.thread()) {
-        return work();
-    }
-    if constexpr (std::is_void_v<Result>) {
-        QMetaObject::invokeMethod(&m_context, work, Qt::BlockingQueuedConnection);
-    } else {
-        Result result{};
-        QMetaObject::invokeMethod(
-            &m_context, [&result, &work] { result = work(); }, Qt::BlockingQueuedConnection);
-        return result;
-    }
+void CQtUiServices::OnGuiThread(Work work) {
+    m_pCalls->Run(work);
 }
 
 void CQtUiServices::SetMainWindow(QWidget* window) {
@@ -74,16 +71,19 @@ void CQtUiServices::SetNotificationActivatedHandler(std::function<void()> handle
 }
 
 int CQtUiServices::MessageBox(const std::string& text, unsigned style, unsigned helpContext) {
-    return OnGuiThread([&] { return ShowMessageBox(text, style, helpContext); });
+    const int refused = (style & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+    return OnGuiThread([&] { return ShowMessageBox(text, style, helpContext); }, refused);
 }
 
 int CQtUiServices::RunDeleteDialog(const SDeleteDialogFields& fields) {
-    return OnGuiThread([&] {
-        BringMainWindowForward();
-        CDeleteDlg dialog(DialogParent(), fields.strFrom, fields.strDate, fields.strSubject,
-                          fields.dwSize);
-        return dialog.exec();
-    });
+    return OnGuiThread(
+        [&] {
+            BringMainWindowForward();
+            CDeleteDlg dialog(DialogParent(), fields.strFrom, fields.strDate, fields.strSubject,
+                              fields.dwSize);
+            return dialog.exec();
+        },
+        IDCANCEL);
 }
 
 void CQtUiServices::RunQuickViewDialog(const SQuickViewFields& fields) {
@@ -95,23 +95,27 @@ void CQtUiServices::RunQuickViewDialog(const SQuickViewFields& fields) {
 }
 
 SPasswordAnswer CQtUiServices::AskPassword() {
-    return OnGuiThread([&] {
-        CPasswordDlg dialog(GetSettings(), DialogParent());
-        SPasswordAnswer answer;
-        answer.ok = dialog.exec() == QDialog::Accepted;
-        answer.strPassword = dialog.Password();
-        return answer;
-    });
+    return OnGuiThread(
+        [&] {
+            CPasswordDlg dialog(GetSettings(), DialogParent());
+            SPasswordAnswer answer;
+            answer.ok = dialog.exec() == QDialog::Accepted;
+            answer.strPassword = dialog.Password();
+            return answer;
+        },
+        SPasswordAnswer{});
 }
 
 bool CQtUiServices::PlayWave(const std::string& path, bool synchronous) {
-    return OnGuiThread([&] {
-        const auto file = FindWaveFile(path);
-        if (!file) {
-            return false;
-        }
-        return synchronous ? m_pWavePlayer->PlaySync(*file) : m_pWavePlayer->PlayAsync(*file);
-    });
+    return OnGuiThread(
+        [&] {
+            const auto file = FindWaveFile(path);
+            if (!file) {
+                return false;
+            }
+            return synchronous ? m_pWavePlayer->PlaySync(*file) : m_pWavePlayer->PlayAsync(*file);
+        },
+        false);
 }
 
 void CQtUiServices::Beep() {
@@ -119,12 +123,13 @@ void CQtUiServices::Beep() {
 }
 
 bool CQtUiServices::ShowDesktopNotification(const std::string& title, const std::string& text) {
-    return OnGuiThread([&] { return m_pNotifier->Show(DisplayText(title), DisplayText(text)); });
+    return OnGuiThread([&] { return m_pNotifier->Show(DisplayText(title), DisplayText(text)); },
+                       false);
 }
 
 bool CQtUiServices::OpenWebAddress(const std::string& url) {
-    return OnGuiThread(
-        [&] { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); });
+    return OnGuiThread([&] { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); },
+                       false);
 }
 
 void CQtUiServices::ShowHelp(unsigned topic) {

@@ -1,7 +1,8 @@
 // The UI services of the desktop front end: Qt message boxes and dialogs, Qt Multimedia
 // sound, the desktop's beep, browser and notification service. Every call may come from any
 // thread (the worker shows the mail flows' dialogs); the work is done on the GUI thread and
-// a call from another thread waits for it there.
+// a call from another thread waits for it there. Once the application quits, calls from
+// other threads return at once with the answer that does nothing: No, Cancel, false.
 #pragma once
 
 #include <QObject>
@@ -9,11 +10,11 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
-#include <type_traits>
 
 #include "platform/ui_services.h"
 
 class CDesktopNotifier;
+class CGuiThreadCalls;
 class CWavePlayer;
 class QDBusConnection;
 
@@ -65,9 +66,11 @@ public:
 
 private:
     // Runs `work` on the GUI thread and returns its result; from another thread the caller
-    // waits until the GUI thread has run it.
+    // waits until the GUI thread has run it, and gets `refused` when it never will.
+    template <typename Result, typename Work>
+    Result OnGuiThread(Work work, Result refused);
     template <typename Work>
-    auto OnGuiThread(Work work) -> std::invoke_result_t<Work&>;
+    void OnGuiThread(Work work);
 
     // The parent for a dialog: the main window while it is shown and not minimised, else
     // none, so that the dialog is a window of its own that the desktop shows.
@@ -75,7 +78,7 @@ private:
     void BringMainWindowForward();
     int ShowMessageBox(const std::string& text, unsigned style, unsigned helpContext);
 
-    QObject m_context;  // lives on the GUI thread; calls from other threads are queued to it
+    std::unique_ptr<CGuiThreadCalls> m_pCalls;
     QPointer<QWidget> m_pMainWindow;
     std::function<void(unsigned)> m_helpHandler;
     std::unique_ptr<CDesktopNotifier> m_pNotifier;

@@ -8,11 +8,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <future>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 #include "mailbox/ui/delete_dlg.h"
 #include "mailbox/ui/quick_view_dlg.h"
@@ -169,6 +171,19 @@ TEST_F(QtUiServicesTest, AMessageBoxFromAWorkerIsShownOnTheGuiThread) {
                              [&] { return m_services.MessageBox("Hang up?", MB_YESNO, 0); });
     EXPECT_EQ(Await(result), IDNO);
     EXPECT_EQ(boxThread, guiThread);
+}
+
+TEST_F(QtUiServicesTest, AfterTheApplicationQuitsAWorkerIsAnsweredAtOnce) {
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    // No box is shown and nobody answers: the worker must not wait.
+    auto answer = std::async(std::launch::async, [&] {
+        return std::tuple{m_services.MessageBox("Hang up?", MB_YESNO, 0),
+                          m_services.MessageBox("Error", MB_OK, 0),
+                          m_services.RunDeleteDialog(SDeleteDialogFields{}),
+                          m_services.AskPassword().ok};
+    });
+    EXPECT_EQ(answer.get(), std::tuple(IDNO, IDOK, IDCANCEL, false));
 }
 
 TEST_F(QtUiServicesTest, F1InABoxWithAHelpContextOpensThatTopic) {
