@@ -10,6 +10,10 @@ packages=(
     qt6-base-dev qt6-multimedia-dev libbotan-2-dev libssl-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev openssl
+    # the POP3 server of the integration tests
+    dovecot-core dovecot-pop3d
+    # run time: xdg-mime names the desktop's default mail program
+    xdg-utils
     # GUI tests: a private session bus with a mock notification server
     dbus-daemon python3-dbusmock
 )

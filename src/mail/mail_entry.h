@@ -1,0 +1,59 @@
+// One message waiting in the mailbox, and the ordered list of them that a check produces.
+// Message numbers are valid only inside one POP3 conversation, so a message is recognised by
+// its content: sender, subject and date texts, compared byte for byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CMailEntry {
+public:
+    // Three empty texts, size 0. Entries are values: copies own their texts.
+    CMailEntry() = default;
+
+    // Replaces all four fields.
+    void Set(std::string from, std::string subject, std::string date, std::uint32_t size);
+
+    // Copies all four fields out.
+    void Get(std::string& from, std::string& subject, std::string& date, std::uint32_t& size) const;
+
+    // The same message: sender, subject and date equal byte for byte (case-sensitive, no
+    // trimming). The size is not compared: a listing's size and a header's estimate differ.
+    bool operator==(const CMailEntry& other) const;
+
+    // Raw header values as the server sent them (never containing CR or LF), or placeholders.
+    std::string m_strFrom;
+    std::string m_strSubject;
+    std::string m_strDate;
+    // Size in bytes; writers may change it in place (the listing's sizes replace estimates).
+    std::uint32_t m_dwSize = 0;
+};
+
+// Index 0 holds message 1 of the listing that filled it. Never holds gaps: a removal moves
+// the later entries down, as the server renumbers after a deletion.
+class CMailArray {
+public:
+    // Number of entries.
+    std::size_t GetSize() const { return m_entries.size(); }
+
+    // Copy of the entry at `index`; requires index < GetSize().
+    CMailEntry GetAt(std::size_t index) const { return m_entries.at(index); }
+
+    // The entry at `index` for changing in place; requires index < GetSize().
+    CMailEntry& ElementAt(std::size_t index) { return m_entries.at(index); }
+
+    // Stores a copy at index GetSize().
+    void Append(const CMailEntry& entry) { m_entries.push_back(entry); }
+
+    // Removes `count` entries from `index` on (fewer when the array ends first); later
+    // entries move down by the number removed.
+    void RemoveAt(std::size_t index, std::size_t count = 1);
+
+    // Removes every entry.
+    void RemoveAll() { m_entries.clear(); }
+
+private:
+    std::vector<CMailEntry> m_entries;
+};

@@ -1,0 +1,82 @@
+#include "mail/mail_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "platform/ui_services.h"
+#include "res/string_ids.h"
+#include "res/string_table.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr std::size_t SHORT_LINE_LENGTH = 50;
+constexpr mode_t LOG_FILE_MODE = 0644;
+
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32] = {};
+    // The two-digit year is the log's established format, kept so old logs read the same.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-y2k"
+    const std::size_t length = std::strftime(stamp, sizeof stamp, "%m/%d/%y %H:%M:%S", &local);
+#pragma GCC diagnostic pop
+    return std::string(stamp, length);
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+void CMailLog::Write(std::string text) {
+    const CSettings& settings = GetSettings();
+    if (!settings.m_bLogging) {
+        return;
+    }
+    std::string line = TimeStamp();
+    const int fd = ::open(settings.m_strLogFilename.c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, LOG_FILE_MODE);
+    if (fd < 0) {
+        return;
+    }
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    if (!settings.m_bVerbose && text.size() > SHORT_LINE_LENGTH) {
+        text.resize(SHORT_LINE_LENGTH);
+    }
+    line += " : ";
+    line += text;
+    line += '\n';
+    // One write per line: a reset from the options page never leaves half a line behind.
+    WriteAll(fd, line);
+    ::close(fd);
+}
+
+bool CMailLog::Reset(const std::string& path, IUiServices& ui) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, LOG_FILE_MODE);
+    if (fd < 0) {
+        ui.MessageBox(LoadString(IDS_ERR_OPEN_LOG), MB_OK, 0);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}

@@ -1,0 +1,113 @@
+#include "mail/pop_reply.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace {
+
+bool IsSpaceByte(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+struct SHeaderKey {
+    std::string_view key;
+    std::string_view placeholder;
+};
+
+// The value of the first `key` in `text`, or the placeholder. The character right after the
+// colon is skipped whatever it is; the value ends at the first CR or LF.
+std::string HeaderValue(std::string_view text, const SHeaderKey& header) {
+    const std::size_t at = text.find(header.key);
+    if (at == std::string_view::npos) {
+        return std::string(header.placeholder);
+    }
+    const std::size_t start = at + header.key.size() + 1;
+    if (start >= text.size()) {
+        return {};
+    }
+    const std::size_t end = text.find_first_of("\r\n", start);
+    return std::string(text.substr(start, end == std::string_view::npos ? end : end - start));
+}
+
+}  // namespace
+
+bool IsReplyAccepted(std::string_view reply) {
+    return reply.starts_with("+OK");
+}
+
+bool EndsWithMultiLineEnd(std::string_view text) {
+    return text.ends_with(POP_MULTILINE_END);
+}
+
+std::uint32_t LeadingDecimal(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsSpaceByte(text[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    constexpr std::uint64_t LIMIT = std::numeric_limits<std::uint32_t>::max();
+    std::uint64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        if (value > LIMIT) {
+            value = LIMIT + 1;  // keeps consuming digits without overflowing
+        }
+    }
+    if (negative) {
+        return 0;
+    }
+    return value > LIMIT ? static_cast<std::uint32_t>(LIMIT) : static_cast<std::uint32_t>(value);
+}
+
+std::string_view WordAfterStatus(std::string_view reply) {
+    if (reply.size() <= 4) {
+        return {};
+    }
+    const std::string_view rest = reply.substr(4);
+    return rest.substr(0, rest.find(' '));
+}
+
+int MessageCountFromStat(std::string_view reply) {
+    const std::uint32_t count = LeadingDecimal(WordAfterStatus(reply));
+    constexpr auto MAX_COUNT = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
+    return static_cast<int>(count > MAX_COUNT ? MAX_COUNT : count);
+}
+
+CMailEntry EntryFromHeaderReply(std::string_view firstPart, std::string_view wholeReply) {
+    std::uint32_t size = LeadingDecimal(WordAfterStatus(firstPart));
+    if (wholeReply.find("\r\nStatus:") == std::string_view::npos) {
+        constexpr std::uint32_t NO_STATUS_EXTRA = 10;
+        size = size > std::numeric_limits<std::uint32_t>::max() - NO_STATUS_EXTRA
+                   ? std::numeric_limits<std::uint32_t>::max()
+                   : size + NO_STATUS_EXTRA;
+    }
+    CMailEntry entry;
+    entry.Set(HeaderValue(wholeReply, {"\r\nFrom:", POP_NO_AUTHOR}),
+              HeaderValue(wholeReply, {"\r\nSubject:", POP_NO_SUBJECT}),
+              HeaderValue(wholeReply, {"\r\nDate:", POP_NO_DATE}), size);
+    return entry;
+}
+
+void SizesFromListReply(std::string_view reply, std::span<std::uint32_t> sizes) {
+    // Skips the "+OK" line; each step then moves from one LF to the next line's number.
+    const std::size_t firstLf = reply.find('\n');
+    std::string_view rest =
+        firstLf == std::string_view::npos ? std::string_view{} : reply.substr(firstLf);
+    // `rest` always starts at an LF (or is empty), so without a further space every later
+    // slot would read the empty text before that LF: they are all 0.
+    for (std::uint32_t& size : sizes) {
+        const std::size_t space = rest.find(' ');
+        if (space == std::string_view::npos) {
+            rest = {};
+        }
+        const std::string_view line = rest.substr(space == std::string_view::npos ? 0 : space);
+        const std::size_t lf = line.find('\n');
+        size = LeadingDecimal(line.substr(0, lf));
+        rest = lf == std::string_view::npos ? std::string_view{} : line.substr(lf);
+    }
+}

@@ -1,0 +1,48 @@
+// Reading POP3 replies: acceptance, the numbers servers put after "+OK", the end of a
+// multi-line reply, and the entry and sizes a header or size listing yields. Pure functions
+// over the bytes received; every one stays within its input whatever the server sent.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "mail/mail_entry.h"
+
+// The five characters that end a multi-line reply.
+inline constexpr std::string_view POP_MULTILINE_END = "\r\n.\r\n";
+
+// Placeholders for headers a message lacks.
+inline constexpr std::string_view POP_NO_AUTHOR = "No Author";
+inline constexpr std::string_view POP_NO_SUBJECT = "No Subject";
+inline constexpr std::string_view POP_NO_DATE = "No Date";
+
+// True when the reply's first three characters are exactly "+OK" (case-sensitive).
+bool IsReplyAccepted(std::string_view reply);
+
+// True when `text` ends with CR LF . CR LF.
+bool EndsWithMultiLineEnd(std::string_view text);
+
+// The leading decimal number of `text`: white space (space, tab, CR, LF, VT, FF) skipped, an
+// optional sign, then digits up to the first non-digit; no digits give 0. Saturates at
+// UINT32_MAX instead of overflowing; a negative number gives 0.
+std::uint32_t LeadingDecimal(std::string_view text);
+
+// The word that follows the status: from index 4 up to the first space at or after index 4,
+// or to the end. Empty when the reply is shorter than 5 characters.
+std::string_view WordAfterStatus(std::string_view reply);
+
+// The message count of a STAT reply ("+OK 3 4213" gives 3, "+OK" alone 0), at most INT32_MAX.
+int MessageCountFromStat(std::string_view reply);
+
+// The entry of a TOP reply. `firstPart` is the first piece read (the "+OK" line and whatever
+// came with it), `wholeReply` the complete text to the terminator. Sender, subject and date
+// come from the first "\r\nFrom:", "\r\nSubject:", "\r\nDate:" anywhere in the reply, taken
+// from the second character after the colon to the end of that line, as sent; missing keys
+// give placeholders. The size is the number after "+OK" in `firstPart`, plus 10 when the
+// reply has no "\r\nStatus:" line (saturating).
+CMailEntry EntryFromHeaderReply(std::string_view firstPart, std::string_view wholeReply);
+
+// Fills every slot of `sizes` from a LIST reply: the i-th line after the "+OK" line gives
+// the number after its first space. Slots without a line get 0; surplus lines are ignored.
+void SizesFromListReply(std::string_view reply, std::span<std::uint32_t> sizes);

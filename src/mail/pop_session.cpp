@@ -1,0 +1,466 @@
+#include "mail/pop_session.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "mail/host_lookup.h"
+#include "mail/mail_log.h"
+#include "mail/pop_reply.h"
+#include "mail/pop_socket.h"
+#include "mail/transfer_frame.h"
+#include "platform/messages.h"
+#include "res/string_ids.h"
+#include "res/string_table.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr int RECEIVE_CHUNK = 256;
+
+// Only the two plain-text-first values are taken as such; anything else means TLS, so an
+// unknown value can never lower the protection.
+int EffectiveSecurity(int configured) {
+    return configured == SECURITY_NONE || configured == SECURITY_STLS ? configured : SECURITY_TLS;
+}
+
+// Share of a download in percent: 30 at the start, 95 once `done` reaches `expected`.
+int DownloadPercent(std::uint64_t done, std::uint32_t expected) {
+    constexpr std::uint64_t FIRST = 30;
+    constexpr std::uint64_t SPAN = 65;
+    if (expected == 0) {
+        return static_cast<int>(FIRST);
+    }
+    return static_cast<int>(std::min(done * SPAN / expected + FIRST, FIRST + SPAN));
+}
+
+std::optional<sockaddr_storage> ServerAddress(const SHostAddress& host, std::uint16_t port) {
+    sockaddr_storage address = host.address;
+    if (host.family == AF_INET) {
+        reinterpret_cast<sockaddr_in*>(&address)->sin_port = htons(port);
+    } else if (host.family == AF_INET6) {
+        reinterpret_cast<sockaddr_in6*>(&address)->sin6_port = htons(port);
+    } else {
+        return std::nullopt;
+    }
+    return address;
+}
+
+}  // namespace
+
+CPopSession::CPopSession(ITransferFrame& frame, IWindowSystem& windows, HWND mainWindow)
+    : m_frame(frame), m_windows(windows), m_hMainWnd(mainWindow) {}
+
+CPopSession::~CPopSession() {
+    ReplaceSocket(nullptr);
+}
+
+void CPopSession::ReplaceSocket(std::unique_ptr<CPopSocket> socket) {
+    std::unique_ptr<CPopSocket> old;
+    {
+        std::lock_guard lock(m_socketMutex);
+        old = std::exchange(m_pSocket, std::move(socket));
+    }
+    // Destroyed outside the lock: Cancel can no longer reach it.
+    if (old) {
+        old->Close();
+    }
+}
+
+int CPopSession::Connect() {
+    const CSettings& settings = GetSettings();
+    if (settings.m_strServerName.empty() || settings.m_strUserName.empty() ||
+        settings.m_strPassword.empty()) {
+        ReportError(IDS_ERR_CONFIG_EMPTY, {});
+        return -1;
+    }
+    if (IsCancelled()) {
+        return -1;
+    }
+    const int connected = ConnectSocket();
+    if (connected != 1) {
+        return -1;
+    }
+    const int security = EffectiveSecurity(settings.m_nSecurity);
+    if (security == SECURITY_TLS && !StartTls()) {
+        return -1;
+    }
+    if (IsCancelled()) {
+        return -1;
+    }
+    std::string reply;
+    int status = REPLY_COMPLETE;
+    ReadReply(reply, status);
+    if (!IsReplyAccepted(reply)) {
+        ReportError(IDS_ERR_CONNECT, reply);
+        return -1;
+    }
+    if (security == SECURITY_STLS) {
+        CMailLog::Write("STLS");
+        if (!SendCommand("STLS\r\n")) {
+            ReportError(IDS_ERR_SEND, {});
+            return -1;
+        }
+        if (IsCancelled()) {
+            return -1;
+        }
+        // Whatever came with the answer stays in `reply` and is dropped with it: nothing the
+        // server sent before the handshake is ever read as a reply.
+        ReadReply(reply, status);
+        if (!IsReplyAccepted(reply)) {
+            ReportError(IDS_ERR_NO_STLS, reply);
+            return -1;
+        }
+        if (!StartTls()) {
+            return -1;
+        }
+    }
+    return Login();
+}
+
+// Creates the socket and connects it: 1, or -1 after reporting (0 when cancelled silently).
+int CPopSession::ConnectSocket() {
+    const std::optional<SHostAddress> host = ResolvedHostAddress();
+    auto socket = std::make_unique<CPopSocket>();
+    socket->SetCancelFlag(&m_bCancel);
+    const bool created = socket->Create(host ? host->family : AF_INET);
+    ReplaceSocket(std::move(socket));
+    if (!created) {
+        ReportError(IDS_ERR_CREATE_SOCKET, {});
+        return -1;
+    }
+    if (IsCancelled()) {
+        return 0;
+    }
+    const CSettings& settings = GetSettings();
+    const std::uint16_t port =
+        ServerPort(EffectiveSecurity(settings.m_nSecurity), settings.m_nPort);
+    const std::optional<sockaddr_storage> address =
+        host ? ServerAddress(*host, port) : std::nullopt;
+    CMailLog::Write("Trying to connect");
+    if (!address ||
+        !m_pSocket->Connect(reinterpret_cast<const sockaddr*>(&*address), host->length)) {
+        ReportError(IDS_ERR_CONNECT, {});
+        return -1;
+    }
+    return 1;
+}
+
+bool CPopSession::StartTls() {
+    if (IsCancelled()) {
+        return false;
+    }
+    const CSettings& settings = GetSettings();
+    const STlsSettings tls{settings.m_strServerName, settings.m_strCaFile};
+    if (m_pSocket->StartTls(tls)) {
+        return true;
+    }
+    const std::string reason = m_pSocket->TlsError();
+    // Nothing more may travel over a connection whose peer was not verified.
+    m_pSocket->Close();
+    ReportError(IDS_ERR_TLS, reason);
+    return false;
+}
+
+int CPopSession::Login() {
+    const CSettings& settings = GetSettings();
+    std::string reply;
+    int status = REPLY_COMPLETE;
+
+    const std::string user = "USER " + settings.m_strUserName + "\r\n";
+    CMailLog::Write(user);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!SendCommand(user)) {
+            ReportError(IDS_ERR_SEND, {});
+            return -1;
+        }
+        if (IsCancelled()) {
+            return -1;
+        }
+        ReadReply(reply, status);
+        if (IsReplyAccepted(reply)) {
+            break;
+        }
+        if (attempt == 1) {
+            ReportError(IDS_ERR_USER_REFUSED, reply);
+            return -1;
+        }
+    }
+
+    CMailLog::Write("PASS ********");
+    if (!SendCommand("PASS " + settings.m_strPassword + "\r\n")) {
+        ReportError(IDS_ERR_SEND, {});
+        return -1;
+    }
+    if (IsCancelled()) {
+        return -1;
+    }
+    ReadReply(reply, status);
+    if (!IsReplyAccepted(reply)) {
+        ReportError(IDS_ERR_PASS_REFUSED, reply);
+        return -1;
+    }
+
+    CMailLog::Write("STAT");
+    if (!SendCommand("STAT\r\n")) {
+        ReportError(IDS_ERR_SEND, {});
+        return -1;
+    }
+    if (IsCancelled()) {
+        return -1;
+    }
+    ReadReply(reply, status);
+    if (!IsReplyAccepted(reply)) {
+        ReportError(IDS_ERR_STAT_REFUSED, reply);
+        return -1;
+    }
+    return MessageCountFromStat(reply);
+}
+
+bool CPopSession::SendCommand(const std::string& command) {
+    if (!m_pSocket || command.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        return false;
+    }
+    const int length = static_cast<int>(command.size());
+    return m_pSocket->Send(command.data(), length) == length;
+}
+
+void CPopSession::ReadReply(std::string& reply, int& status) {
+    reply.clear();
+    status = REPLY_COMPLETE;
+    std::array<char, RECEIVE_CHUNK + 4> buffer{};
+    for (;;) {
+        const int received = m_pSocket ? m_pSocket->Receive(buffer.data(), RECEIVE_CHUNK) : -1;
+        if (IsCancelled()) {
+            reply = REPLY_TEXT_CANCELLED;
+            status = REPLY_CANCELLED;
+            return;
+        }
+        // 0 is the peer's close: nothing more will come, so waiting again would spin.
+        if (received <= 0 || reply.size() + static_cast<std::size_t>(received) > MAX_REPLY_BYTES) {
+            reply = REPLY_TEXT_RECEIVE_ERROR;
+            status = REPLY_SOCKET_FAILED;
+            return;
+        }
+        reply.append(buffer.data(), static_cast<std::size_t>(received));
+        if (reply.ends_with("\r\n")) {
+            CMailLog::Write(reply);
+            return;
+        }
+    }
+}
+
+void CPopSession::ReadReplyWithProgress(std::string& reply, int& status, std::uint32_t expectedSize,
+                                        std::uint32_t alreadyReceived) {
+    reply.clear();
+    status = REPLY_COMPLETE;
+    std::array<char, RECEIVE_CHUNK + 4> buffer{};
+    for (;;) {
+        const int received = m_pSocket ? m_pSocket->Receive(buffer.data(), RECEIVE_CHUNK) : -1;
+        ShowProgress(IDS_PROGRESS_DOWNLOADING,
+                     DownloadPercent(std::uint64_t{alreadyReceived} + reply.size(), expectedSize));
+        if (IsCancelled()) {
+            reply = REPLY_TEXT_CANCELLED;
+            status = REPLY_CANCELLED;
+            return;
+        }
+        if (received <= 0 ||
+            std::uint64_t{alreadyReceived} + reply.size() + static_cast<std::size_t>(received) >
+                MAX_REPLY_BYTES) {
+            reply = REPLY_TEXT_RECEIVE_ERROR;
+            status = REPLY_SOCKET_FAILED;
+            return;
+        }
+        reply.append(buffer.data(), static_cast<std::size_t>(received));
+        bool complete = false;
+        if (received == RECEIVE_CHUNK) {
+            // A full chunk may be the last one: the text's terminator ends it, and so does
+            // the end of a one-line refusal.
+            const bool refusal = alreadyReceived == 0 && !IsReplyAccepted(reply);
+            complete = EndsWithMultiLineEnd(reply) || (refusal && reply.ends_with("\r\n"));
+        } else {
+            complete = reply.ends_with("\r\n");
+        }
+        if (complete) {
+            CMailLog::Write(reply);
+            return;
+        }
+    }
+}
+
+void CPopSession::ReportError(UINT id, const std::string& detail) {
+    m_frame.AskDisconnect(OUTCOME_ERROR, 0);
+    CMailLog::Write(detail.empty() ? LoadString(id) : detail);
+    if (!IsCancelled()) {
+        m_frame.FinishTransfer(OUTCOME_ERROR, 0);
+        m_windows.SendMessage(m_hMainWnd, WM_SHOW_STATUS, id, SHOW_ERROR);
+    }
+}
+
+void CPopSession::ShowProgress(UINT id, int percent) {
+    m_windows.SendMessage(m_hMainWnd, WM_SHOW_PROGRESS, id, percent);
+}
+
+void CPopSession::Disconnect(int result) {
+    if (m_pSocket) {
+        if (!IsCancelled()) {
+            CMailLog::Write("QUIT");
+            SendCommand("QUIT\r\n");
+        }
+        ReplaceSocket(nullptr);
+    }
+    if (result == -1) {
+        m_frame.FinishTransfer(OUTCOME_ERROR, 0);
+    } else {
+        m_frame.FinishTransfer(OUTCOME_DONE, result);
+    }
+}
+
+bool CPopSession::Cancel() {
+    m_bCancel.store(true);
+    std::lock_guard lock(m_socketMutex);
+    if (m_pSocket) {
+        m_pSocket->CancelBlockingCall();
+    }
+    return true;
+}
+
+UINT_PTR CPopSession::StartLookup(IWindowSystem& windows, HWND window) {
+    return StartHostLookup(windows, window, GetSettings().m_strServerName);
+}
+
+int CPopSession::ReadMultiLineReply(std::string& firstPart, std::string& whole) {
+    int status = REPLY_COMPLETE;
+    ReadReply(firstPart, status);
+    if (!IsReplyAccepted(firstPart)) {
+        ReportError(IDS_ERR_SERVER_PROBLEM, firstPart);
+        return -1;
+    }
+    whole = firstPart;
+    std::string part;
+    while (!EndsWithMultiLineEnd(whole)) {
+        ReadReply(part, status);
+        if (status == REPLY_COMPLETE && whole.size() + part.size() > MAX_REPLY_BYTES) {
+            status = REPLY_SOCKET_FAILED;
+        }
+        if (status == REPLY_CANCELLED) {
+            return -1;
+        }
+        if (status == REPLY_SOCKET_FAILED) {
+            ReportError(IDS_ERR_RECEIVE, {});
+            return -1;
+        }
+        whole += part;
+    }
+    return 1;
+}
+
+int CPopSession::GetHeader(int n, CMailEntry& entry) {
+    if (IsCancelled()) {
+        return -1;
+    }
+    const std::string command = "TOP " + std::to_string(n) + " 5\r\n";
+    CMailLog::Write(command);
+    if (!SendCommand(command)) {
+        ReportError(IDS_ERR_SEND, {});
+        return -1;
+    }
+    if (IsCancelled()) {
+        return -1;
+    }
+    std::string firstPart;
+    std::string whole;
+    if (ReadMultiLineReply(firstPart, whole) != 1) {
+        return -1;
+    }
+    entry = EntryFromHeaderReply(firstPart, whole);
+    return 1;
+}
+
+int CPopSession::GetSizes(std::span<std::uint32_t> sizes) {
+    if (!m_pSocket) {
+        return -1;
+    }
+    const std::string command = "LIST\r\n";
+    CMailLog::Write(command);
+    if (!SendCommand(command)) {
+        ReportError(IDS_ERR_SEND, {});
+        return -1;
+    }
+    if (IsCancelled()) {
+        return -1;
+    }
+    std::string firstPart;
+    std::string whole;
+    if (ReadMultiLineReply(firstPart, whole) != 1) {
+        return -1;
+    }
+    SizesFromListReply(whole, sizes);
+    return 1;
+}
+
+int CPopSession::FetchMessage(int n, std::string& text, std::uint32_t expectedSize) {
+    if (IsCancelled()) {
+        return 0;
+    }
+    const std::string command = "TOP " + std::to_string(n) + " 200\r\n";
+    CMailLog::Write(command);
+    if (!SendCommand(command)) {
+        ReportError(IDS_ERR_SEND, {});
+        return 0;
+    }
+    if (IsCancelled()) {
+        return 0;
+    }
+    // `text` always holds what arrived, so the quick view can show a refusal or a partial
+    // message after a failure.
+    int status = REPLY_COMPLETE;
+    ReadReplyWithProgress(text, status, expectedSize, 0);
+    if (!IsReplyAccepted(text)) {
+        ReportError(IDS_ERR_SERVER_PROBLEM, text);
+        return 0;
+    }
+    std::string part;
+    while (!EndsWithMultiLineEnd(text)) {
+        const auto done = static_cast<std::uint32_t>(text.size());  // bounded by the cap
+        ShowProgress(IDS_PROGRESS_DOWNLOADING, DownloadPercent(done, expectedSize));
+        ReadReplyWithProgress(part, status, expectedSize, done);
+        text += part;
+        if (status == REPLY_CANCELLED) {
+            return 0;
+        }
+        if (status == REPLY_SOCKET_FAILED) {
+            ReportError(IDS_ERR_RECEIVE, {});
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CPopSession::DeleteMessage(int n) {
+    if (IsCancelled()) {
+        return 0;
+    }
+    const std::string command = "DELE " + std::to_string(n) + "\r\n";
+    CMailLog::Write(command);
+    if (!SendCommand(command)) {
+        ReportError(IDS_ERR_SEND, {});
+        return 0;
+    }
+    if (IsCancelled()) {
+        return 0;
+    }
+    std::string reply;
+    int status = REPLY_COMPLETE;
+    ReadReply(reply, status);
+    if (!IsReplyAccepted(reply)) {
+        ReportError(IDS_ERR_SERVER_PROBLEM, reply);
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,121 @@
+// The program's POP3 client (USER/PASS login): one conversation per worker command, from
+// Connect through listing or single-message operations to Disconnect. Every step writes the
+// exchange to the activity log, reports failures through ReportError, and gives way at once
+// when the user cancels from the user-interface thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+
+#include "mail/mail_entry.h"
+#include "platform/window_system.h"
+
+class CPopSocket;
+class ITransferFrame;
+
+// Status of a reply reader.
+inline constexpr int REPLY_COMPLETE = 0;
+inline constexpr int REPLY_SOCKET_FAILED = -1;
+inline constexpr int REPLY_CANCELLED = -2;
+
+// Synthetic replies for a failed receive and for a cancelled one.
+inline constexpr const char* REPLY_TEXT_RECEIVE_ERROR = "-ERR Socket Receiving error";
+inline constexpr const char* REPLY_TEXT_CANCELLED = "-ERR Canceling request from user";
+
+// A reply (or a multi-line text) longer than this ends as a failed receive, so a server that
+// never stops sending cannot exhaust memory.
+inline constexpr std::size_t MAX_REPLY_BYTES = 64u * 1024u * 1024u;
+
+class CPopSession {
+public:
+    // `frame` and the main window (`windows`, `mainWindow`) receive the reports; all three
+    // must outlive the session.
+    CPopSession(ITransferFrame& frame, IWindowSystem& windows, HWND mainWindow);
+    ~CPopSession();
+    CPopSession(const CPopSession&) = delete;
+    CPopSession& operator=(const CPopSession&) = delete;
+
+    // Opens a conversation with the "Server Name" host at the address of the last successful
+    // lookup: TCP connect, TLS as "Security" asks (2: at once; 1: STLS after the greeting;
+    // never falling back to plain text), greeting, then Login. Returns the message count, or
+    // -1 after reporting the failure. Worker thread; always followed by Disconnect.
+    int Connect();
+
+    // USER (repeated once when refused), PASS, STAT. Returns the count of STAT, or -1.
+    int Login();
+
+    // Reads one reply: 256-byte receives until the text ends with CR LF. `status` is
+    // REPLY_COMPLETE (the text is logged), REPLY_SOCKET_FAILED (the peer closed, the socket
+    // failed, or the text grew past MAX_REPLY_BYTES) or REPLY_CANCELLED, the latter two with
+    // the synthetic text in `reply`.
+    void ReadReply(std::string& reply, int& status);
+
+    // ReadReply for a long multi-line text: shows "Downloading Mail" progress after each
+    // receive, judging the share done by `alreadyReceived` plus the text so far against
+    // `expectedSize` (30 to 95 percent; 30 when the size is unknown), and tests for the end
+    // of a line only after a receive shorter than 256 bytes or at the end of the text.
+    void ReadReplyWithProgress(std::string& reply, int& status, std::uint32_t expectedSize,
+                               std::uint32_t alreadyReceived);
+
+    // Reports a failed step: the dial-up question, the log (`detail` when not empty, else
+    // the text of string `id`), and unless the user cancelled FinishTransfer and
+    // WM_SHOW_STATUS(id, SHOW_ERROR) to the main window.
+    void ReportError(UINT id, const std::string& detail);
+
+    // Sends WM_SHOW_PROGRESS(id, percent) to the main window and waits for it.
+    void ShowProgress(UINT id, int percent);
+
+    // Ends the conversation: QUIT unless cancelled (no reply read), the socket closed and
+    // destroyed, then FinishTransfer (OUTCOME_ERROR for -1, else OUTCOME_DONE with `result`).
+    void Disconnect(int result);
+
+    // User-interface thread: marks the command cancelled and interrupts a waiting call.
+    // Always true.
+    bool Cancel();
+
+    // User-interface thread: starts the lookup of "Server Name"; the handle, or 0.
+    UINT_PTR StartLookup(IWindowSystem& windows, HWND window);
+
+    // Reads the header and five body lines of message `n` into `entry`. 1, or -1 after a
+    // failure or cancellation (the entry unchanged).
+    int GetHeader(int n, CMailEntry& entry);
+
+    // Fills every slot of `sizes` from the size listing. 1, or -1 (the slots untouched).
+    int GetSizes(std::span<std::uint32_t> sizes);
+
+    // Reads the header and the first 200 body lines of message `n`, the whole reply from
+    // "+OK" to the terminator, into `text`. 1 when complete, 0 on failure or cancellation;
+    // `text` then holds what arrived (a refusal, or the part read followed by the synthetic
+    // reply of the failed read).
+    int FetchMessage(int n, std::string& text, std::uint32_t expectedSize);
+
+    // Marks message `n` deleted (the server removes it at QUIT). 1 when accepted, else 0.
+    int DeleteMessage(int n);
+
+    // Set by Cancel (and by the delete flow when the user declines); cleared by the worker
+    // at the start of each command. Every step tests it.
+    std::atomic<bool> m_bCancel{false};
+
+private:
+    bool IsCancelled() const { return m_bCancel.load(); }
+    bool SendCommand(const std::string& command);
+    // A multi-line reply: the first part must be "+OK", then parts until the terminator.
+    // 1 with `firstPart` and `whole` filled, or -1 after reporting.
+    int ReadMultiLineReply(std::string& firstPart, std::string& whole);
+    void ReplaceSocket(std::unique_ptr<CPopSocket> socket);
+    bool StartTls();
+    int ConnectSocket();
+
+    ITransferFrame& m_frame;
+    IWindowSystem& m_windows;
+    const HWND m_hMainWnd;
+
+    // Only the worker changes the pointer, always under the mutex; Cancel reads it under the
+    // mutex. The mutex is never held during a blocking call.
+    std::mutex m_socketMutex;
+    std::unique_ptr<CPopSocket> m_pSocket;
+};

@@ -1,0 +1,319 @@
+#include "mail/pop_socket.h"
+
+#include <errno.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "mail/tls_channel.h"
+
+namespace {
+
+thread_local int t_nLastError = 0;
+
+void SetLastError(int code) {
+    t_nLastError = code;
+}
+
+bool WouldBlock(int code) {
+    return code == EAGAIN || code == EWOULDBLOCK;
+}
+
+}  // namespace
+
+int PopSocketLastError() {
+    return t_nLastError;
+}
+
+CPopSocket::CPopSocket() : m_nCancelEvent(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+CPopSocket::~CPopSocket() {
+    Close();
+    if (m_nCancelEvent >= 0) {
+        ::close(m_nCancelEvent);
+    }
+}
+
+bool CPopSocket::Create(int family) {
+    if (m_nSocket >= 0) {
+        SetLastError(EISCONN);
+        return false;
+    }
+    if (m_nCancelEvent < 0) {
+        SetLastError(EMFILE);
+        return false;
+    }
+    if (family != AF_INET && family != AF_INET6) {
+        SetLastError(EAFNOSUPPORT);
+        return false;
+    }
+    m_nSocket = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (m_nSocket < 0) {
+        SetLastError(errno);
+        return false;
+    }
+    return true;
+}
+
+void CPopSocket::DrainCancelEvent() {
+    std::uint64_t count = 0;
+    while (::read(m_nCancelEvent, &count, sizeof count) > 0) {
+    }
+}
+
+CPopSocket::EWaitResult CPopSocket::Wait(EWait what) {
+    if (m_nSocket < 0) {
+        SetLastError(EBADF);
+        return EWaitResult::Failed;
+    }
+    // A cancel signalled after an earlier wait ended belongs to no one: drop it before this
+    // wait is announced, so only cancels aimed at this wait can end it.
+    DrainCancelEvent();
+    m_bWaiting.store(true);
+    if (m_pCancelFlag != nullptr && m_pCancelFlag->load()) {
+        m_bWaiting.store(false);
+        SetLastError(SOCKET_ERROR_INTERRUPTED);
+        return EWaitResult::Interrupted;
+    }
+    pollfd fds[2] = {
+        {m_nSocket, static_cast<short>(what == EWait::Readable ? POLLIN : POLLOUT), 0},
+        {m_nCancelEvent, POLLIN, 0},
+    };
+    const int ready = ::poll(fds, 2, WAKEUP_MS);
+    const int pollError = errno;
+    m_bWaiting.store(false);
+    if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
+        DrainCancelEvent();
+        SetLastError(SOCKET_ERROR_INTERRUPTED);
+        return EWaitResult::Interrupted;
+    }
+    if (ready > 0) {
+        // Error and hang-up count as ready too: the retry reports them.
+        return EWaitResult::Ready;
+    }
+    if (ready == 0 || pollError == EINTR) {
+        return EWaitResult::WakeUp;
+    }
+    SetLastError(pollError);
+    return EWaitResult::Failed;
+}
+
+bool CPopSocket::Connect(const sockaddr* address, socklen_t length) {
+    if (m_nSocket < 0) {
+        SetLastError(EBADF);
+        return false;
+    }
+    if (::connect(m_nSocket, address, length) == 0) {
+        return true;
+    }
+    if (errno != EINPROGRESS && errno != EINTR) {
+        SetLastError(errno);
+        return false;
+    }
+    for (;;) {
+        switch (Wait(EWait::Writable)) {
+            case EWaitResult::Ready: {
+                int code = 0;
+                socklen_t size = sizeof code;
+                if (::getsockopt(m_nSocket, SOL_SOCKET, SO_ERROR, &code, &size) != 0) {
+                    code = errno;
+                }
+                if (code != 0) {
+                    SetLastError(code);
+                    return false;
+                }
+                return true;
+            }
+            case EWaitResult::WakeUp:
+                break;
+            case EWaitResult::Interrupted:
+            case EWaitResult::Failed:
+                return false;
+        }
+    }
+}
+
+bool CPopSocket::WaitFor(EWait what) {
+    for (;;) {
+        switch (Wait(what)) {
+            case EWaitResult::Ready:
+            case EWaitResult::WakeUp:
+                return true;
+            case EWaitResult::Interrupted:
+            case EWaitResult::Failed:
+                return false;
+        }
+    }
+}
+
+CPopSocket::ETlsOutcome CPopSocket::RunTls(ETlsOp op, void* output, const void* input,
+                                           std::size_t length, std::size_t& done) {
+    for (;;) {
+        CTlsChannel::EStep step = CTlsChannel::EStep::Failed;
+        switch (op) {
+            case ETlsOp::Handshake:
+                step = m_pTls->Handshake();
+                break;
+            case ETlsOp::Read:
+                step = m_pTls->Read(output, length, done);
+                break;
+            case ETlsOp::Write:
+                step = m_pTls->Write(input, length, done);
+                break;
+        }
+        switch (step) {
+            case CTlsChannel::EStep::Done:
+                return ETlsOutcome::Done;
+            case CTlsChannel::EStep::Closed:
+                return ETlsOutcome::Closed;
+            case CTlsChannel::EStep::WantRead:
+            case CTlsChannel::EStep::WantWrite:
+                if (!WaitFor(step == CTlsChannel::EStep::WantRead ? EWait::Readable
+                                                                  : EWait::Writable)) {
+                    m_strTlsError = PopSocketLastError() == SOCKET_ERROR_INTERRUPTED
+                                        ? "interrupted"
+                                        : "waiting on the socket failed";
+                    return ETlsOutcome::Failed;
+                }
+                break;
+            case CTlsChannel::EStep::Failed:
+                m_strTlsError = m_pTls->Error();
+                SetLastError(m_pTls->SystemError() != 0 ? m_pTls->SystemError() : EPROTO);
+                return ETlsOutcome::Failed;
+        }
+    }
+}
+
+bool CPopSocket::StartTls(const STlsSettings& settings) {
+    m_strTlsError.clear();
+    if (m_nSocket < 0 || m_pTls) {
+        m_strTlsError = m_nSocket < 0 ? "not connected" : "TLS is already running";
+        SetLastError(m_nSocket < 0 ? EBADF : EISCONN);
+        return false;
+    }
+    m_pTls = CTlsChannel::Create(m_nSocket, settings, m_strTlsError);
+    if (!m_pTls) {
+        m_bTlsFailed = true;
+        SetLastError(EPROTO);
+        return false;
+    }
+    std::size_t unused = 0;
+    if (RunTls(ETlsOp::Handshake, nullptr, nullptr, 0, unused) != ETlsOutcome::Done) {
+        m_bTlsFailed = true;
+        return false;
+    }
+    return true;
+}
+
+bool CPopSocket::CheckUsable() const {
+    if (m_nSocket < 0) {
+        SetLastError(EBADF);
+        return false;
+    }
+    if (m_bTlsFailed) {
+        // After a failed TLS start nothing more may go over the connection, least of all in
+        // clear text.
+        SetLastError(EPROTO);
+        return false;
+    }
+    return true;
+}
+
+int CPopSocket::Send(const void* data, int length) {
+    if (!CheckUsable()) {
+        return -1;
+    }
+    if (length < 0 || (data == nullptr && length > 0)) {
+        SetLastError(EINVAL);
+        return -1;
+    }
+    const auto* bytes = static_cast<const char*>(data);
+    const auto total = static_cast<std::size_t>(length);
+    std::size_t sent = 0;
+    while (sent < total) {
+        if (m_pTls) {
+            std::size_t done = 0;
+            if (RunTls(ETlsOp::Write, nullptr, bytes + sent, total - sent, done) !=
+                ETlsOutcome::Done) {
+                return -1;
+            }
+            sent += done;
+            continue;
+        }
+        const ssize_t n = ::send(m_nSocket, bytes + sent, total - sent, MSG_NOSIGNAL);
+        if (n >= 0) {
+            sent += static_cast<std::size_t>(n);
+        } else if (errno == EINTR) {
+            continue;
+        } else if (!WouldBlock(errno)) {
+            SetLastError(errno);
+            return -1;
+        } else if (!WaitFor(EWait::Writable)) {
+            return -1;
+        }
+    }
+    return length;
+}
+
+int CPopSocket::Receive(void* buffer, int capacity) {
+    if (!CheckUsable()) {
+        return -1;
+    }
+    if (capacity <= 0 || buffer == nullptr) {
+        SetLastError(EINVAL);
+        return -1;
+    }
+    const auto size = static_cast<std::size_t>(capacity);
+    if (m_pTls) {
+        std::size_t read = 0;
+        switch (RunTls(ETlsOp::Read, buffer, nullptr, size, read)) {
+            case ETlsOutcome::Done:
+                return static_cast<int>(read);
+            case ETlsOutcome::Closed:
+                return 0;
+            case ETlsOutcome::Failed:
+                return -1;
+        }
+        return -1;
+    }
+    for (;;) {
+        const ssize_t n = ::recv(m_nSocket, buffer, size, 0);
+        if (n >= 0) {
+            return static_cast<int>(n);
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (!WouldBlock(errno)) {
+            SetLastError(errno);
+            return -1;
+        }
+        if (!WaitFor(EWait::Readable)) {
+            return -1;
+        }
+    }
+}
+
+void CPopSocket::Close() {
+    if (m_pTls) {
+        m_pTls->Shutdown();
+        m_pTls.reset();
+    }
+    m_bTlsFailed = false;
+    if (m_nSocket >= 0) {
+        ::close(m_nSocket);
+        m_nSocket = -1;
+    }
+}
+
+void CPopSocket::CancelBlockingCall() {
+    // Only a wait that is armed is signalled; a cancel with no waiter leaves nothing behind
+    // (the one that races with the end of a wait is drained by the next one).
+    if (m_bWaiting.load()) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t ignored = ::write(m_nCancelEvent, &one, sizeof one);
+    }
+}

@@ -1,0 +1,100 @@
+// The POP3 connection's TCP socket: every call blocks the calling thread until it can complete,
+// and another thread can interrupt a waiting call at any moment. Optionally runs TLS over the
+// same connection.
+#pragma once
+
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+// The thread's last socket error after a failed call: the interrupted-call code below, an
+// errno value, or a connect completion code.
+inline constexpr int SOCKET_ERROR_INTERRUPTED = 10004;
+
+// Last socket error of the calling thread (0 when none was recorded).
+int PopSocketLastError();
+
+// How to verify the server at StartTls.
+struct STlsSettings {
+    std::string strHostName;  // the name (or IP literal) the certificate must match
+    std::string strCaFile;    // PEM file of trusted certificates; empty = the system store
+};
+
+class CTlsChannel;
+
+class CPopSocket {
+public:
+    // Unconnected; wake-up period 2000 ms.
+    CPopSocket();
+    // Closes the socket if still open.
+    ~CPopSocket();
+    CPopSocket(const CPopSocket&) = delete;
+    CPopSocket& operator=(const CPopSocket&) = delete;
+
+    // Makes a non-blocking stream socket of `family` (AF_INET or AF_INET6). false when it
+    // cannot be created (or one exists already); the reason is the last socket error.
+    bool Create(int family);
+
+    // Connects to `address` and waits (interruptibly) until the connection is up. false when
+    // it failed or the wait was interrupted; the failure code is the last socket error.
+    bool Connect(const sockaddr* address, socklen_t length);
+
+    // Sends all `length` bytes, waiting as needed. Returns `length`, or -1 on failure or
+    // interruption.
+    int Send(const void* data, int length);
+
+    // Reads what is available, waiting until something is: at least 1 and at most `capacity`
+    // bytes; 0 when the peer has closed the connection; -1 on failure or interruption.
+    int Receive(void* buffer, int capacity);
+
+    // Runs a TLS handshake (TLS 1.2 or newer, the peer's chain and host name verified, SNI
+    // sent for names) over the connected socket; from then on Send and Receive go through TLS.
+    // false on failure, with the reason in TlsError(); the connection should then be closed.
+    bool StartTls(const STlsSettings& settings);
+
+    // A readable reason for the last failed StartTls or TLS read/write; empty when none.
+    const std::string& TlsError() const { return m_strTlsError; }
+
+    // Closes the connection; later calls fail.
+    void Close();
+
+    // Safe from any thread: a call that is waiting now ends at once and fails with last error
+    // SOCKET_ERROR_INTERRUPTED. When no call waits, nothing is remembered.
+    void CancelBlockingCall();
+
+    // Optional: the caller's own cancel flag (set before it calls CancelBlockingCall). Each
+    // wait, once armed, also ends as interrupted when the flag is already set, so a cancel
+    // that lands between the caller's last check and the wait is not lost. nullptr: none.
+    // `pCancel` must outlive the socket or be reset first.
+    void SetCancelFlag(const std::atomic<bool>* pCancel) { m_pCancelFlag = pCancel; }
+
+private:
+    enum class EWait { Readable, Writable };
+    enum class EWaitResult { Ready, WakeUp, Interrupted, Failed };
+    enum class ETlsOp { Handshake, Read, Write };
+    enum class ETlsOutcome { Done, Closed, Failed };
+
+    // One wait until the socket is ready for `what`, the wake-up period passes or the call is
+    // interrupted. Sets the last error on Interrupted and Failed.
+    EWaitResult Wait(EWait what);
+    // Waits through wake-ups until ready; false when interrupted or failed.
+    bool WaitFor(EWait what);
+    void DrainCancelEvent();
+    // Repeats one TLS operation, waiting for whatever it asks, until it is done or fails.
+    ETlsOutcome RunTls(ETlsOp op, void* output, const void* input, std::size_t length,
+                       std::size_t& done);
+    // false (with the last error set) when the socket is closed or its TLS start failed.
+    bool CheckUsable() const;
+
+    int m_nSocket = -1;
+    int m_nCancelEvent = -1;                // eventfd that CancelBlockingCall signals
+    static constexpr int WAKEUP_MS = 2000;  // a wake-up to try again, never a time limit
+    std::atomic<bool> m_bWaiting{false};
+    const std::atomic<bool>* m_pCancelFlag = nullptr;
+    std::unique_ptr<CTlsChannel> m_pTls;
+    bool m_bTlsFailed = false;
+    std::string m_strTlsError;
+};

@@ -1,0 +1,16 @@
+// The program's own data files (the bundled sounds), found where the program is installed or,
+// for a build that is run from its tree, in the source tree.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// The first regular file named `name` (a relative name) in $LARKBELL_DATA_DIR (when set and
+// not empty), then <folder of the executable>/../share/larkbell, then the source tree's
+// src/res/sounds. nullopt when none holds it, and for an empty or absolute name.
+std::optional<std::filesystem::path> FindDataFile(const std::string& name);
+
+// The file to play for the "Wave Filename" setting: an absolute name as it is, a relative one
+// from the working directory, else among the data files. nullopt when no such file exists.
+std::optional<std::filesystem::path> ResolveWaveFile(const std::string& name);

@@ -1,0 +1,128 @@
+#include "mailbox/email_doc.h"
+
+#include <algorithm>
+
+#include "mailbox/spawn_command.h"
+#include "res/string_ids.h"
+#include "res/string_table.h"
+
+CEmailDoc::CEmailDoc(IWindowSystem& windows, HWND mainWindow, IUiServices& ui,
+                     IProgramStarter& starter, CPopSession& session)
+    : m_windows(windows),
+      m_ui(ui),
+      m_starter(starter),
+      m_session(session),
+      m_hMainWnd(mainWindow),
+      m_worker([this] { WorkerMain(); }) {}
+
+CEmailDoc::~CEmailDoc() {
+    RequestCommand(WORKER_EXIT);
+    m_worker.join();
+    ClearMails();
+}
+
+void CEmailDoc::AddView(IEmailView& view) {
+    m_views.push_back(&view);
+}
+
+void CEmailDoc::RemoveView(IEmailView& view) {
+    std::erase(m_views, &view);
+}
+
+void CEmailDoc::UpdateAllViews(std::uint16_t nHint, const CEmailHint* pHint) {
+    // A copy, so that a view may add or remove views while it is told.
+    const std::vector<IEmailView*> views = m_views;
+    for (IEmailView* view : views) {
+        view->OnUpdate(nHint, pHint);
+    }
+}
+
+bool CEmailDoc::OnNewDocument() {
+    ClearMails();
+    UpdateAllViews(0, nullptr);
+    m_bFirstTransferDone.store(false);
+    SetTitle(LoadString(IDS_MAIL_NOT_CHECKED));
+    return true;
+}
+
+std::string CEmailDoc::GetTitle() const {
+    return m_strTitle;
+}
+
+void CEmailDoc::SetTitle(const std::string& title) {
+    m_strTitle = title;
+    const std::vector<IEmailView*> views = m_views;
+    for (IEmailView* view : views) {
+        view->OnTitleChanged(m_strTitle);
+    }
+}
+
+void CEmailDoc::ClearMails() {
+    std::lock_guard lock(m_mutex);
+    m_mails = CMailArray();
+    m_nSelected = -1;
+}
+
+int CEmailDoc::GetMailCount() const {
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_mails.GetSize());
+}
+
+CMailArray CEmailDoc::GetMails() const {
+    std::lock_guard lock(m_mutex);
+    return m_mails;
+}
+
+void CEmailDoc::GetMailFields(int index, std::string& from, std::string& subject, std::string& date,
+                              std::uint32_t& size) const {
+    std::lock_guard lock(m_mutex);
+    if (index < 0 || static_cast<std::size_t>(index) >= m_mails.GetSize()) {
+        return;
+    }
+    m_mails.GetAt(static_cast<std::size_t>(index)).Get(from, subject, date, size);
+}
+
+int CEmailDoc::GetSelectedNumber() const {
+    std::lock_guard lock(m_mutex);
+    return m_nSelected + 1;
+}
+
+void CEmailDoc::SetSelection(int index) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (index < 0 || static_cast<std::size_t>(index) >= m_mails.GetSize()) {
+            return;
+        }
+        m_nSelected = index;
+    }
+    const CEmailHint hint;
+    UpdateAllViews(static_cast<std::uint16_t>(index), &hint);
+}
+
+void CEmailDoc::MoveSelection(bool bDown) {
+    int selected = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        const int count = static_cast<int>(m_mails.GetSize());
+        if (bDown && m_nSelected < count - 1) {
+            ++m_nSelected;
+        } else if (!bDown && m_nSelected > 0) {
+            --m_nSelected;
+        } else {
+            return;
+        }
+        selected = m_nSelected;
+    }
+    const CEmailHint hint;
+    UpdateAllViews(static_cast<std::uint16_t>(selected), &hint);
+}
+
+std::string CEmailDoc::ExpandSpawnCommand(const std::string& commandTemplate) const {
+    return ExpandSpawnTemplate(commandTemplate, static_cast<std::uint32_t>(GetMailCount()));
+}
+
+void CEmailDoc::RestoreMails(const CMailArray& previous) {
+    std::lock_guard lock(m_mutex);
+    m_mails = previous;
+    m_nSelected = -1;
+}

@@ -1,0 +1,173 @@
+// The mailbox document: the list of messages as the last check left it, the selection, and
+// the background worker that runs every POP3 conversation. The user-interface thread owns the
+// selection and asks for commands; the worker fills and trims the list and reports to the
+// main window with synchronous window messages.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mail/mail_entry.h"
+#include "mailbox/email_hint.h"
+#include "platform/window_system.h"
+
+class CPopSession;
+class IProgramStarter;
+class IUiServices;
+
+// Worker commands, kept in the document's command slot. 0 = no command.
+inline constexpr int WORKER_CHECK = 1;
+inline constexpr int WORKER_VIEW = 2;
+inline constexpr int WORKER_DELETE = 3;
+inline constexpr int WORKER_EXIT = 4;
+
+// Period of the progress timer that the worker runs on the main window during a command.
+inline constexpr UINT PROGRESS_TIMER_MS = 1000;
+
+class CEmailDoc {
+public:
+    // Starts with an empty list, nothing selected and the worker thread waiting for its first
+    // command. `mainWindow` receives every report (HWND_NONE: reports go nowhere and
+    // commands still run). Every reference must outlive the document. The title stays empty
+    // until the owner's first OnNewDocument, which start-up calls once.
+    CEmailDoc(IWindowSystem& windows, HWND mainWindow, IUiServices& ui, IProgramStarter& starter,
+              CPopSession& session);
+
+    // Ends the worker (WORKER_EXIT, joined) and empties the list. The worker must be idle or
+    // about to be: a command still running is waited for.
+    ~CEmailDoc();
+
+    CEmailDoc(const CEmailDoc&) = delete;
+    CEmailDoc& operator=(const CEmailDoc&) = delete;
+
+    // ---- Views (user-interface thread) ----
+
+    // Registers a view; it must be removed before it is destroyed.
+    void AddView(IEmailView& view);
+    void RemoveView(IEmailView& view);
+
+    // Tells every view to refresh: full update with a null hint, selection update to row
+    // `nHint` with a CEmailHint. No document lock is held while the views run.
+    void UpdateAllViews(std::uint16_t nHint, const CEmailHint* pHint);
+
+    // Starts afresh: empty list, a full update, the first-transfer flag cleared, title
+    // "Mail not checked yet". Only while no command runs. Always true.
+    bool OnNewDocument();
+
+    // The document title, shown after the application name.
+    std::string GetTitle() const;
+    // Sets the title and tells the views.
+    void SetTitle(const std::string& title);
+
+    // ---- The list and the selection (any thread; readers get copies) ----
+
+    // Empties the list and releases its storage; nothing selected.
+    void ClearMails();
+
+    // Number of rows.
+    int GetMailCount() const;
+
+    // A copy of the whole list, taken under the lock.
+    CMailArray GetMails() const;
+
+    // Copies the fields of row `index` out; outside 0..count-1 the outputs are left as they
+    // are.
+    void GetMailFields(int index, std::string& from, std::string& subject, std::string& date,
+                       std::uint32_t& size) const;
+
+    // The selected index + 1; 0 when nothing is selected. After the selected last row was
+    // deleted it is the row count + 1, which designates no row.
+    int GetSelectedNumber() const;
+
+    // Selects row `index` when 0 <= index < count and sends a selection update; otherwise
+    // changes nothing.
+    void SetSelection(int index);
+
+    // Moves the selection one row down (from nothing selected: to row 0) or up, staying
+    // inside the list; a selection update only after a change.
+    void MoveSelection(bool bDown);
+
+    // Whether the first announcement of new mail since the list was started afresh has been
+    // handled.
+    bool IsFirstTransferDone() const { return m_bFirstTransferDone.load(); }
+
+    // ---- Commands (user-interface thread, only while no command runs) ----
+
+    // The window that the next command reports to; HWND_NONE when there is none.
+    void SetMainWindow(HWND mainWindow) { m_hMainWnd.store(mainWindow); }
+
+    // Hands WORKER_CHECK to the worker. Always true.
+    bool RequestCheck();
+    // Hands WORKER_VIEW / WORKER_DELETE for the selected row to the worker.
+    void RequestView();
+    void RequestDelete();
+
+    // ---- Worker side ----
+
+    // Sends WM_SHOW_PROGRESS(id, percent) to the main window and waits until it is handled.
+    void ReportProgress(UINT id, int percent);
+
+    // The spawn command template with "%n" replaced by the row count (see
+    // ExpandSpawnTemplate).
+    std::string ExpandSpawnCommand(const std::string& commandTemplate) const;
+
+private:
+    void WorkerMain();
+    void RequestCommand(int command);
+    // Runs one command body between the progress timer's start and stop, then sends the
+    // completion message with the body's result.
+    void RunCommand(int (CEmailDoc::*body)(), UINT doneMessage);
+
+    int CheckMail();
+    int ViewMail();
+    int DeleteMail();
+    void NotifyNewMail();
+    // Restores `previous` exactly after a failed listing.
+    void RestoreMails(const CMailArray& previous);
+    // The entry at `index`, or nothing when the list holds no such row.
+    std::optional<CMailEntry> EntryAt(int index) const;
+    // Connects and finds `entry` (row `index` of the last listing) on the server: its current
+    // number with the conversation open and `count` the server's message count; -1 after
+    // the conversation was ended (failure, cancellation, or not found with the box shown).
+    int LocateOnServer(const CMailEntry& entry, int index, int& count);
+    // The box "Error: mail could not be found".
+    void ShowNotFound();
+
+    IWindowSystem& m_windows;
+    IUiServices& m_ui;
+    IProgramStarter& m_starter;
+    CPopSession& m_session;
+    std::atomic<HWND> m_hMainWnd;
+
+    // Parameters of the view and delete commands: the selected number at the request.
+    int m_nViewNumber = 0;
+    int m_nDeleteNumber = 0;
+
+    // The list and the selection. Held for each change and each read, never while a message
+    // is sent to a window or a view runs.
+    mutable std::mutex m_mutex;
+    CMailArray m_mails;
+    int m_nSelected = -1;
+
+    std::vector<IEmailView*> m_views;  // user-interface thread only
+    std::string m_strTitle;            // user-interface thread only
+
+    std::atomic<bool> m_bFirstTransferDone{false};
+
+    // The command slot and the wake-up. A request sets the slot and m_bWake together, and the
+    // worker clears the slot after a command only when no new request came meanwhile, so a
+    // request made as soon as the completion message returns is never lost.
+    std::atomic<int> m_nCommand{0};
+    std::mutex m_workerMutex;
+    std::condition_variable m_cvWorker;
+    bool m_bWake = false;
+
+    // Last member: started when everything else exists, joined before anything goes.
+    std::thread m_worker;
+};
