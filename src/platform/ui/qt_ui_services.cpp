@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "mailbox/data_files.h"
 #include "mailbox/ui/delete_dlg.h"
 #include "mailbox/ui/quick_view_dlg.h"
 #include "platform/ui/desktop_notifier.h"
@@ -109,7 +110,7 @@ SPasswordAnswer CQtUiServices::AskPassword() {
 bool CQtUiServices::PlayWave(const std::string& path, bool synchronous) {
     return OnGuiThread(
         [&] {
-            const auto file = FindWaveFile(path);
+            const auto file = ResolveWaveFile(path);
             if (!file) {
                 return false;
             }

@@ -56,7 +56,7 @@ public:
     // the record's POP3 password, and the profile written, when this returns.
     SPasswordAnswer AskPassword() override;
 
-    // `path` as FindWaveFile resolves it, through CWavePlayer.
+    // `path` as ResolveWaveFile resolves it (the bundled sounds included), through CWavePlayer.
     bool PlayWave(const std::string& path, bool synchronous) override;
 
     void Beep() override;

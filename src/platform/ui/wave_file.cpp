@@ -1,30 +1,8 @@
 #include "platform/ui/wave_file.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <system_error>
-#include <vector>
 
 namespace {
-
-bool IsRegularFile(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
-
-std::vector<std::filesystem::path> DataFolders() {
-    std::vector<std::filesystem::path> folders;
-    if (const char* dir = std::getenv("LARKBELL_DATA_DIR"); dir != nullptr && *dir != '\0') {
-        folders.emplace_back(dir);
-    }
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        folders.push_back(exe.parent_path() / ".." / "share" / "larkbell");
-    }
-    folders.emplace_back(LARKBELL_UI_SOUNDS_DIR);
-    return folders;
-}
 
 std::uint32_t ReadLittle32(std::string_view bytes, std::size_t at) {
     std::uint32_t value = 0;
@@ -35,26 +13,6 @@ std::uint32_t ReadLittle32(std::string_view bytes, std::size_t at) {
 }
 
 }  // namespace
-
-std::optional<std::filesystem::path> FindWaveFile(const std::string& name) {
-    if (name.empty()) {
-        return std::nullopt;
-    }
-    const std::filesystem::path path(name);
-    if (IsRegularFile(path)) {
-        return path;
-    }
-    if (path.is_absolute()) {
-        return std::nullopt;
-    }
-    for (const std::filesystem::path& folder : DataFolders()) {
-        const std::filesystem::path candidate = folder / path;
-        if (IsRegularFile(candidate)) {
-            return candidate.lexically_normal();
-        }
-    }
-    return std::nullopt;
-}
 
 std::optional<SWaveInfo> ParseWaveHeader(std::string_view bytes) {
     constexpr std::size_t RIFF_HEADER = 12;

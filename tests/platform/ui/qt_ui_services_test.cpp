@@ -272,6 +272,8 @@ TEST_F(QtUiServicesTest, PlayWaveNeedsAWaveFileAndAnAudioOutput) {
         EXPECT_FALSE(m_services.PlayWave("", synchronous));
         // Where the machine has no sound output the file cannot be played, and says so.
         EXPECT_EQ(m_services.PlayWave(tone, synchronous), HasAudioOutput()) << synchronous;
+        // A bare name not in the working directory is the bundled sound.
+        EXPECT_EQ(m_services.PlayWave("newmail.wav", synchronous), HasAudioOutput());
     }
 }
 

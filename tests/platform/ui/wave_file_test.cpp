@@ -2,28 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <fstream>
+#include <sstream>
 
-#include "settings/scoped_env.h"
-#include "support/temp_dir.h"
+#include "mailbox/data_files.h"
 #include "support/ui/wave_writer.h"
 
 namespace {
-
-// Runs in `dir` for the life of the object.
-class CScopedWorkingDir {
-public:
-    explicit CScopedWorkingDir(const std::filesystem::path& dir)
-        : m_old(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir);
-    }
-    ~CScopedWorkingDir() { std::filesystem::current_path(m_old); }
-    CScopedWorkingDir(const CScopedWorkingDir&) = delete;
-    CScopedWorkingDir& operator=(const CScopedWorkingDir&) = delete;
-
-private:
-    std::filesystem::path m_old;
-};
 
 std::string Chunk(const std::string& id, const std::string& data) {
     std::string out = id;
@@ -71,30 +56,15 @@ TEST(WaveFileTest, ParseWaveHeader) {
     }
 }
 
-TEST(WaveFileTest, FindWaveFileLooksInTheWorkingDirectoryThenTheDataFolder) {
-    CTempDir work;
-    CTempDir data;
-    WriteFileBytes(work / "here.wav", WaveBytes(10));
-    WriteFileBytes(data / "newmail.wav", WaveBytes(10));
-    WriteFileBytes(data / "here.wav", WaveBytes(10));
-    CScopedWorkingDir cwd(work.Path());
-    CScopedEnv env("LARKBELL_DATA_DIR", data.Path().c_str());
-
-    EXPECT_EQ(FindWaveFile("here.wav"), std::filesystem::path("here.wav"));
-    EXPECT_EQ(FindWaveFile("newmail.wav"), data / "newmail.wav");
-    EXPECT_EQ(FindWaveFile((data / "here.wav").string()), data / "here.wav");
-    EXPECT_EQ(FindWaveFile((work / "gone.wav").string()), std::nullopt);  // absolute: no search
-    EXPECT_EQ(FindWaveFile("gone.wav"), std::nullopt);
-    EXPECT_EQ(FindWaveFile(""), std::nullopt);
-    std::filesystem::create_directory(work / "folder.wav");
-    EXPECT_EQ(FindWaveFile("folder.wav"), std::nullopt);  // a folder is no file
-}
-
-TEST(WaveFileTest, AnEmptyDataFolderVariableIsIgnored) {
-    CTempDir work;
-    CScopedWorkingDir cwd(work.Path());
-    CScopedEnv env("LARKBELL_DATA_DIR", "");
-    EXPECT_EQ(FindWaveFile("no-such-sound.wav"), std::nullopt);
+TEST(WaveFileTest, TheBundledChimeIsAWaveFile) {
+    const auto chime = FindDataFile("newmail.wav");
+    ASSERT_TRUE(chime.has_value());
+    std::ifstream in(*chime, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const auto info = ParseWaveHeader(bytes.str());
+    ASSERT_TRUE(info.has_value());
+    EXPECT_GT(info->dwDurationMs, 0u);
 }
 
 }  // namespace
