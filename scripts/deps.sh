@@ -14,6 +14,8 @@ packages=(
     dovecot-core dovecot-pop3d
     # run time: xdg-mime names the desktop's default mail program
     xdg-utils
+    # GUI tests: a private session bus with a mock notification server
+    dbus-daemon python3-dbusmock
 )
 
 missing=()

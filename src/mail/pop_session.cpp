@@ -417,18 +417,20 @@ int CPopSession::FetchMessage(int n, std::string& text, std::uint32_t expectedSi
     if (IsCancelled()) {
         return 0;
     }
+    // `text` always holds what arrived, so the quick view can show a refusal or a partial
+    // message after a failure.
     int status = REPLY_COMPLETE;
-    std::string fetched;
-    ReadReplyWithProgress(fetched, status, expectedSize, 0);
-    if (!IsReplyAccepted(fetched)) {
-        ReportError(IDS_ERR_SERVER_PROBLEM, fetched);
+    ReadReplyWithProgress(text, status, expectedSize, 0);
+    if (!IsReplyAccepted(text)) {
+        ReportError(IDS_ERR_SERVER_PROBLEM, text);
         return 0;
     }
     std::string part;
-    while (!EndsWithMultiLineEnd(fetched)) {
-        const auto done = static_cast<std::uint32_t>(fetched.size());  // bounded by the cap
+    while (!EndsWithMultiLineEnd(text)) {
+        const auto done = static_cast<std::uint32_t>(text.size());  // bounded by the cap
         ShowProgress(IDS_PROGRESS_DOWNLOADING, DownloadPercent(done, expectedSize));
         ReadReplyWithProgress(part, status, expectedSize, done);
+        text += part;
         if (status == REPLY_CANCELLED) {
             return 0;
         }
@@ -436,9 +438,7 @@ int CPopSession::FetchMessage(int n, std::string& text, std::uint32_t expectedSi
             ReportError(IDS_ERR_RECEIVE, {});
             return 0;
         }
-        fetched += part;
     }
-    text = std::move(fetched);
     return 1;
 }
 

@@ -88,7 +88,9 @@ public:
     int GetSizes(std::span<std::uint32_t> sizes);
 
     // Reads the header and the first 200 body lines of message `n`, the whole reply from
-    // "+OK" to the terminator, into `text`. 1 when complete, 0 on failure or cancellation.
+    // "+OK" to the terminator, into `text`. 1 when complete, 0 on failure or cancellation;
+    // `text` then holds what arrived (a refusal, or the part read followed by the synthetic
+    // reply of the failed read).
     int FetchMessage(int n, std::string& text, std::uint32_t expectedSize);
 
     // Marks message `n` deleted (the server removes it at QUIT). 1 when accepted, else 0.

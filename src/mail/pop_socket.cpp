@@ -82,7 +82,7 @@ CPopSocket::EWaitResult CPopSocket::Wait(EWait what) {
         {m_nSocket, static_cast<short>(what == EWait::Readable ? POLLIN : POLLOUT), 0},
         {m_nCancelEvent, POLLIN, 0},
     };
-    const int ready = ::poll(fds, 2, m_nWakeupMs);
+    const int ready = ::poll(fds, 2, WAKEUP_MS);
     const int pollError = errno;
     m_bWaiting.store(false);
     if (ready > 0 && (fds[1].revents & POLLIN) != 0) {

@@ -90,8 +90,8 @@ private:
     bool CheckUsable() const;
 
     int m_nSocket = -1;
-    int m_nCancelEvent = -1;  // eventfd that CancelBlockingCall signals
-    int m_nWakeupMs = 2000;
+    int m_nCancelEvent = -1;                // eventfd that CancelBlockingCall signals
+    static constexpr int WAKEUP_MS = 2000;  // a wake-up to try again, never a time limit
     std::atomic<bool> m_bWaiting{false};
     const std::atomic<bool>* m_pCancelFlag = nullptr;
     std::unique_ptr<CTlsChannel> m_pTls;

@@ -34,7 +34,8 @@ class CEmailDoc {
 public:
     // Starts with an empty list, nothing selected and the worker thread waiting for its first
     // command. `mainWindow` receives every report (HWND_NONE: reports go nowhere and
-    // commands still run). Every reference must outlive the document.
+    // commands still run). Every reference must outlive the document. The title stays empty
+    // until the owner's first OnNewDocument, which start-up calls once.
     CEmailDoc(IWindowSystem& windows, HWND mainWindow, IUiServices& ui, IProgramStarter& starter,
               CPopSession& session);
 

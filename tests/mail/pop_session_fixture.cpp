@@ -122,7 +122,12 @@ PopSessionTest::~PopSessionTest() {
     m_pSession.reset();
     m_loop.DestroyWindow(m_hMainWnd);
     // Whatever the conversation was, the password never reaches the log.
-    EXPECT_EQ(ReadWholeFile(m_pSettings->m_strLogFilename).find(TEST_PASSWORD), std::string::npos);
+    const std::string log = ReadWholeFile(m_pSettings->m_strLogFilename);
+    for (const std::string& password : {std::string(TEST_PASSWORD), m_pSettings->m_strPassword}) {
+        if (!password.empty()) {
+            EXPECT_EQ(log.find(password), std::string::npos);
+        }
+    }
     m_pRegistration.reset();
 }
 

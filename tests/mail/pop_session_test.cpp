@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,11 @@ struct SRefusalCase {
     std::string logged;             // the last log line before QUIT
 };
 
+// Test names carry the case's name; gtest need not print the bytes.
+void PrintTo(const SRefusalCase& param, std::ostream* out) {
+    *out << param.name;
+}
+
 class PopSessionRefusalTest : public PopSessionTest,
                               public testing::WithParamInterface<SRefusalCase> {};
 
@@ -150,6 +156,11 @@ struct SClosedCase {
     std::vector<SPeerStep> script;
     UINT id;
 };
+
+// Test names carry the case's name; gtest need not print the bytes.
+void PrintTo(const SClosedCase& param, std::ostream* out) {
+    *out << param.name;
+}
 
 class PopSessionClosedTest : public PopSessionTest,
                              public testing::WithParamInterface<SClosedCase> {};

@@ -142,6 +142,18 @@ TEST(PopSocketTest, PeerCloseGivesZeroAtOnceEveryTime) {
     EXPECT_EQ(socket.Send("x", 1), -1);
 }
 
+TEST(PopSocketTest, SilenceLongerThanTheWakeUpPeriodIsWaitedOut) {
+    // The periodic wake-up is no time limit: the call goes on waiting for its data.
+    CLoopbackPeer peer(AF_INET, [&](int fd) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2300));
+        SendAll(fd, "+OK slow\r\n");
+        ReadUntilClosed(fd);
+    });
+    CPopSocket socket;
+    ASSERT_TRUE(ConnectTo(socket, peer));
+    EXPECT_EQ(ReceiveOnce(socket), "+OK slow\r\n");
+}
+
 TEST(PopSocketTest, CancelEndsAWaitOnASilentPeer) {
     CLoopbackPeer peer(AF_INET, [&](int fd) { ReadUntilClosed(fd); });
     CPopSocket socket;

@@ -214,7 +214,10 @@ TEST_F(MailFlowsTest, ARefusedFetchStillOpensTheViewWithWhatCame) {
 
     EXPECT_THAT(peer.Finish(), IsEmpty());
     EXPECT_EQ(Count("Status(20019,2)"), 1);
-    EXPECT_EQ(m_ui.QuickViews().size(), 1u);
+    const std::vector<SQuickViewFields> views = m_ui.QuickViews();
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0].strHeader, "");
+    EXPECT_EQ(views[0].strBody, "-ERR gone\r\n");
     EXPECT_EQ(m_frame.Messages().back(), "ViewDone(0)");
 }
 

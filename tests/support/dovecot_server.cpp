@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <poll.h>
@@ -25,19 +26,47 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A port the kernel considers free right now on 127.0.0.1.
-std::uint16_t FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("dovecot fixture: no free port");
+// Binds a socket of `family` to the loopback address and `port` (0: the kernel chooses);
+// the port it got, 0 when it could not.
+std::uint16_t BindLoopback(int family, std::uint16_t port) {
+    const int fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    if (family == AF_INET6) {
+        auto& address = reinterpret_cast<sockaddr_in6&>(storage);
+        address.sin6_family = AF_INET6;
+        address.sin6_addr = in6addr_loopback;
+        address.sin6_port = htons(port);
+        length = sizeof address;
+    } else {
+        auto& address = reinterpret_cast<sockaddr_in&>(storage);
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        length = sizeof address;
     }
-    close(fd);
-    return ntohs(address.sin_port);
+    auto* address = reinterpret_cast<sockaddr*>(&storage);
+    const bool bBound =
+        fd >= 0 && bind(fd, address, length) == 0 && getsockname(fd, address, &length) == 0;
+    if (fd >= 0) {
+        close(fd);
+    }
+    if (!bBound) {
+        return 0;
+    }
+    return ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(address)->sin6_port
+                                    : reinterpret_cast<sockaddr_in*>(address)->sin_port);
+}
+
+// A port that is free right now on 127.0.0.1, and on ::1 too when `bIpv6`.
+std::uint16_t FreePort(bool bIpv6) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const std::uint16_t port = BindLoopback(AF_INET, 0);
+        if (port != 0 && (!bIpv6 || BindLoopback(AF_INET6, port) == port)) {
+            return port;
+        }
+    }
+    throw std::runtime_error("dovecot fixture: no free port");
 }
 
 void WriteText(const fs::path& file, const std::string& text) {
@@ -60,6 +89,14 @@ std::string UserName(uid_t uid) {
         throw std::runtime_error("dovecot fixture: the current user has no name");
     }
     return entry->pw_name;
+}
+
+std::string GroupName(gid_t gid) {
+    const group* entry = getgrgid(gid);
+    if (entry == nullptr) {
+        throw std::runtime_error("dovecot fixture: the current group has no name");
+    }
+    return entry->gr_name;
 }
 
 // Reads one line from `fd` (plain) or `ssl` within the deadline; empty on failure.
@@ -97,7 +134,8 @@ fs::path CDovecotServer::Binary() {
     return {};
 }
 
-CDovecotServer::CDovecotServer() : m_dir(m_tempDir.Path()) {
+CDovecotServer::CDovecotServer()
+    : m_dir(m_tempDir.Path()), m_bIpv6(BindLoopback(AF_INET6, 0) != 0) {
     // As root, the mail is served by Dovecot's own unprivileged user: uid 0 cannot have mail,
     // and the pop3 process reaches the folder through group and other search bits.
     if (geteuid() == 0) {
@@ -139,12 +177,13 @@ void CDovecotServer::WriteConfiguration() {
     const bool bRoot = geteuid() == 0;
     const std::string self = UserName(geteuid());
     const std::string dir = m_dir.string();
+    const std::string addresses = m_bIpv6 ? "127.0.0.1, ::1" : "127.0.0.1";
     std::ostringstream conf;
     conf << "base_dir = " << dir << "/run\n"
          << "state_dir = " << dir << "/state\n"
          << "log_path = " << dir << "/dovecot.log\n"
          << "protocols = pop3\n"
-         << "listen = 127.0.0.1\n"
+         << "listen = " << addresses << "\n"
          << "ssl = yes\n"
          << "ssl_cert = <" << dir << "/server.pem\n"
          << "ssl_key = <" << dir << "/server.key\n"
@@ -153,6 +192,7 @@ void CDovecotServer::WriteConfiguration() {
          << "auth_mechanisms = plain\n"
          << "default_login_user = " << (bRoot ? "dovenull" : self) << "\n"
          << "default_internal_user = " << self << "\n"
+         << (bRoot ? std::string() : "default_internal_group = " + GroupName(getegid()) + "\n")
          << "first_valid_uid = " << m_nMailUid << "\n"
          << "last_valid_uid = " << m_nMailUid << "\n"
          << "first_valid_gid = " << m_nMailGid << "\n"
@@ -162,12 +202,15 @@ void CDovecotServer::WriteConfiguration() {
          << "userdb {\n  driver = static\n  args = uid=" << m_nMailUid << " gid=" << m_nMailGid
          << " home=" << dir << "/home\n}\n"
          << "service pop3-login {\n"
-         << "  inet_listener pop3 {\n    address = 127.0.0.1\n    port = " << m_nPlainPort
-         << "\n  }\n"
-         << "  inet_listener pop3s {\n    address = 127.0.0.1\n    port = " << m_nTlsPort
+         // Only root may chroot; as an ordinary user the login process stays in place.
+         << (bRoot ? "" : "  chroot =\n") << "  inet_listener pop3 {\n    address = " << addresses
+         << "\n    port = " << m_nPlainPort << "\n  }\n"
+         << "  inet_listener pop3s {\n    address = " << addresses << "\n    port = " << m_nTlsPort
          << "\n    ssl = yes\n  }\n}\n"
          // Without this socket Dovecot adds no growing delay after failed logins.
-         << "service anvil {\n  unix_listener anvil-auth-penalty {\n    mode = 0\n  }\n}\n";
+         << "service anvil {\n"
+         << (bRoot ? "" : "  chroot =\n")
+         << "  unix_listener anvil-auth-penalty {\n    mode = 0\n  }\n}\n";
     WriteText(m_dir / "dovecot.conf", conf.str());
     WriteText(m_dir / "passwd", m_strUser + ":{PLAIN}" + m_strPassword + "::::::\n");
 }
@@ -181,9 +224,9 @@ bool CDovecotServer::Start(std::string& error) {
     Stop();
     // A port found free can be taken by someone else before Dovecot binds it: try again.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        m_nPlainPort = FreePort();
+        m_nPlainPort = FreePort(m_bIpv6);
         do {
-            m_nTlsPort = FreePort();
+            m_nTlsPort = FreePort(m_bIpv6);
         } while (m_nTlsPort == m_nPlainPort);
         WriteConfiguration();
 
@@ -221,7 +264,7 @@ bool CDovecotServer::Start(std::string& error) {
 }
 
 bool CDovecotServer::WaitUntilGreeting(std::uint16_t port, bool bTls, std::string& error) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         int status = 0;
         if (waitpid(m_nPid, &status, WNOHANG) == m_nPid) {

@@ -31,6 +31,7 @@ public:
     // Ends the server and waits for it. Safe to call twice.
     void Stop();
 
+    // The ports, on 127.0.0.1 and, where the machine has it, on ::1.
     std::uint16_t PlainPort() const { return m_nPlainPort; }
     std::uint16_t TlsPort() const { return m_nTlsPort; }
     const std::string& User() const { return m_strUser; }
@@ -53,6 +54,7 @@ private:
 
     CTempDir m_tempDir;
     std::filesystem::path m_dir;
+    bool m_bIpv6 = false;  // listens on ::1 as well
     std::string m_strUser = "larkbell";
     std::string m_strPassword = "Secret-p4ss";
     std::uint16_t m_nPlainPort = 0;

@@ -22,6 +22,7 @@ namespace {
 
 // A line longer than this without CR LF is a client fault, not something to keep reading.
 constexpr std::size_t MAX_CLIENT_LINE = 1024 * 1024;
+constexpr std::size_t FLOOD_BLOCK = 64 * 1024;
 constexpr auto PIECE_PAUSE = std::chrono::milliseconds(1);
 
 void Signal(int eventFd) {
@@ -342,10 +343,16 @@ bool CScriptedPopPeer::RunStep(CConnection& connection, const SPeerStep& step) {
             }
             return true;
         }
-        case EKind::Floods:
-            while (connection.Write(step.strText)) {
+        case EKind::Floods: {
+            // Large writes: the client's reads are what the test is about, not the peer's.
+            std::string block;
+            while (!step.strText.empty() && block.size() < FLOOD_BLOCK) {
+                block += step.strText;
+            }
+            while (!block.empty() && connection.Write(block)) {
             }
             return true;
+        }
         case EKind::Sends: {
             std::string line;
             std::string failure;

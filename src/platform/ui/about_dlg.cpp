@@ -1,0 +1,59 @@
+#include "platform/ui/about_dlg.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/ui/dialog_controls.h"
+#include "platform/ui_services.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
+#include "res/string_table.h"
+
+namespace {
+
+// The middle of the program line on this system (the table's text names the original's).
+constexpr const char* PROGRAM_LINE_MIDDLE = " for Linux v";
+
+constexpr int ICON_SIZE = 32;
+
+}  // namespace
+
+std::string AboutProgramLine(const std::string& version) {
+    return LoadString(IDS_APP_NAME) + PROGRAM_LINE_MIDDLE + version;
+}
+
+CAboutDlg::CAboutDlg(const std::string& version, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(TableText(IDS_ABOUT_CAPTION));
+    auto* layout = new QHBoxLayout(this);
+
+    const QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull()) {
+        auto* picture = new QLabel;
+        picture->setPixmap(icon.pixmap(ICON_SIZE, ICON_SIZE));
+        picture->setAlignment(Qt::AlignTop);
+        layout->addWidget(picture);
+    }
+
+    auto* texts = new QVBoxLayout;
+    auto* program = new QLabel(QString::fromStdString(AboutProgramLine(version)));
+    program->setObjectName(ControlName(IDC_ABOUT_PROGRAM));
+    program->setTextFormat(Qt::PlainText);
+    texts->addWidget(program);
+    auto* description = new QLabel(TableText(IDS_ABOUT_DESCRIPTION));
+    description->setTextFormat(Qt::PlainText);
+    texts->addWidget(description);
+    texts->addStretch();
+
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* ok = buttons->addButton(TableText(IDS_DLG_OK), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(ControlName(IDOK));
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    texts->addWidget(buttons);
+    layout->addLayout(texts);
+}

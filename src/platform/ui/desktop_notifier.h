@@ -1,0 +1,40 @@
+// Passing desktop notifications through the freedesktop.org notification service on D-Bus.
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <set>
+
+// `text` with the characters that the notification servers' markup gives a meaning (& < > "
+// ') written as entities, so that it shows exactly as it stands.
+QString EscapeNotificationMarkup(const QString& text);
+
+class CDesktopNotifier final : public QObject {
+    Q_OBJECT
+
+public:
+    // Talks to the service on `connection` (normally the session bus).
+    explicit CDesktopNotifier(const QDBusConnection& connection, QObject* parent = nullptr);
+
+    // Shows a notification of the category "email.arrived" for the desktop entry "larkbell",
+    // without a sound of its own (the program plays its own), with a default action. The
+    // body is escaped when the server reads markup in bodies; the summary is never markup.
+    // Waits for the server's answer; false when there is no bus, no service or an error.
+    bool Show(const QString& title, const QString& text);
+
+    // Called when the user activates one of our notifications (clicks it). GUI thread.
+    void SetActivatedHandler(std::function<void()> handler);
+
+private slots:
+    void OnActionInvoked(uint id, const QString& actionKey);
+    void OnNotificationClosed(uint id, uint reason);
+
+private:
+    bool ServerReadsBodyMarkup();
+
+    QDBusConnection m_connection;
+    std::set<uint> m_ids;  // notifications shown and not yet closed
+    std::function<void()> m_activated;
+};

@@ -1,0 +1,23 @@
+// What every dialog of the front end shares: texts from the string table, and controls named
+// by their classic ids so that help and tests can find them.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "platform/window_types.h"
+
+// The object name of the control with id `id`: "control_" and the id in decimal.
+QString ControlName(UINT id);
+
+// The control of `dialog` with id `id` and type T, or nullptr.
+template <typename T>
+T* FindControl(const QWidget& dialog, UINT id) {
+    return dialog.findChild<T*>(ControlName(id));
+}
+
+// The string-table text `id` (which must exist) as a QString.
+QString TableText(UINT id);
+
+// Brings a window that has just been shown in front of the others and gives it the keyboard.
+void BringToFront(QWidget& window);

@@ -1,0 +1,86 @@
+// The UI services of the desktop front end: Qt message boxes and dialogs, Qt Multimedia
+// sound, the desktop's beep, browser and notification service. Every call may come from any
+// thread (the worker shows the mail flows' dialogs); the work is done on the GUI thread and
+// a call from another thread waits for it there. Once the application quits, calls from
+// other threads return at once with the answer that does nothing: No, Cancel, false.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "platform/ui_services.h"
+
+class CDesktopNotifier;
+class CGuiThreadCalls;
+class CWavePlayer;
+class QDBusConnection;
+
+class CQtUiServices final : public IUiServices {
+public:
+    // The constructing thread must be the GUI thread, with a QApplication that outlives this.
+    // Notifications go to the service on `bus`.
+    explicit CQtUiServices(const QDBusConnection& bus);
+    // Notifications go to the session bus.
+    CQtUiServices();
+    ~CQtUiServices() override;
+    CQtUiServices(const CQtUiServices&) = delete;
+    CQtUiServices& operator=(const CQtUiServices&) = delete;
+
+    // The window that owns the dialogs and that the flows bring forward; may be null, and
+    // may be destroyed later (it is then forgotten). GUI thread.
+    void SetMainWindow(QWidget* window);
+
+    // What ShowHelp does; until set it does nothing. GUI thread.
+    void SetHelpHandler(std::function<void(unsigned topic)> handler);
+
+    // What the activation of one of our desktop notifications does (normally: show the main
+    // window). GUI thread.
+    void SetNotificationActivatedHandler(std::function<void()> handler);
+
+    // A box with the application name as caption, the icon of EffectiveMessageBoxIcon, OK or
+    // Yes and No, the text as plain text; raised and activated even when the main window is
+    // minimised or hidden (it then stands alone, above other windows). With a help context,
+    // F1 in the box opens that help topic. Escape answers No in a Yes/No box.
+    int MessageBox(const std::string& text, unsigned style, unsigned helpContext) override;
+
+    // CDeleteDlg, after the main window has been brought forward.
+    int RunDeleteDialog(const SDeleteDialogFields& fields) override;
+
+    // CQuickViewDlg, after the main window has been brought forward.
+    void RunQuickViewDialog(const SQuickViewFields& fields) override;
+
+    // CPasswordDlg on the process's settings record (GetSettings): the answer is already
+    // the record's POP3 password, and the profile written, when this returns.
+    SPasswordAnswer AskPassword() override;
+
+    // `path` as ResolveWaveFile resolves it (the bundled sounds included), through CWavePlayer.
+    bool PlayWave(const std::string& path, bool synchronous) override;
+
+    void Beep() override;
+    bool ShowDesktopNotification(const std::string& title, const std::string& text) override;
+    bool OpenWebAddress(const std::string& url) override;
+    void ShowHelp(unsigned topic) override;
+
+private:
+    // Runs `work` on the GUI thread and returns its result; from another thread the caller
+    // waits until the GUI thread has run it, and gets `refused` when it never will.
+    template <typename Result, typename Work>
+    Result OnGuiThread(Work work, Result refused);
+    template <typename Work>
+    void OnGuiThread(Work work);
+
+    // The parent for a dialog: the main window while it is shown and not minimised, else
+    // none, so that the dialog is a window of its own that the desktop shows.
+    QWidget* DialogParent() const;
+    void BringMainWindowForward();
+    int ShowMessageBox(const std::string& text, unsigned style, unsigned helpContext);
+
+    std::unique_ptr<CGuiThreadCalls> m_pCalls;
+    QPointer<QWidget> m_pMainWindow;
+    std::function<void(unsigned)> m_helpHandler;
+    std::unique_ptr<CDesktopNotifier> m_pNotifier;
+    std::unique_ptr<CWavePlayer> m_pWavePlayer;
+};

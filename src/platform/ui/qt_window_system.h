@@ -1,0 +1,105 @@
+// The window system on the Qt event loop, for the desktop front end. Windows are handler
+// objects named by handle, as in the headless loop; messages and timers travel as Qt events
+// to one receiver on the GUI thread, so handlers always run there.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/window_system.h"
+
+class CQtWindowSystem final : public IWindowSystem {
+public:
+    // The constructing thread must be the thread of the QCoreApplication, which must exist
+    // for the life of this object; it becomes the loop thread. `clock` must outlive this.
+    explicit CQtWindowSystem(const ITickClock& clock);
+    // Stops every timer and releases every sender still waiting (they get 0).
+    ~CQtWindowSystem() override;
+    CQtWindowSystem(const CQtWindowSystem&) = delete;
+    CQtWindowSystem& operator=(const CQtWindowSystem&) = delete;
+
+    const ITickClock& Clock() const override { return m_clock; }
+    HWND CreateWindow(IWindowProc& proc) override;
+    void DestroyWindow(HWND hwnd) override;
+    // From another thread this is a blocking queued call: sent messages are handled before
+    // posted ones.
+    LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The Qt timer itself is started or stopped on the GUI thread; a call from another
+    // thread takes effect there as soon as the loop runs. Timers run on real time.
+    bool SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) override;
+    bool KillTimer(HWND hwnd, UINT_PTR id) override;
+
+    // Ends the Qt event loop with `exitCode` and every PumpUntil. From then on senders on
+    // other threads get 0 at once, so a worker that reports after the end never hangs. The
+    // application's quitting by other means (aboutToQuit) has the same effect. Any thread.
+    void Quit(int exitCode);
+    bool IsQuitting() const;
+
+    // True when the caller is the loop's own thread.
+    bool IsLoopThread() const { return std::this_thread::get_id() == m_loopThread; }
+
+    // How many messages sent from other threads wait to be handled, for diagnostics.
+    std::size_t WaitingSenders() const;
+
+protected:
+    bool WaitAndDispatchOne() override;
+
+private:
+    class CReceiver;
+    friend class CReceiver;
+
+    struct SMessage {
+        HWND hwnd = HWND_NONE;
+        UINT message = 0;
+        WPARAM wParam = 0;
+        LPARAM lParam = 0;
+    };
+    struct SSentMessage {
+        SMessage msg;
+        LRESULT result = 0;
+        bool done = false;
+    };
+    using TimerKey = std::pair<HWND, UINT_PTR>;
+    // What a timer should be; each SetTimer makes a new generation, which restarts it.
+    struct STimerWish {
+        UINT elapseMs = 1;
+        unsigned long long generation = 0;
+    };
+    // The Qt timer that carries a timer now (GUI thread only).
+    struct SQtTimer {
+        int qtId = 0;
+        unsigned long long generation = 0;
+    };
+
+    IWindowProc* FindProc(HWND hwnd) const;
+    void DeliverPosted(const SMessage& msg);
+    void DeliverSent(const std::shared_ptr<SSentMessage>& sent);
+    void ApplyTimer(const TimerKey& key);  // GUI thread: makes the Qt timer match the wish
+    void DeliverTimer(int qtId);
+    void StopQtTimersOf(HWND hwnd);  // HWND_NONE: all
+    void MarkQuitting();
+    void ReleaseSendersLocked(HWND hwnd);  // HWND_NONE: every sender
+
+    const ITickClock& m_clock;
+    const std::thread::id m_loopThread;
+    std::unique_ptr<CReceiver> m_pReceiver;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cvSent;  // a sent message was handled or dropped
+    std::map<HWND, IWindowProc*> m_windows;
+    std::deque<std::shared_ptr<SSentMessage>> m_sent;  // waiting to be handled
+    std::map<TimerKey, STimerWish> m_timers;
+    unsigned long long m_nextGeneration = 1;
+    HWND m_nextHandle = 1;
+    bool m_bQuit = false;
+
+    // GUI thread only.
+    std::map<TimerKey, SQtTimer> m_qtTimers;
+    std::map<int, TimerKey> m_qtTimerKeys;
+};

@@ -1,0 +1,68 @@
+#include "settings/ui/password_dlg.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/ui/dialog_controls.h"
+#include "platform/ui_services.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
+#include "settings/settings.h"
+
+CPasswordDlg::CPasswordDlg(CSettings& settings, QWidget* parent)
+    : QDialog(parent), m_settings(settings) {
+    setWindowTitle(TableText(IDS_APP_NAME));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* intro = new QLabel(TableText(IDS_PWD_INTRO));
+    intro->setObjectName(ControlName(IDC_PWD_INTRO));
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+
+    m_pEdit = new QLineEdit;
+    m_pEdit->setObjectName(ControlName(IDC_PWD_PASSWORD));
+    m_pEdit->setEchoMode(QLineEdit::Password);
+    m_pEdit->setMaxLength(PASSWORD_PROMPT_MAX_LENGTH);
+    auto* form = new QFormLayout;
+    form->addRow(TableText(IDS_PWD_LABEL), m_pEdit);
+    layout->addLayout(form);
+
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* ok = buttons->addButton(TableText(IDS_DLG_OK), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel =
+        buttons->addButton(TableText(IDS_DLG_CANCEL), QDialogButtonBox::RejectRole);
+    ok->setObjectName(ControlName(IDOK));
+    cancel->setObjectName(ControlName(IDCANCEL));
+    ok->setDefault(true);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CPasswordDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CPasswordDlg::reject);
+    m_pEdit->setFocus();
+}
+
+void CPasswordDlg::accept() {
+    m_strPassword = m_pEdit->text().toStdString();
+    Finish(m_strPassword);
+    QDialog::accept();
+}
+
+void CPasswordDlg::reject() {
+    Finish(std::string());
+    QDialog::reject();
+}
+
+void CPasswordDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    BringToFront(*this);
+    m_pEdit->setFocus();
+}
+
+void CPasswordDlg::Finish(const std::string& password) {
+    m_pEdit->clear();  // the typed text does not stay in the widget
+    m_settings.m_strPassword = password;
+    m_settings.WriteProfile();
+}

@@ -1,0 +1,148 @@
+// Checks, quick views and deletes run by the worker against a real Dovecot on loopback.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "mailbox_fixture.h"
+#include "support/dovecot_server.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+// A message as the test writes it (LF line ends) and the size a POP3 server lists for it.
+struct SStoredMail {
+    std::string strText;
+    std::filesystem::path file;
+    std::uint32_t Size() const {
+        const auto lines = std::count(strText.begin(), strText.end(), '\n');
+        return static_cast<std::uint32_t>(strText.size() + static_cast<std::size_t>(lines));
+    }
+};
+
+std::string MailText(const std::string& name) {
+    return "From: " + name + "@example.org\nSubject: about " + name +
+           "\nDate: Tue, 2 Jan 2024 09:00:00 +0000\n\nbody of " + name + "\n";
+}
+
+class DovecotMailboxTest : public MailboxTest {
+protected:
+    void SetUp() override {
+        if (CDovecotServer::Binary().empty()) {
+            GTEST_SKIP() << "dovecot is not installed (scripts/deps.sh installs it)";
+        }
+        m_pServer = std::make_unique<CDovecotServer>();
+        for (const char* name : {"one", "two", "three"}) {
+            const std::string text = MailText(name);
+            m_mails.push_back({text, m_pServer->AddMessage(text)});
+        }
+        std::string error;
+        ASSERT_TRUE(m_pServer->Start(error)) << error;
+        m_pSettings->m_strUserName = m_pServer->User();
+        m_pSettings->m_strPassword = m_pServer->Password();
+        m_pSettings->m_nPort = m_pServer->PlainPort();
+    }
+
+    std::string ExpectedRow(std::size_t i) const {
+        static const char* const NAMES[] = {"one", "two", "three"};
+        const std::string name = NAMES[i];
+        return name + "@example.org|about " + name + "|Tue, 2 Jan 2024 09:00:00 +0000|" +
+               std::to_string(m_mails[i].Size());
+    }
+
+    // The files of the mailbox now; Dovecot moves new ones to cur/ and adds flags to the
+    // name, so a message is known by the part before the ':'.
+    std::vector<std::string> MessageNames() const {
+        std::vector<std::string> names;
+        for (const char* sub : {"new", "cur"}) {
+            const std::filesystem::path folder = m_mails[0].file.parent_path().parent_path() / sub;
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                names.push_back(name.substr(0, name.find(':')));
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The client does not wait for the answer to QUIT, so Dovecot may still be expunging when
+    // the command has ended: wait (for a bounded while) until the mailbox holds `count`.
+    void WaitForMessageCount(std::size_t count) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (MessageNames().size() != count && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    // Removes the message's file wherever Dovecot has put it, as another mail program would
+    // have it deleted.
+    void DeleteBehindTheProgramsBack(std::size_t i) {
+        const std::string base = m_mails[i].file.filename().string();
+        for (const char* sub : {"new", "cur"}) {
+            const std::filesystem::path folder = m_mails[i].file.parent_path().parent_path() / sub;
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                if (entry.path().filename().string().rfind(base, 0) == 0) {
+                    std::filesystem::remove(entry.path());
+                }
+            }
+        }
+    }
+
+    std::unique_ptr<CDovecotServer> m_pServer;
+    std::vector<SStoredMail> m_mails;
+};
+
+TEST_F(DovecotMailboxTest, CheckOverImplicitTlsListsEveryMessageWithItsSize) {
+    m_pSettings->m_nSecurity = SECURITY_TLS;
+    m_pSettings->m_nPort = m_pServer->TlsPort();
+    m_pSettings->m_strCaFile = m_pServer->CaFile().string();
+    m_pSettings->m_bSpeakerBeep = true;
+
+    EXPECT_EQ(Check(), 3) << m_pServer->Log();
+
+    EXPECT_THAT(DocRows(), ElementsAre(ExpectedRow(0), ExpectedRow(1), ExpectedRow(2)));
+    EXPECT_EQ(m_ui.Beeps(), 1);
+}
+
+TEST_F(DovecotMailboxTest, DeleteRemovesTheRightFileAfterAnotherClientDeletedOne) {
+    ASSERT_EQ(Check(), 3) << m_pServer->Log();
+    const std::string kept = m_mails[1].file.filename().string();
+    DeleteBehindTheProgramsBack(0);
+    m_pDoc->SetSelection(2);
+    m_ui.QueueDeleteDialogAnswer(IDYES);
+
+    EXPECT_EQ(Delete(), 1) << m_pServer->Log();
+    WaitForMessageCount(1);
+
+    // Message three was number 2 by now: DELE 2 took it, and message two is still there.
+    EXPECT_THAT(MessageNames(), ElementsAre(kept));
+    EXPECT_THAT(DocRows(), ElementsAre(ExpectedRow(0), ExpectedRow(1)));
+
+    // The next check finds the one message left, and nothing new.
+    m_pSettings->m_bSpeakerBeep = true;
+    EXPECT_EQ(Check(), 1);
+    EXPECT_THAT(DocRows(), ElementsAre(ExpectedRow(1)));
+    EXPECT_EQ(m_ui.Beeps(), 0);
+}
+
+TEST_F(DovecotMailboxTest, ViewOfAShortMessageShowsHeaderAndWholeBody) {
+    ASSERT_EQ(Check(), 3) << m_pServer->Log();
+    m_pDoc->SetSelection(1);
+
+    EXPECT_EQ(View(), 1) << m_pServer->Log();
+
+    const std::vector<SQuickViewFields> views = m_ui.QuickViews();
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0].strFrom, "two@example.org");
+    EXPECT_EQ(views[0].dwSize, m_mails[1].Size());
+    EXPECT_EQ(views[0].strHeader.rfind("+OK", 0), 0u);
+    EXPECT_NE(views[0].strHeader.find("\r\nSubject: about two\r\n"), std::string::npos);
+    EXPECT_TRUE(views[0].strHeader.ends_with("\r\n\r\n"));
+    EXPECT_EQ(views[0].strBody, "body of two\r\n.\r\n");
+    EXPECT_EQ(MessageNames().size(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "support/ui/private_session_bus.h"
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
+
+namespace {
+
+const QString NOTIFICATIONS = QStringLiteral("org.freedesktop.Notifications");
+const QString NOTIFICATIONS_PATH = QStringLiteral("/org/freedesktop/Notifications");
+const QString MOCK_INTERFACE = QStringLiteral("org.freedesktop.DBus.Mock");
+
+// Waiting for another process to come up, never for a result under test.
+constexpr int START_LIMIT_MS = 20000;
+
+QString NextConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("larkbell-test-bus-%1").arg(++counter);
+}
+
+void Stop(QProcess& process) {
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(START_LIMIT_MS);
+    }
+}
+
+// A D-Bus value as a plain QVariant: structures become lists, dictionaries maps.
+QVariant Plain(const QVariant& value) {
+    if (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>()) {
+        return Plain(value.value<QDBusVariant>().variant());
+    }
+    if (value.userType() != qMetaTypeId<QDBusArgument>()) {
+        return value;
+    }
+    const auto arg = value.value<QDBusArgument>();
+    switch (arg.currentType()) {
+        case QDBusArgument::MapType: {
+            QVariantMap map;
+            arg.beginMap();
+            while (!arg.atEnd()) {
+                arg.beginMapEntry();
+                QString key;
+                QDBusVariant entry;
+                arg >> key >> entry;
+                map.insert(key, Plain(entry.variant()));
+                arg.endMapEntry();
+            }
+            arg.endMap();
+            return map;
+        }
+        case QDBusArgument::ArrayType: {
+            QVariantList list;
+            arg.beginArray();
+            while (!arg.atEnd()) {
+                list.push_back(Plain(arg.asVariant()));
+            }
+            arg.endArray();
+            return list;
+        }
+        default:
+            return arg.asVariant();
+    }
+}
+
+}  // namespace
+
+CPrivateSessionBus::CPrivateSessionBus() : m_strConnectionName(NextConnectionName()) {
+    m_daemon.start(QStringLiteral("dbus-daemon"),
+                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                    QStringLiteral("--print-address")});
+    if (!m_daemon.waitForStarted(START_LIMIT_MS)) {
+        return;
+    }
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!m_daemon.canReadLine() && elapsed.elapsed() < START_LIMIT_MS &&
+           m_daemon.state() == QProcess::Running) {
+        m_daemon.waitForReadyRead(100);
+    }
+    m_strAddress = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    if (!m_strAddress.isEmpty()) {
+        QDBusConnection::connectToBus(m_strAddress, m_strConnectionName);
+    }
+}
+
+CPrivateSessionBus::~CPrivateSessionBus() {
+    QDBusConnection::disconnectFromBus(m_strConnectionName);
+    Stop(m_mock);
+    Stop(m_daemon);
+}
+
+bool CPrivateSessionBus::IsRunning() const {
+    return m_daemon.state() == QProcess::Running && Connection().isConnected();
+}
+
+QDBusConnection CPrivateSessionBus::Connection() const {
+    return QDBusConnection(m_strConnectionName);
+}
+
+bool CPrivateSessionBus::StartNotificationServer(const QString& capabilities) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_strAddress);
+    m_mock.setProcessEnvironment(env);
+    m_mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList arguments{QStringLiteral("-m"), QStringLiteral("dbusmock"),
+                          QStringLiteral("--template"), QStringLiteral("notification_daemon")};
+    if (!capabilities.isEmpty()) {
+        arguments << QStringLiteral("-p")
+                  << QStringLiteral("{\"capabilities\": \"%1\"}").arg(capabilities);
+    }
+    m_mock.start(QStringLiteral("/usr/bin/python3"), arguments);
+    if (!m_mock.waitForStarted(START_LIMIT_MS)) {
+        return false;
+    }
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < START_LIMIT_MS && m_mock.state() == QProcess::Running) {
+        if (Connection().interface()->isServiceRegistered(NOTIFICATIONS)) {
+            return true;
+        }
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+std::vector<QVariantList> CPrivateSessionBus::NotifyCalls() const {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        NOTIFICATIONS, NOTIFICATIONS_PATH, MOCK_INTERFACE, QStringLiteral("GetMethodCalls"));
+    call << QStringLiteral("Notify");
+    const QDBusMessage reply = Connection().call(call);
+    std::vector<QVariantList> calls;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return calls;
+    }
+    // a(tav): each call is a time stamp and its arguments.
+    const auto list = reply.arguments().at(0).value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        list.beginStructure();
+        qulonglong stamp = 0;
+        QVariantList arguments;
+        list >> stamp >> arguments;
+        list.endStructure();
+        QVariantList plain;
+        for (const QVariant& argument : arguments) {
+            plain.push_back(Plain(argument));
+        }
+        calls.push_back(plain);
+    }
+    list.endArray();
+    return calls;
+}
+
+bool CPrivateSessionBus::EmitActionInvoked(uint id, const QString& actionKey) const {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        NOTIFICATIONS, NOTIFICATIONS_PATH, MOCK_INTERFACE, QStringLiteral("EmitSignal"));
+    call << QString() << QStringLiteral("ActionInvoked") << QStringLiteral("us")
+         << QVariantList{QVariant::fromValue(id), QVariant::fromValue(actionKey)};
+    return Connection().call(call).type() == QDBusMessage::ReplyMessage;
+}
