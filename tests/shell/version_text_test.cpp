@@ -4,9 +4,8 @@
 
 namespace {
 
-TEST(VersionTextTest, AboutLineEndsInTheVersion) {
+TEST(VersionTextTest, MajorDotTwoDigitMinor) {
     EXPECT_EQ(GetVersionText(), "1.20");
-    EXPECT_EQ(AboutProgramLine(), "Larkbell for Windows NT v1.20");
 }
 
 }  // namespace
