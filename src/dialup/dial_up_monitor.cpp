@@ -46,7 +46,7 @@ DWORD CDialUpMonitor::DialIn(HWND frameWindow) {
     params.strUserName = settings.m_strLogin;
     params.strPassword = settings.m_strDialUpPassword;
     params.strDomain = "*";
-    return m_link.Dial(params, frameWindow, m_hRasConn);
+    return m_link.Dial(params, m_windows, frameWindow, m_hRasConn);
 }
 
 int CDialUpMonitor::AskDisconnect(int outcome, int count) {

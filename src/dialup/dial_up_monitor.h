@@ -9,18 +9,22 @@
 #include "dialup/ras_link.h"
 
 class IUiServices;
+class IWindowSystem;
 
 class CDialUpMonitor {
 public:
-    // `link` and `ui` must outlive the monitor. User-interface thread only.
-    CDialUpMonitor(IRasLink& link, IUiServices& ui) : m_link(link), m_ui(ui) {}
+    // `link`, `ui` and `windows` (which carries the dial notifications to the frame) must
+    // outlive the monitor. User-interface thread only.
+    CDialUpMonitor(IRasLink& link, IUiServices& ui, IWindowSystem& windows)
+        : m_link(link), m_ui(ui), m_windows(windows) {}
 
     // Yes without a bound service; otherwise yes when the service lists at least one active
     // connection (any entry's), no when it lists none or fails.
     bool IsConnected();
 
     // Starts dialling the "Service Name" entry with "Login" and the dial-up "Password",
-    // notifying `frameWindow`. 0 when dialling started (the caller then sets m_bDialled).
+    // notifying `frameWindow` of the monitor's window system. 0 when dialling started (the
+    // caller then sets m_bDialled).
     DWORD DialIn(HWND frameWindow);
 
     // After an operation: nothing (0) unless the service is bound, the program dialled the
@@ -43,6 +47,7 @@ public:
 private:
     IRasLink& m_link;
     IUiServices& m_ui;
+    IWindowSystem& m_windows;
 };
 
 // The hang-up question for `outcome`, "%1" replaced by `count` for OUTCOME_DONE and by

@@ -1,22 +1,114 @@
 #include "dialup/ras_link.h"
 
+#include <cstdlib>
+
+#include "dialup/network_manager_link.h"
+
 int g_bRasAvailable = 0;
+
+namespace {
+
+const char* const DEFAULT_SYSTEM_BUS = "unix:path=/run/dbus/system_bus_socket";
+const char* const CONNECTION_EDITOR = "nm-connection-editor";
+
+// `word` as one word of a command line, whatever it holds.
+std::string QuotedWord(const std::string& word) {
+    std::string quoted = "'";
+    for (const char c : word) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+}  // namespace
+
+std::string SystemBusAddress() {
+    for (const char* name : {"LARKBELL_SYSTEM_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return value;
+        }
+    }
+    return DEFAULT_SYSTEM_BUS;
+}
+
+CRasLink::CRasLink() : m_strBusAddress(SystemBusAddress()), m_starter(m_ownStarter) {}
+
+CRasLink::CRasLink(std::string busAddress, IProgramStarter& starter)
+    : m_strBusAddress(std::move(busAddress)), m_starter(starter) {}
+
+CRasLink::~CRasLink() {
+    Unload();
+}
+
+int CRasLink::Load() {
+    m_pLink.reset();
+    return CNetworkManagerLink::Bind(m_strBusAddress, m_pLink);
+}
+
+int CRasLink::Unload() {
+    m_pLink.reset();
+    return 0;
+}
 
 DWORD CRasLink::EnumConnections(DWORD& count) {
     count = 0;
-    return RAS_ERROR_UNAVAILABLE;
+    return m_pLink ? m_pLink->CountConnections(count) : RAS_ERROR_UNAVAILABLE;
 }
 
-DWORD CRasLink::Dial(const SRasDialParams& /*params*/, HWND /*notifyWindow*/,
-                     HRASCONN& /*connection*/) {
-    return RAS_ERROR_UNAVAILABLE;
+DWORD CRasLink::EnumEntries(std::vector<std::string>& names) {
+    names.clear();
+    if (!m_pLink) {
+        return RAS_ERROR_UNAVAILABLE;
+    }
+    std::vector<SNmProfile> profiles;
+    if (const DWORD error = m_pLink->ListProfiles(profiles); error != 0) {
+        return error;
+    }
+    for (const SNmProfile& profile : profiles) {
+        names.push_back(profile.Id().toStdString());
+    }
+    return 0;
 }
 
-DWORD CRasLink::HangUp(HRASCONN /*connection*/) {
-    return RAS_ERROR_UNAVAILABLE;
+DWORD CRasLink::Dial(const SRasDialParams& params, IWindowSystem& windows, HWND notifyWindow,
+                     HRASCONN& connection) {
+    if (!m_pLink) {
+        connection = 0;
+        return RAS_ERROR_UNAVAILABLE;
+    }
+    return m_pLink->Dial(params, windows, notifyWindow, connection);
 }
 
-DWORD CRasLink::GetErrorString(DWORD /*error*/, std::string& text) {
+DWORD CRasLink::HangUp(HRASCONN connection) {
+    return m_pLink ? m_pLink->HangUp(connection) : RAS_ERROR_UNAVAILABLE;
+}
+
+DWORD CRasLink::GetErrorString(DWORD error, std::string& text) {
     text.clear();
-    return RAS_ERROR_UNAVAILABLE;
+    if (!m_pLink || error < RAS_ERROR_REASON_BASE) {
+        return RAS_ERROR_UNAVAILABLE;
+    }
+    text = ActiveReasonText(error - RAS_ERROR_REASON_BASE);
+    return text.empty() ? RAS_ERROR_UNAVAILABLE : 0;
+}
+
+DWORD CRasLink::CreateEntry() {
+    if (!m_pLink) {
+        return RAS_ERROR_UNAVAILABLE;
+    }
+    return static_cast<DWORD>(m_starter.StartProgram(std::string(CONNECTION_EDITOR) + " --create"));
+}
+
+DWORD CRasLink::EditEntry(const std::string& name) {
+    if (!m_pLink) {
+        return RAS_ERROR_UNAVAILABLE;
+    }
+    SNmProfile profile;
+    if (const DWORD error = m_pLink->FindProfile(QString::fromStdString(name), profile);
+        error != 0) {
+        return error;
+    }
+    return static_cast<DWORD>(m_starter.StartProgram(std::string(CONNECTION_EDITOR) + " --edit " +
+                                                     QuotedWord(profile.Uuid().toStdString())));
 }

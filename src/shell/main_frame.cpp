@@ -62,7 +62,7 @@ CMainFrame::CMainFrame(IWindowSystem& windows, IFrameWindow& window, IUiServices
       m_uiThread(std::this_thread::get_id()),
       m_hWnd(windows.CreateWindow(*this)),
       m_pSession(std::make_unique<CPopSession>(*this, windows, m_hWnd)),
-      m_dialUp(rasLink, ui) {}
+      m_dialUp(rasLink, ui, windows) {}
 
 CMainFrame::~CMainFrame() {
     Destroy();

@@ -4,8 +4,11 @@
 
 #include "dialup/scripted_ras_link.h"
 #include "mail/transfer_frame.h"
+#include "platform/headless_loop.h"
 #include "shell/test_settings.h"
+#include "support/recording_program_starter.h"
 #include "support/scripted_ui_services.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -14,20 +17,24 @@ protected:
     CTestSettings m_settings;
     CScriptedRasLink m_link;
     CScriptedUiServices m_ui;
-    CDialUpMonitor m_monitor{m_link, m_ui};
+    CFakeTickClock m_clock{1000};
+    CHeadlessLoop m_loop{m_clock};
+    CDialUpMonitor m_monitor{m_link, m_ui, m_loop};
 };
 
 TEST_F(DialUpMonitorTest, WithoutTheServiceTheLineIsAlwaysUpAndNeverHungUp) {
-    CRasLink unbound;
+    const CTempDir dir;
+    CRecordingProgramStarter starter;
+    CRasLink unbound("unix:path=" + (dir / "no-bus").string(), starter);
     EXPECT_EQ(unbound.Load(), RASLINK_NO_LIBRARY);
-    CDialUpMonitor monitor(unbound, m_ui);
+    CDialUpMonitor monitor(unbound, m_ui, m_loop);
     monitor.m_bDialled = 1;
     monitor.m_hRasConn = 5;
     EXPECT_TRUE(monitor.IsConnected());
-    EXPECT_NE(monitor.DialIn(1), 0u);
     EXPECT_EQ(monitor.AskDisconnect(OUTCOME_DONE, 3), 0);
     EXPECT_TRUE(m_ui.MessageBoxes().empty());
     EXPECT_EQ(monitor.m_hRasConn, 5u);
+    EXPECT_EQ(monitor.DialIn(1), RAS_ERROR_UNAVAILABLE);
 }
 
 TEST_F(DialUpMonitorTest, AnyActiveConnectionCountsAndErrorsCountAsNone) {
@@ -53,6 +60,7 @@ TEST_F(DialUpMonitorTest, DialsTheEntryWithTheLoginOfTheSettings) {
     EXPECT_EQ(params.strUserName, "joe");
     EXPECT_EQ(params.strPassword, "dial secret");
     EXPECT_EQ(params.strDomain, "*");
+    EXPECT_EQ(m_link.m_pNotifyWindows, &m_loop);
     EXPECT_EQ(m_link.m_hNotifyWindow, 9u);
     EXPECT_EQ(m_monitor.m_hRasConn, 77u);
 }

@@ -1,6 +1,7 @@
-// A dial-up service for tests: it reports the connections it is told of, "dials" by
-// remembering the request, and writes every hang-up down. No such service exists on the test
-// machines, so the frame's dial-up paths are driven with this one.
+// A dial-up service for tests: it reports the connections and entries it is told of, "dials"
+// by remembering the request, and writes every hang-up and entry dialog down. For the paths
+// of the frame and the page that need no service behind them; the binding itself is tested
+// against a NetworkManager stand-in.
 #pragma once
 
 #include <string>
@@ -18,8 +19,15 @@ public:
         return m_dwEnumResult;
     }
 
-    DWORD Dial(const SRasDialParams& params, HWND notifyWindow, HRASCONN& connection) override {
+    DWORD EnumEntries(std::vector<std::string>& names) override {
+        names = m_dwEnumResult == 0 ? m_entries : std::vector<std::string>();
+        return m_dwEnumResult;
+    }
+
+    DWORD Dial(const SRasDialParams& params, IWindowSystem& windows, HWND notifyWindow,
+               HRASCONN& connection) override {
         m_dials.push_back(params);
+        m_pNotifyWindows = &windows;
         m_hNotifyWindow = notifyWindow;
         connection = m_hNextConnection;
         return m_dwDialResult;
@@ -38,15 +46,30 @@ public:
         return 0;
     }
 
+    DWORD CreateEntry() override {
+        ++m_nCreateDialogs;
+        return m_dwEntryDialogResult;
+    }
+
+    DWORD EditEntry(const std::string& name) override {
+        m_editedEntries.push_back(name);
+        return m_dwEntryDialogResult;
+    }
+
     DWORD m_dwConnections = 0;
-    DWORD m_dwEnumResult = 0;
+    DWORD m_dwEnumResult = 0;  // of both listings
+    std::vector<std::string> m_entries;
     DWORD m_dwDialResult = 0;
     HRASCONN m_hNextConnection = 77;
     std::string m_strErrorText;  // empty: the service has no text for any error
+    DWORD m_dwEntryDialogResult = 0;
 
     std::vector<SRasDialParams> m_dials;
+    IWindowSystem* m_pNotifyWindows = nullptr;
     HWND m_hNotifyWindow = HWND_NONE;
     std::vector<HRASCONN> m_hangUps;
+    int m_nCreateDialogs = 0;
+    std::vector<std::string> m_editedEntries;
 };
 
 // Makes the dial-up service count as bound for one test.

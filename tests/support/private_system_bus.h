@@ -1,0 +1,37 @@
+// A D-Bus bus of one test's own that stands in for the system bus (a dbus-daemon it starts),
+// and on it, when asked, python3-dbusmock with one of its templates. Core code reaches it
+// through its address; the test scripts the mock through Connection(). Needs no Qt
+// application object.
+#pragma once
+
+#include <sys/types.h>
+
+#include <QDBusConnection>
+#include <QString>
+#include <string>
+
+class CPrivateSystemBus {
+public:
+    // Starts the daemon and connects to it; see IsRunning.
+    CPrivateSystemBus();
+    // Disconnects and ends the processes this object started.
+    ~CPrivateSystemBus();
+    CPrivateSystemBus(const CPrivateSystemBus&) = delete;
+    CPrivateSystemBus& operator=(const CPrivateSystemBus&) = delete;
+
+    // True when the daemon runs and the connection to it stands.
+    bool IsRunning() const;
+    // The bus address, for the code under test.
+    const std::string& Address() const { return m_strAddress; }
+    QDBusConnection Connection() const;
+
+    // Starts dbusmock's template `templateName` on this bus as the system bus; true once the
+    // mock owns `busName`. One mock per bus.
+    bool StartTemplate(const std::string& templateName, const QString& busName);
+
+private:
+    pid_t m_nDaemon = -1;
+    pid_t m_nMock = -1;
+    std::string m_strAddress;
+    QString m_strConnectionName;
+};
