@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "platform/ui/dialog_controls.h"
 #include "settings/ui/option_texts.h"
@@ -123,6 +124,9 @@ QLineEdit* COptionsPage::AddEdit(QGridLayout& grid, int row, UINT nIDLabel, UINT
 QLineEdit* COptionsPage::NewEdit(UINT nControlId) {
     auto* edit = new QLineEdit;
     edit->setObjectName(ControlName(nControlId));
+    // No value has a length limit; Qt's default would cut long texts, and the cut text
+    // would then be committed.
+    edit->setMaxLength(std::numeric_limits<int>::max());
     return edit;
 }
 

@@ -289,7 +289,7 @@ TEST_F(OptionsSheetTest, APageWithAnInvalidValueCannotBeLeft) {
 TEST_F(OptionsSheetTest, OkAtOnceWritesEverySettingUnchanged) {
     CSettings& s = *m_pSettings;
     s.m_strServerName = "pop.example.org";
-    s.m_strUserName = "ann";
+    s.m_strUserName = std::string(40000, 'u');  // longer than a line edit takes by default
     s.m_strPassword = "pa ss";
     s.m_bSavePassword = true;
     s.m_bAskPasswordAtStartup = true;
