@@ -6,8 +6,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -22,6 +24,7 @@
 #include "mailbox/spawn_command.h"
 #include "platform/program_starter.h"
 #include "platform/ui/dialog_controls.h"
+#include "platform/ui/qt_ui_services.h"
 #include "res/dialog_ids.h"
 #include "settings/memory_profile_store.h"
 #include "settings/settings.h"
@@ -29,6 +32,7 @@
 #include "settings/ui/option_texts.h"
 #include "support/scripted_ui_services.h"
 #include "support/temp_dir.h"
+#include "support/ui/private_session_bus.h"
 #include "support/ui/qt_test_app.h"
 
 namespace {
@@ -675,6 +679,43 @@ TEST_F(OptionsSheetTest, RunOptionsSheetGivesTheButtonThatEndedIt) {
         });
         EXPECT_EQ(RunOptionsSheet(*m_pSettings, *m_pUi, false, nullptr), static_cast<int>(button));
     }
+}
+
+TEST_F(OptionsSheetTest, OnTheDesktopTheMessageAndTheFileDialogOpenOverTheSheet) {
+    CPrivateSessionBus bus;
+    CQtUiServices services(bus.Connection());
+    m_pSettings->m_strExternalMailReader = "EXCHNG32.EXE /i";
+    QString message;
+    QString chosen;
+    AnswerModal<CPSOptions>([&](CPSOptions& sheet) {
+        sheet.SetActivePage(TAB_CHECKING);
+        Type(Edit(sheet.Checking(), IDC_CHK_MINUTES), QStringLiteral("1001"));
+        AnswerModal<QMessageBox>([&](QMessageBox& box) {
+            message = box.text();
+            EXPECT_EQ(box.windowTitle(), QStringLiteral("Larkbell"));
+            EXPECT_EQ(box.icon(), QMessageBox::Warning);
+            box.button(QMessageBox::Ok)->click();
+        });
+        Button(sheet, IDOK).click();  // returns once the box is answered
+        ASSERT_TRUE(sheet.isVisible());
+        Type(Edit(sheet.Checking(), IDC_CHK_MINUTES), QStringLiteral("2"));
+
+        ASSERT_TRUE(sheet.SetActivePage(TAB_READER));
+        AnswerModal<QFileDialog>([&](QFileDialog& dialog) {
+            EXPECT_EQ(dialog.parentWidget(), &sheet);
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Choose an externel mail reader"));
+            dialog.selectFile(QStringLiteral("/usr/bin/true"));
+            static_cast<QDialog&>(dialog).accept();
+        });
+        Button(sheet.MailReader(), IDC_RDR_BROWSE_READER).click();
+        chosen = Edit(sheet.MailReader(), IDC_RDR_READER).text();
+        Button(sheet, IDOK).click();
+    });
+    EXPECT_EQ(RunOptionsSheet(*m_pSettings, services, false, nullptr), IDOK);
+    EXPECT_EQ(message, QStringLiteral("Please enter an integer between 0 and 1000."));
+    EXPECT_EQ(chosen, QStringLiteral("/usr/bin/true"));
+    EXPECT_EQ(m_pSettings->m_dwUpdateInterval, 120u);
+    EXPECT_EQ(m_pSettings->m_strExternalMailReader, "/usr/bin/true");
 }
 
 }  // namespace
