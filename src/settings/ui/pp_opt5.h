@@ -31,7 +31,7 @@ private:
     void OnBrowseReader();
     void OnBrowseProgram();
 
-    // Applications: the original's "*.exe", and every file, which is how programs are
+    // Applications: "*.exe" as on Windows, and every file, which is how programs are
     // named here.
     static SFileDialogRequest ProgramRequest(UINT nIDTitle);
 
