@@ -76,6 +76,26 @@ constexpr std::array TOPIC_TEXTS = {
     STopicText{5003,
                "Does not start the program for the first new mail found after Larkbell starts or "
                "after the list was cleared."},
+    // "Remote Access".
+    STopicText{6001,
+               "Tests the network connection before each check. When no connection is up, "
+               "Larkbell brings up the connection chosen below if Dial In is on, and otherwise "
+               "reports that the network is not connected."},
+    STopicText{6002, "Brings up the connection chosen below when a check finds no connection up."},
+    STopicText{6003,
+               "Asks before taking down a connection that Larkbell brought up itself, once the "
+               "check is over. When off, that connection is taken down without a question. A "
+               "connection that Larkbell did not bring up is never taken down."},
+    STopicText{6004, "The minutes between two automatic checks while no connection is up."},
+    STopicText{6005, "The connection that Larkbell brings up: one of the system's connections."},
+    STopicText{6006, "Opens the system's connection editor to create a new connection."},
+    STopicText{6007, "Opens the system's connection editor on the connection chosen above."},
+    STopicText{6008,
+               "The user name and password that Larkbell gives a VPN, mobile broadband or DSL "
+               "connection when it brings the connection up. They are kept at once."},
+    // The login dialog of "Remote Access".
+    STopicText{7001, "The user name for the connection."},
+    STopicText{7002, "The password for the connection. It is saved enciphered."},
 };
 
 void OfferHelpInContextMenu(QWidget& control) {

@@ -102,6 +102,23 @@ void CDataExchange::Integer(UINT id, int& value, int nMin, int nMax) {
     }
 }
 
+void CDataExchange::Unsigned(UINT id, std::uint32_t& value) {
+    if (!Proceed()) {
+        return;
+    }
+    auto& edit = Control<QLineEdit>(m_page, id);
+    if (!m_bSaveAndValidate) {
+        edit.setText(QString::number(value));
+        return;
+    }
+    const std::optional<long long> typed = ParseDialogInteger(edit.text());
+    if (!typed || *typed < 0 || *typed > std::numeric_limits<std::uint32_t>::max()) {
+        Fail(&edit, TableText(IDS_DLG_ENTER_POSITIVE));
+    } else {
+        value = static_cast<std::uint32_t>(*typed);
+    }
+}
+
 void CDataExchange::Choice(UINT id, int& value) {
     if (!Proceed()) {
         return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,11 @@ public:
     // integer between <nMin> and <nMax>." for one outside the range; the field then keeps
     // its value.
     void Integer(UINT id, int& value, int nMin, int nMax);
+
+    // An edit box holding an unsigned 32-bit number, with no other range. Saving fails with
+    // "Please enter a positive integer." for text that is no such number; the field then
+    // keeps its value.
+    void Unsigned(UINT id, std::uint32_t& value);
 
     // A drop-down list (QComboBox): the index of the chosen entry.
     void Choice(UINT id, int& value);

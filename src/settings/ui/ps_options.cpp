@@ -168,7 +168,9 @@ void CPSOptions::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-int RunOptionsSheet(CSettings& settings, IUiServices& ui, bool bRasAvailable, QWidget* parent) {
-    CPSOptions sheet(settings, ui, bRasAvailable, parent);
+int RunOptionsSheet(CSettings& settings, IUiServices& ui, bool bRasAvailable, QWidget* parent,
+                    CPSOptions::PageFactory makeRemoteAccessPage) {
+    CPSOptions sheet(settings, ui, bRasAvailable, parent, IDS_OPTIONS_CAPTION, 0,
+                     std::move(makeRemoteAccessPage));
     return sheet.exec();
 }

@@ -93,6 +93,8 @@ private:
 };
 
 // Runs the options sheet modally over `parent` with the caption "Options for Larkbell" and
-// the "POP3 Server" page first; the result is IDOK or IDCANCEL. Values that Apply committed
-// stay committed and written whatever the result.
-int RunOptionsSheet(CSettings& settings, IUiServices& ui, bool bRasAvailable, QWidget* parent);
+// the "POP3 Server" page first, the "Remote Access" page of `makeRemoteAccessPage` last when
+// `bRasAvailable`; the result is IDOK or IDCANCEL. Values that Apply committed stay committed
+// and written whatever the result.
+int RunOptionsSheet(CSettings& settings, IUiServices& ui, bool bRasAvailable, QWidget* parent,
+                    CPSOptions::PageFactory makeRemoteAccessPage = nullptr);
