@@ -233,7 +233,6 @@ DWORD CNetworkManagerLink::FindProfile(const QString& name, SNmProfile& profile)
 
 DWORD CNetworkManagerLink::Dial(const SRasDialParams& params, IWindowSystem& windows,
                                 HWND notifyWindow, HRASCONN& connection) {
-    connection = 0;
     SNmProfile profile;
     if (const DWORD error = FindProfile(QString::fromStdString(params.strEntryName), profile);
         error != 0) {

@@ -52,7 +52,7 @@ public:
 
     // Activates the profile named `params.strEntryName` (with the dial's login where the
     // profile takes one) and follows its progress for `notifyWindow`. 0 with `connection`
-    // set, or an error with `connection` 0.
+    // set, or an error with `connection` as it was.
     DWORD Dial(const SRasDialParams& params, IWindowSystem& windows, HWND notifyWindow,
                HRASCONN& connection);
 

@@ -74,7 +74,6 @@ DWORD CRasLink::EnumEntries(std::vector<std::string>& names) {
 DWORD CRasLink::Dial(const SRasDialParams& params, IWindowSystem& windows, HWND notifyWindow,
                      HRASCONN& connection) {
     if (!m_pLink) {
-        connection = 0;
         return RAS_ERROR_UNAVAILABLE;
     }
     return m_pLink->Dial(params, windows, notifyWindow, connection);

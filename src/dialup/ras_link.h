@@ -77,7 +77,9 @@ public:
 
     // Starts dialling `params.strEntryName`; progress arrives at `notifyWindow` of `windows`
     // as WM_RASDIALEVENT, from any thread. 0 when dialling started; `connection` may be set
-    // either way. `windows` must outlive the dial (its hang-up or Unload).
+    // either way (this system's binding sets it only then, so that a failed dial leaves the
+    // handle of an earlier one to its hang-up). `windows` must outlive the dial (its hang-up
+    // or Unload).
     virtual DWORD Dial(const SRasDialParams& params, IWindowSystem& windows, HWND notifyWindow,
                        HRASCONN& connection) = 0;
 

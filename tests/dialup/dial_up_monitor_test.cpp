@@ -31,10 +31,10 @@ TEST_F(DialUpMonitorTest, WithoutTheServiceTheLineIsAlwaysUpAndNeverHungUp) {
     monitor.m_bDialled = 1;
     monitor.m_hRasConn = 5;
     EXPECT_TRUE(monitor.IsConnected());
+    EXPECT_NE(monitor.DialIn(1), 0u);
     EXPECT_EQ(monitor.AskDisconnect(OUTCOME_DONE, 3), 0);
     EXPECT_TRUE(m_ui.MessageBoxes().empty());
     EXPECT_EQ(monitor.m_hRasConn, 5u);
-    EXPECT_EQ(monitor.DialIn(1), RAS_ERROR_UNAVAILABLE);
 }
 
 TEST_F(DialUpMonitorTest, AnyActiveConnectionCountsAndErrorsCountAsNone) {

@@ -46,7 +46,7 @@ protected:
         params.strUserName = user;
         params.strPassword = password;
         params.strDomain = "*";
-        HRASCONN connection = 99;
+        HRASCONN connection = 0;
         m_dwDialResult = m_link.Dial(params, m_loop, m_hWindow, connection);
         return connection;
     }
