@@ -480,8 +480,8 @@ void CMainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     // The frame decides: it may ask first, and closes the window through CloseFrame.
-    event->ignore();
     m_pFrame->OnClose();
+    event->setAccepted(m_bClosed);
 }
 
 void CMainWindow::changeEvent(QEvent* event) {
