@@ -17,7 +17,7 @@ packages=(
     # GUI tests: a private session bus with a mock notification server
     dbus-daemon python3-dbusmock
     # scripts/screenshot: a virtual X display and the capture of its picture
-    xvfb imagemagick
+    xvfb imagemagick x11-utils
 )
 
 missing=()

@@ -50,4 +50,24 @@ TEST_F(LarkbellCliTest, ExitStatusTellsAUsageError) {
     EXPECT_EQ(Run("--version").output, "Larkbell 1.20\n");
 }
 
+TEST_F(LarkbellCliTest, WithoutADisplayTheWindowCommandSaysSoInOneLine) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
+                                "XDG_CONFIG_HOME='" +
+                                m_dir.Path().string() + "' " + LARKBELL_BINARY + " /S2 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        output += buffer;
+    }
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    ASSERT_FALSE(output.empty());
+    EXPECT_EQ(output.find('\n'), output.size() - 1) << output;
+    EXPECT_NE(output.find("--check"), std::string::npos) << output;
+    EXPECT_NE(output.find("--watch"), std::string::npos) << output;
+}
+
 }  // namespace
