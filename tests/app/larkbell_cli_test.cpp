@@ -51,9 +51,10 @@ TEST_F(LarkbellCliTest, ExitStatusTellsAUsageError) {
 }
 
 TEST_F(LarkbellCliTest, WithoutADisplayTheWindowCommandSaysSoInOneLine) {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
-                                "XDG_CONFIG_HOME='" +
-                                m_dir.Path().string() + "' " + LARKBELL_BINARY + " /S2 2>&1";
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
+        "XDG_CONFIG_HOME='" +
+        m_dir.Path().string() + "' " + LARKBELL_BINARY + " /S2 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
