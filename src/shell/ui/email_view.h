@@ -15,7 +15,7 @@
 #include "shell/ui/row_view.h"
 
 class CEmailDoc;
-class QMenu;
+class QFontMetricsF;
 
 // What the list asks of the window it sits in, so that it needs no particular main window:
 // whether the frame is idle (the pop-up is offered only then), and the route that carries a
@@ -42,6 +42,12 @@ struct SEmailRowTexts {
     QString strSubject;
     QString strSize;  // "<size> bytes"
 };
+
+// The width of one character cell and the height of one text line, in whole pixels, of a
+// font with `metrics`: the average character width and the line height, rounded up so that
+// 60 characters of a fixed-width font always fit in 60 cells.
+int ListCharWidth(const QFontMetricsF& metrics);
+int ListLineHeight(const QFontMetricsF& metrics);
 
 // `text` cut to its first `chars` characters (a character is one Unicode code point, so a
 // cut never splits one).
@@ -74,8 +80,8 @@ public:
     CEmailDoc& Document() const { return m_doc; }
 
 protected:
-    // 60 average characters wide, two character heights tall.
-    void MeasureRow(const QFontMetrics& metrics, int& cxRow, int& cyRow) const override;
+    // 60 character cells wide, two lines tall.
+    void MeasureRow(const QFontMetricsF& metrics, int& cxRow, int& cyRow) const override;
     int GetSelectedRow() const override;
     int CountRows() const override;
     // On screen: the band across the repainted width in the palette's highlight colour
@@ -85,15 +91,15 @@ protected:
     void StepSelection(bool bForward) override;
     void SelectRow(int row) override;
 
-    // Right button: see ShowRowMenu.
+    // The right button acts on release: over a row, OnRightButtonUp; below the last row
+    // nothing happens.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // Selects the row under `point`; while the frame is idle, then offers the pop-up at
-    // `globalPoint`, its right edge there, and carries the chosen command to the frame.
-    // Below the last row nothing happens.
-    void OnRightButtonUp(const QPoint& point, const QPoint& globalPoint);
+    // Selects `row`; while the frame is idle, then offers the pop-up at `globalPoint`, its
+    // right edge there, and carries the chosen command to the frame.
+    void OnRightButtonUp(int row, const QPoint& globalPoint);
 
     CEmailDoc& m_doc;
     SEmailViewHost m_host;

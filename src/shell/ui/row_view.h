@@ -14,7 +14,7 @@
 
 #include "shell/row_geometry.h"
 
-class QFontMetrics;
+class QFontMetricsF;
 class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
@@ -54,7 +54,7 @@ public:
     // Starts printing onto a device whose font metrics (the view's font on that device) are
     // `metrics` and whose pages are `pageHeight` pixels tall: measures a row for that device
     // and returns the number of pages, each holding only whole rows (0 with no rows).
-    int OnBeginPrinting(const QFontMetrics& metrics, int pageHeight);
+    int OnBeginPrinting(const QFontMetricsF& metrics, int pageHeight);
 
     // Draws page `page` (from 1) of the last OnBeginPrinting with `painter`, whose origin is
     // the page's top left and whose font is the view's; `pageWidth` pixels wide. No row is
@@ -74,7 +74,7 @@ protected:
     // ---- What the derived view provides ----
 
     // The width and height of one row drawn with `metrics`. The height must not be 0.
-    virtual void MeasureRow(const QFontMetrics& metrics, int& cxRow, int& cyRow) const = 0;
+    virtual void MeasureRow(const QFontMetricsF& metrics, int& cxRow, int& cyRow) const = 0;
     // The selected row, or -1.
     virtual int GetSelectedRow() const = 0;
     virtual int CountRows() const = 0;
@@ -103,7 +103,7 @@ private:
     // Measures a row with the screen's metrics of the view's font.
     void RefreshScreenMetrics();
     // Measures a row with `metrics`.
-    void RefreshRowMetrics(const QFontMetrics& metrics);
+    void RefreshRowMetrics(const QFontMetricsF& metrics);
     void ResetScrollSizes();
     // Draws the rows that touch `canvas.rcClip`, and "Too many rows" after the last row that
     // the list can address.
