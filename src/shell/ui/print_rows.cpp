@@ -91,8 +91,10 @@ int PrintRowView(CRowView& view, QPrinter& printer) {
 }
 
 int PrintRowViewToPdf(CRowView& view, const QString& path, const QPrinter& layoutFrom) {
+    // The resolution too, so that the file shows the very pages of the preview.
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setResolution(layoutFrom.resolution());
     pdf.setPageLayout(layoutFrom.pageLayout());
     pdf.setOutputFileName(path);
     return PrintRowView(view, pdf);

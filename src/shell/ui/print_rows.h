@@ -17,7 +17,8 @@ inline constexpr const char* SAVE_PDF_ACTION_NAME = "save_as_pdf";
 // not be opened.
 int PrintRowView(CRowView& view, QPrinter& printer);
 
-// Prints `view` into the PDF file `path` with the page layout of `layoutFrom`. Returns what
+// Prints `view` into the PDF file `path` with the page layout and resolution of
+// `layoutFrom`. Returns what
 // PrintRowView returns.
 int PrintRowViewToPdf(CRowView& view, const QString& path, const QPrinter& layoutFrom);
 

@@ -188,9 +188,11 @@ void CRowView::OnDraw(const SRowCanvas& canvas) const {
         DrawRow(canvas, row, m_geometry.RowTop(row), row == selected);
     }
     if (plan.nTooManyRow >= 0) {
-        const QFontMetrics metrics = canvas.painter.fontMetrics();
-        canvas.painter.drawText(0, m_geometry.RowTop(plan.nTooManyRow) + metrics.ascent(),
-                                TableText(IDS_LIST_TOO_MANY_ROWS));
+        // In floating point: the last row's top may lie closer to the int limit than the
+        // font's ascent.
+        const qreal baseline = static_cast<qreal>(m_geometry.RowTop(plan.nTooManyRow)) +
+                               canvas.painter.fontMetrics().ascent();
+        canvas.painter.drawText(QPointF(0, baseline), TableText(IDS_LIST_TOO_MANY_ROWS));
     }
 }
 
