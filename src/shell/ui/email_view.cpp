@@ -2,10 +2,12 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPrinter>
 #include <QtMath>
 #include <algorithm>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "res/menu_table.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "shell/ui/print_rows.h"
 
 int ListCharWidth(const QFontMetricsF& metrics) {
     return std::max(1, qCeil(metrics.averageCharWidth()));
@@ -58,6 +61,34 @@ CEmailView::~CEmailView() {
 
 void CEmailView::SetHost(SEmailViewHost host) {
     m_host = std::move(host);
+}
+
+void CEmailView::Print() {
+    RunPrintDialog(*this, Printer());
+}
+
+void CEmailView::PrintPreview() {
+    RunPrintPreview(*this, Printer());
+}
+
+QPrinter& CEmailView::Printer() {
+    if (!m_pPrinter) {
+        m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    return *m_pPrinter;
+}
+
+void CEmailView::keyPressEvent(QKeyEvent* event) {
+    const QKeyCombination combination = event->keyCombination();
+    if (combination == QKeyCombination(Qt::ControlModifier, Qt::Key_P)) {
+        event->accept();
+        Print();
+    } else if (combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_P)) {
+        event->accept();
+        PrintPreview();
+    } else {
+        CRowView::keyPressEvent(event);
+    }
 }
 
 void CEmailView::OnUpdate(std::uint16_t nHint, const CEmailHint* pHint) {

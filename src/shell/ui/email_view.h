@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "mailbox/email_hint.h"
@@ -16,6 +17,7 @@
 
 class CEmailDoc;
 class QFontMetricsF;
+class QPrinter;
 
 // What the list asks of the window it sits in, so that it needs no particular main window:
 // whether the frame is idle (the pop-up is offered only then), and the route that carries a
@@ -79,6 +81,12 @@ public:
 
     CEmailDoc& Document() const { return m_doc; }
 
+    // The print dialog, then the list on paper (Ctrl+P); the print preview, which can also
+    // save the list as a PDF file (Ctrl+Shift+P). Both keep the printer's settings for the
+    // next time.
+    void Print();
+    void PrintPreview();
+
 protected:
     // 60 character cells wide, two lines tall.
     void MeasureRow(const QFontMetricsF& metrics, int& cxRow, int& cyRow) const override;
@@ -91,6 +99,8 @@ protected:
     void StepSelection(bool bForward) override;
     void SelectRow(int row) override;
 
+    // Ctrl+P and Ctrl+Shift+P print; every other key as CRowView.
+    void keyPressEvent(QKeyEvent* event) override;
     // The right button acts on release: over a row, OnRightButtonUp; below the last row
     // nothing happens.
     void mousePressEvent(QMouseEvent* event) override;
@@ -101,6 +111,9 @@ private:
     // right edge there, and carries the chosen command to the frame.
     void OnRightButtonUp(int row, const QPoint& globalPoint);
 
+    QPrinter& Printer();
+
     CEmailDoc& m_doc;
     SEmailViewHost m_host;
+    std::unique_ptr<QPrinter> m_pPrinter;  // made on first use
 };

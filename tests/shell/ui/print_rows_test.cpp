@@ -10,10 +10,12 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTest>
 #include <vector>
 
 #include "list_view_fixture.h"
@@ -123,6 +125,26 @@ TEST_F(PrintRowsTest, ThePreviewShowsThePagesAndSavesThemAsPdf) {
     RunPrintPreview(*m_pView, printer);
     EXPECT_EQ(previewPages, 3);
     EXPECT_EQ(PdfPages(saved + ".pdf"), 3);
+}
+
+TEST_F(PrintRowsTest, TheListsKeysOpenThePrintDialogAndThePreview) {
+    Fill(Mails("ABC"));
+    ShowSized(6, 80);
+    bool dialog = false;
+    AnswerModal<QPrintDialog>([&](QPrintDialog& shown) {
+        dialog = true;
+        shown.reject();
+    });
+    QTest::keyClick(m_pView.get(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(dialog);
+
+    int previewPages = -1;
+    AnswerModal<QPrintPreviewDialog>([&](QPrintPreviewDialog& shown) {
+        previewPages = shown.findChild<QPrintPreviewWidget*>()->pageCount();
+        shown.reject();
+    });
+    QTest::keyClick(m_pView.get(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(previewPages, 1);
 }
 
 // A row view of very many rows, so tall that the list cannot address all of them.
