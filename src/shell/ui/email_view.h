@@ -79,8 +79,6 @@ public:
     // The texts of row `row` as drawn now; empty texts when there is no such row.
     SEmailRowTexts RowTexts(int row) const;
 
-    CEmailDoc& Document() const { return m_doc; }
-
     // The print dialog, then the list on paper (Ctrl+P); the print preview, which can also
     // save the list as a PDF file (Ctrl+Shift+P). Both keep the printer's settings for the
     // next time.
