@@ -1,10 +1,10 @@
-# The two commands of the README: `make run` and `make test`.
-# Both install what is missing first (scripts/deps.sh), then configure and build.
+# The two commands of the README: `make run` and `make test`; `make bench` for the benchmarks.
+# Each installs what is missing first (scripts/deps.sh), then configures and builds.
 PRESET ?= default
 ARGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps format format-check clean
+.PHONY: run test bench build deps format format-check clean
 
 deps:
 	@bash scripts/deps.sh
@@ -18,6 +18,12 @@ run: build
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
+
+# Turns the benchmarks on in the build (they stay on for later builds) and runs them.
+bench: deps
+	cmake --preset $(PRESET) -DLARKBELL_BUILD_BENCH=ON
+	cmake --build --preset $(PRESET) -j $(JOBS) --target larkbell_check_bench
+	./build/$(PRESET)/bin/larkbell_check_bench $(ARGS)
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -5,6 +5,7 @@
 
 #include "shell/command_line.h"
 #include "shell/config_command.h"
+#include "shell/headless_app.h"
 #include "shell/terminal_commands.h"
 #include "shell/version_text.h"
 
@@ -21,5 +22,13 @@ int main(int argc, char** argv) {
                   << UsageText();
         return EXIT_DONE;
     }
-    return RunTerminalCommand(line);
+    switch (line.command) {
+        case ECommand::Check:
+        case ECommand::Watch:
+        case ECommand::View:
+        case ECommand::Delete:
+            return RunHeadless(line);
+        default:
+            return RunTerminalCommand(line);
+    }
 }

@@ -40,6 +40,17 @@ std::optional<std::int32_t> StrictProfileNumber(const std::string& text) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
+// A row number given as --view N or --delete N: a whole decimal number from 1 on.
+std::optional<int> StrictRowNumber(const std::string& text) {
+    int value = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value);
+    if (text.empty() || error != std::errc() || end != last || value < 1) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 class CCommandLineReader {
 public:
     explicit CCommandLineReader(const std::vector<std::string>& arguments)
@@ -51,6 +62,8 @@ private:
     void ReadClassic(const std::string& argument);
     void ReadLong(const std::string& option);
     void ReadConfig();
+    void ReadRowCommand(ECommand command, const std::string& option);
+    void CheckModifiers();
     void SetCommand(ECommand command, const std::string& option);
     std::optional<std::string> NextOperand(const std::string& option);
     void Fail(const std::string& message);
@@ -71,6 +84,7 @@ SCommandLine CCommandLineReader::Read() {
             ReadClassic(argument);
         }
     }
+    CheckModifiers();
     return std::move(m_result);
 }
 
@@ -110,6 +124,20 @@ void CCommandLineReader::ReadLong(const std::string& option) {
         SetCommand(ECommand::SetPassword, option);
     } else if (option == "--config") {
         ReadConfig();
+    } else if (option == "--check") {
+        SetCommand(ECommand::Check, option);
+    } else if (option == "--watch") {
+        SetCommand(ECommand::Watch, option);
+    } else if (option == "--view") {
+        ReadRowCommand(ECommand::View, option);
+    } else if (option == "--delete") {
+        ReadRowCommand(ECommand::Delete, option);
+    } else if (option == "--json") {
+        m_result.bJson = true;
+    } else if (option == "--verbose") {
+        m_result.bVerbose = true;
+    } else if (option == "--yes") {
+        m_result.bYes = true;
     } else {
         Fail("unknown option " + option);
     }
@@ -137,6 +165,32 @@ void CCommandLineReader::ReadConfig() {
         if (std::optional<std::string> operand = NextOperand("--config " + *action)) {
             m_result.arOperands.push_back(std::move(*operand));
         }
+    }
+}
+
+void CCommandLineReader::ReadRowCommand(ECommand command, const std::string& option) {
+    SetCommand(command, option);
+    const std::optional<std::string> operand = NextOperand(option);
+    if (!operand || !m_result.strError.empty()) {
+        return;
+    }
+    const std::optional<int> row = StrictRowNumber(*operand);
+    if (!row) {
+        Fail(option + " needs a row number from 1 on, not \"" + *operand + "\"");
+        return;
+    }
+    m_result.nRow = *row;
+}
+
+void CCommandLineReader::CheckModifiers() {
+    const ECommand command = m_result.command;
+    if (m_result.bJson && command != ECommand::Check) {
+        Fail("--json goes only with --check");
+    } else if (m_result.bYes && command != ECommand::Delete) {
+        Fail("--yes goes only with --delete");
+    } else if (m_result.bVerbose && command != ECommand::Check && command != ECommand::Watch &&
+               command != ECommand::View && command != ECommand::Delete) {
+        Fail("--verbose goes only with --check, --watch, --view or --delete");
     }
 }
 
@@ -196,8 +250,15 @@ std::string UsageText() {
            "\n"
            "Without a command Larkbell opens its window and watches the POP3 mailbox of\n"
            "settings profile N (0 when none is given).\n"
+           "Exit status: 0 done, 1 failed or stopped, 2 unusable command line.\n"
            "\n"
            "Commands:\n"
+           "  --check [--json]                 check once; list the messages, one per line\n"
+           "                                   (index, sender, subject, date, size, by tabs)\n"
+           "  --watch                          check automatically until interrupted\n"
+           "  --view N                         check, then show message N\n"
+           "  --delete N [--yes]               check, then delete message N on the server\n"
+           "  --verbose                        with the four above: print progress steps\n"
            "  --config get SECTION NAME        print one setting\n"
            "  --config set SECTION NAME VALUE  change one setting\n"
            "  --config list                    print every setting of the profile\n"

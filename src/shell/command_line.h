@@ -14,6 +14,10 @@ enum class ECommand {
     ConfigSet,    // --config set SECTION NAME VALUE
     ConfigList,   // --config list
     SetPassword,  // --set-password
+    Check,        // --check [--json]: one check, the listing on standard output
+    Watch,        // --watch: automatic checking without a window until a signal
+    View,         // --view N: a check, then the quick view of row N
+    Delete,       // --delete N [--yes]: a check, then the deletion of row N
 };
 
 struct SCommandLine {
@@ -21,13 +25,19 @@ struct SCommandLine {
     std::int32_t nProfile = 0;     // "/S<n>", --profile N; the last one wins
     ECommand command = ECommand::Window;
     std::vector<std::string> arOperands;  // SECTION NAME [VALUE] of --config get/set
+    int nRow = 0;                         // N of --view and --delete, 1-based
+    bool bJson = false;                   // --json (--check only)
+    bool bVerbose = false;                // --verbose: progress steps too (window-less commands)
+    bool bYes = false;                    // --yes: confirm the deletion (--delete only)
     std::string strError;                 // not empty: the line is unusable, say this
 };
 
 // Reads the arguments after the program name. The classic switches are matched on their
 // first two characters among the first 20 space-separated tokens, like the original
 // Windows program did; other such tokens are ignored. Long options are checked strictly:
-// an unknown option or a missing or malformed operand leaves a message in strError.
+// an unknown option, a missing or malformed operand, or a modifier without the command it
+// modifies (--json without --check, --yes without --delete, --verbose without one of
+// --check, --watch, --view, --delete) leaves a message in strError.
 SCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The leading decimal number of `text` (optional sign, digits), 0 without digits, held to

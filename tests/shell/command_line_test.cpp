@@ -64,6 +64,31 @@ TEST(CommandLineTest, ReadsCommandsWithTheirOperands) {
     EXPECT_EQ(ParseCommandLine({"--version"}).command, ECommand::Version);
 }
 
+TEST(CommandLineTest, ReadsTheWindowlessCommands) {
+    SCommandLine line = ParseCommandLine({"--check", "--json", "--verbose", "/S4"});
+    EXPECT_EQ(line.strError, "");
+    EXPECT_EQ(line.command, ECommand::Check);
+    EXPECT_TRUE(line.bJson);
+    EXPECT_TRUE(line.bVerbose);
+    EXPECT_EQ(line.nProfile, 4);
+
+    line = ParseCommandLine({"--yes", "--delete", "12", "--profile", "3"});
+    EXPECT_EQ(line.strError, "");
+    EXPECT_EQ(line.command, ECommand::Delete);
+    EXPECT_EQ(line.nRow, 12);
+    EXPECT_TRUE(line.bYes);
+    EXPECT_EQ(line.nProfile, 3);
+
+    line = ParseCommandLine({"--view", "1"});
+    EXPECT_EQ(line.command, ECommand::View);
+    EXPECT_EQ(line.nRow, 1);
+    EXPECT_FALSE(line.bYes);
+
+    line = ParseCommandLine({"--watch", "/H"});
+    EXPECT_EQ(line.command, ECommand::Watch);
+    EXPECT_FALSE(line.bJson);
+}
+
 TEST(CommandLineTest, RefusesUnusableLines) {
     const std::vector<Args> bad = {
         {"--bogus"},
@@ -76,6 +101,18 @@ TEST(CommandLineTest, RefusesUnusableLines) {
         {"--config", "get", "POP"},
         {"--config", "set", "POP", "Server Name"},
         {"--help", "--version"},
+        {"--view"},
+        {"--view", "0"},
+        {"--view", "-1"},
+        {"--view", "2x"},
+        {"--delete", "99999999999"},
+        {"--check", "--watch"},
+        {"--view", "1", "--delete", "1"},
+        {"--json"},
+        {"--watch", "--json"},
+        {"--check", "--yes"},
+        {"--view", "1", "--yes"},
+        {"--config", "list", "--verbose"},
     };
     for (const Args& args : bad) {
         const SCommandLine line = ParseCommandLine(args);

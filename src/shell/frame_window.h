@@ -1,0 +1,57 @@
+// What the main frame's logic needs of its window on the screen (or of the terminal standing in
+// for it): the status line, the title, two menu slots, one tool bar button, the state icon,
+// the options sheet and closing. Timers and messages go through IWindowSystem, message boxes
+// through IUiServices. The desktop front end and the terminal front end implement it.
+#pragma once
+
+#include <string>
+
+#include "platform/window_types.h"
+
+// Which operation of the frame ended.
+enum class EFrameOperation { Check, View, Delete };
+
+class IFrameWindow {
+public:
+    virtual ~IFrameWindow() = default;
+
+    // The message pane of the status bar shows `text`.
+    virtual void SetStatusText(const std::string& text) = 0;
+
+    // The message pane shows a progress step of the worker ("Downloading Mail..40%"). Front
+    // ends that print each status may leave these out.
+    virtual void SetProgressText(const std::string& text) { SetStatusText(text); }
+
+    // The window's caption: the application name and the document title.
+    virtual void SetWindowTitle(const std::string& caption) = 0;
+
+    // Item `command` reads `text`, in the main menu and in the tray pop-up.
+    virtual void SetMenuItemText(UINT command, const std::string& text) = 0;
+
+    // The menu slot holding `oldCommand` holds `newCommand` reading `text` instead, in the
+    // main menu and in the tray pop-up; nothing changes where no item holds `oldCommand`.
+    virtual void ReplaceMenuItem(UINT oldCommand, UINT newCommand, const std::string& text) = 0;
+
+    // Tool bar slot `slot` shows image `image` of the tool bar bitmap.
+    virtual void SetToolBarImage(int slot, int image) = 0;
+
+    // The tool bar asks the frame at once which of its buttons are enabled.
+    virtual void RefreshToolBar() = 0;
+
+    // The state icon (tray, minimised window) becomes `iconId` and is repainted now.
+    virtual void ShowStateIcon(UINT iconId) = 0;
+
+    // Runs the options sheet modally with the caption "Options for Larkbell", page 0 first;
+    // returns when the user closed it (the settings then hold what was accepted). IDOK or
+    // IDCANCEL.
+    virtual int RunOptionsSheet() = 0;
+
+    // The frame has finished closing: the front end closes the document, destroys the frame's
+    // window (which delivers WM_DESTROY) and ends the program's loop.
+    virtual void CloseFrame() = 0;
+
+    // An operation has ended and the frame is idle again; `bSucceeded` is false when it failed
+    // or was stopped. For front ends that act on the outcome (the terminal's one-shot
+    // commands); the desktop ignores it.
+    virtual void OnOperationEnded(EFrameOperation /*operation*/, bool /*bSucceeded*/) {}
+};

@@ -1,0 +1,695 @@
+#include "shell/main_frame.h"
+
+#include "mail/host_lookup.h"
+#include "mail/pop_session.h"
+#include "mailbox/email_doc.h"
+#include "mailbox/mail_reader.h"
+#include "platform/messages.h"
+#include "platform/ui_services.h"
+#include "res/command_ids.h"
+#include "res/menu_ids.h"
+#include "res/string_ids.h"
+#include "res/string_table.h"
+#include "settings/settings.h"
+#include "shell/password_prompt.h"
+#include "shell/state_icons.h"
+#include "shell/web_page.h"
+
+namespace {
+
+// "%d" of a format text filled with `value`.
+std::string FormatCount(const std::string& format, int value) {
+    std::string text = format;
+    if (const std::size_t at = text.find("%d"); at != std::string::npos) {
+        text.replace(at, 2, std::to_string(value));
+    }
+    return text;
+}
+
+// A tick count to arm the interval with. 0 means "not armed", so the one tick in 49.7 days
+// that reads 0 is taken as 1 rather than switching automatic checking off for good.
+std::uint32_t ArmingTick(const ITickClock& clock) {
+    const std::uint32_t now = clock.GetTickCount();
+    return now == 0 ? 1 : now;
+}
+
+int AsInt(WPARAM value) {
+    return static_cast<int>(static_cast<LPARAM>(value));
+}
+
+}  // namespace
+
+UINT AutoCheckPeriod(std::uint32_t seconds) {
+    if (seconds > 600) {
+        return 60000;
+    }
+    if (seconds < 10) {
+        return 1000;
+    }
+    return seconds * 100;
+}
+
+std::string WindowCaption(const std::string& documentTitle) {
+    return LoadString(IDS_APP_NAME) + " - " + documentTitle;
+}
+
+CMainFrame::CMainFrame(IWindowSystem& windows, IFrameWindow& window, IUiServices& ui,
+                       IProgramStarter& starter, IRasLink& rasLink)
+    : m_windows(windows),
+      m_window(window),
+      m_ui(ui),
+      m_starter(starter),
+      m_uiThread(std::this_thread::get_id()),
+      m_hWnd(windows.CreateWindow(*this)),
+      m_pSession(std::make_unique<CPopSession>(*this, windows, m_hWnd)),
+      m_dialUp(rasLink, ui) {}
+
+CMainFrame::~CMainFrame() {
+    Destroy();
+}
+
+void CMainFrame::Create(CEmailDoc& doc) {
+    m_pDoc = &doc;
+    doc.AddView(*this);
+    doc.OnNewDocument();
+    SetStateIcon(m_nIcon);
+    ShowStatus(IDS_MAIL_NOT_CHECKED, SHOW_STATUS);
+    SetNotify(GetSettings().m_bAutoNotify);
+    m_dwCheckStart = 0;
+    m_windows.SetTimer(m_hWnd, TIMER_STARTUP, STARTUP_TIMER_MS);
+}
+
+void CMainFrame::Destroy() {
+    if (!m_bWindowAlive) {
+        return;
+    }
+    m_windows.DestroyWindow(m_hWnd);
+    m_bWindowAlive = false;
+    if (m_pDoc != nullptr) {
+        m_pDoc->RemoveView(*this);
+    }
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_TIMER:
+            OnTimer(wParam);
+            return 0;
+        case WM_COMMAND:
+            OnCommand(LOWORD(wParam));
+            return 0;
+        case WM_CLOSE:
+            OnClose();
+            return 0;
+        case WM_DESTROY:
+            OnDestroy();
+            return 0;
+        case WM_CHECK_DONE:
+            OnCheckDone(wParam);
+            return 0;
+        case WM_HOST_RESOLVED:
+            OnHostResolved(wParam, lParam);
+            return 1;
+        case WM_WORKER_PING:
+            return 1;
+        case WM_SHOW_STATUS:
+            ShowStatus(static_cast<UINT>(wParam), static_cast<int>(lParam));
+            return 1;
+        case WM_MAIL_ADDED:
+            m_pDoc->UpdateAllViews(0, nullptr);
+            return 0;
+        case WM_DELETE_DONE:
+            OnDeleteDone(wParam);
+            return 0;
+        case WM_VIEW_DONE:
+            OnViewDone(wParam);
+            return 0;
+        case WM_SHOW_PROGRESS:
+            OnShowProgress(wParam, lParam);
+            return 0;
+        case WM_RASDIALEVENT:
+            OnRasDialEvent(wParam, lParam);
+            return 0;
+        case WM_FRAME_FINISH_TRANSFER:
+            FinishTransferHere(AsInt(wParam), static_cast<int>(lParam));
+            return 1;
+        case WM_FRAME_ASK_DISCONNECT:
+            return m_dialUp.AskDisconnect(AsInt(wParam), static_cast<int>(lParam));
+        default:
+            return 0;
+    }
+}
+
+// ---- Timers ----
+
+void CMainFrame::OnTimer(UINT_PTR id) {
+    switch (id) {
+        case TIMER_AUTOCHECK:
+            OnAutoCheckTimer();
+            break;
+        case TIMER_PROGRESS:
+            OnProgressTimer();
+            break;
+        case TIMER_STARTUP:
+            OnStartupTimer();
+            break;
+        case TIMER_WATCHDOG:
+            OnWatchdogTimer();
+            break;
+        case TIMER_DIAL_SETTLE:
+            OnDialSettleTimer();
+            break;
+        default:
+            break;
+    }
+}
+
+void CMainFrame::OnStartupTimer() {
+    m_windows.KillTimer(m_hWnd, TIMER_STARTUP);
+    m_dwCheckStart = 0;
+    if (GetSettings().m_bCheckOnStartup) {
+        StartCheck();
+    } else {
+        ArmAutoCheck();
+    }
+}
+
+void CMainFrame::ArmAutoCheck() {
+    const CSettings& settings = GetSettings();
+    if (!settings.m_bAutoNotify) {
+        // A timer still running keeps ticking and finds nothing to do.
+        m_dwCheckStart = 0;
+        return;
+    }
+    m_dwCheckStart = ArmingTick(m_windows.Clock());
+    m_windows.SetTimer(m_hWnd, TIMER_AUTOCHECK, AutoCheckPeriod(settings.m_dwUpdateInterval));
+}
+
+void CMainFrame::OnAutoCheckTimer() {
+    const CSettings& settings = GetSettings();
+    if (m_dwCheckStart == 0 || !settings.m_bAutoNotify) {
+        return;
+    }
+    // 64 bits, so that a very long interval cannot wrap into a short one.
+    std::uint64_t limit = std::uint64_t{settings.m_dwUpdateInterval} * 1000u;
+    if (settings.m_bMonitor && !m_dialUp.IsConnected()) {
+        limit = std::uint64_t{settings.m_dwDialUpInterval} * 60000u;
+    }
+    // Unsigned 32-bit difference: a wrap of the tick counter in between is harmless.
+    const std::uint32_t elapsed = m_windows.Clock().GetTickCount() - m_dwCheckStart;
+    if (elapsed > limit) {
+        m_dwCheckStart = 0;
+        StartCheck();
+    }
+}
+
+void CMainFrame::OnWatchdogTimer() {
+    if (m_nWatchdog == -1) {
+        return;
+    }
+    ++m_nWatchdog;
+    if (m_nWatchdog > WATCHDOG_LIMIT) {
+        Stop();
+    }
+}
+
+void CMainFrame::OnProgressTimer() {
+    if (IsIdle()) {
+        return;
+    }
+    m_bIconPhase = m_bIconPhase == 0 ? 1 : 0;
+    SetStateIcon(m_bIconPhase != 0 ? IDI_TRANSFER : IDI_NO_MAIL);
+}
+
+void CMainFrame::OnDialSettleTimer() {
+    m_windows.KillTimer(m_hWnd, TIMER_DIAL_SETTLE);
+    if (!m_bDialSettling) {
+        return;
+    }
+    m_bDialSettling = false;
+    ResolveHost();
+}
+
+// ---- The chain of a check ----
+
+void CMainFrame::StartCheck() {
+    if (!IsIdle()) {
+        return;
+    }
+    const CSettings& settings = GetSettings();
+    m_windows.KillTimer(m_hWnd, TIMER_AUTOCHECK);
+    SetTransferMenus(true);
+    m_nState = STATE_DIALLING;
+    m_eOperation = EFrameOperation::Check;
+    RefreshToolBar();
+    ShowStatus(IDS_UPDATING, SHOW_TITLE_STATUS);
+
+    if (!settings.m_bMonitor || m_dialUp.IsConnected()) {
+        m_dialUp.m_bDialled = 0;
+        m_nState = STATE_RESOLVING;
+        ResolveHost();
+        return;
+    }
+    if (settings.m_bDialIn) {
+        if (m_dialUp.DialIn(m_hWnd) == 0) {
+            m_dialUp.m_bDialled = 1;
+            m_nState = STATE_DIALLING;
+            ShowStatus(IDS_DIALLING, SHOW_STATUS);
+            return;
+        }
+        FinishTransferHere(OUTCOME_ERROR, 0);
+        ShowStatus(IDS_ERR_DIAL, SHOW_ERROR);
+        EndOperation();
+        ReportOperationEnd(false);
+        return;
+    }
+    ShowStatus(IDS_NOT_CONNECTED, SHOW_STATUS);
+    EndOperation();
+    ReportOperationEnd(false);
+}
+
+void CMainFrame::ResolveHost() {
+    if (m_bHostResolved != 0) {
+        ShowStatus(IDS_LOOKUP_DONE, SHOW_STATUS);
+        StartTransfer();
+        return;
+    }
+    m_hLookup = m_pSession->StartLookup(m_windows, m_hWnd);
+    if (m_hLookup != 0) {
+        ShowStatus(IDS_LOOKUP_LAUNCHED, SHOW_STATUS);
+        return;
+    }
+    m_nState = STATE_IDLE;
+    FinishTransferHere(OUTCOME_ERROR, 0);
+    ShowStatus(IDS_ERR_LOOKUP_LAUNCH, SHOW_ERROR);
+    EndOperation();
+    ReportOperationEnd(false);
+}
+
+void CMainFrame::OnHostResolved(WPARAM handle, LPARAM lParam) {
+    // Only the answer to the lookup the frame started last counts. It may arrive after the
+    // frame went back to idle (its cancellation came too late) and then still starts the
+    // transfer; while a worker command runs a second request would collide with it.
+    if (m_hLookup == 0 || handle != m_hLookup) {
+        return;
+    }
+    if (m_nState != STATE_IDLE && m_nState != STATE_RESOLVING) {
+        return;
+    }
+    m_hLookup = 0;
+    if (HIWORD(static_cast<std::uintptr_t>(lParam)) == 0) {
+        m_bHostResolved = 1;
+        ShowStatus(IDS_LOOKUP_DONE, SHOW_STATUS);
+        StartTransfer();
+        return;
+    }
+    m_bHostResolved = 0;
+    FinishTransferHere(OUTCOME_ERROR, 0);
+    ShowStatus(IDS_ERR_LOOKUP, SHOW_ERROR);
+    EndOperation();
+    ReportOperationEnd(false);
+}
+
+void CMainFrame::StartTransfer() {
+    m_nState = STATE_TRANSFER;
+    ShowStatus(IDS_UPDATING, SHOW_STATUS);
+    m_pDoc->RequestCheck();
+}
+
+void CMainFrame::OnRasDialEvent(WPARAM state, LPARAM error) {
+    const auto dwState = static_cast<DWORD>(state);
+    if (error != 0 || (dwState & RASCS_PAUSED) != 0) {
+        // A paused dial waits for input (a new password, a callback number) that the
+        // program never gives: it counts as failed.
+        m_dialUp.HangUp();
+        FinishTransferHere(OUTCOME_ERROR, 0);
+        if (const auto text = m_dialUp.ErrorText(static_cast<DWORD>(error))) {
+            m_ui.MessageBox(*text, MB_OK, 0);
+        }
+        ShowStatus(IDS_ERR_DIAL, SHOW_ERROR);
+        EndOperation();
+        ReportOperationEnd(false);
+        return;
+    }
+    if (dwState == RASCS_CONNECTED) {
+        // The line needs a moment before the name service answers over it; the pause runs
+        // on a timer so that the window stays responsive.
+        m_dialUp.m_bDialled = 1;
+        m_nState = STATE_RESOLVING;
+        m_bDialSettling = true;
+        m_windows.SetTimer(m_hWnd, TIMER_DIAL_SETTLE, DIAL_SETTLE_MS);
+    }
+}
+
+// ---- Completions ----
+
+void CMainFrame::OnCheckDone(WPARAM wParam) {
+    const int count = m_pDoc->GetMailCount();
+    bool bSucceeded = false;
+    if (m_nState == STATE_CANCELLING) {
+        FinishTransferHere(OUTCOME_CANCELLED, 0);
+        ShowStatus(IDS_TRANSFER_CANCELLED, SHOW_ERROR);
+    } else {
+        FinishTransferHere(OUTCOME_DONE, count);
+        // -1: the session has shown its error, which stays.
+        bSucceeded = AsInt(wParam) != -1;
+        if (bSucceeded) {
+            ShowCount(count);
+        }
+    }
+    m_pDoc->SetSelection(0);
+    m_pDoc->UpdateAllViews(0, nullptr);
+    EndOperation();
+    RefreshToolBar();
+    ReportOperationEnd(bSucceeded);
+}
+
+void CMainFrame::OnDeleteDone(WPARAM wParam) {
+    const int count = m_pDoc->GetMailCount();
+    FinishTransferHere(OUTCOME_DONE, count);
+    ShowCount(count);
+    if (!m_pSession->m_bCancel.load() && wParam == 0) {
+        m_ui.MessageBox(LoadString(IDS_ERR_DELETE), MB_OK, 0);
+    }
+    m_pDoc->UpdateAllViews(0, nullptr);
+    EndOperation();
+    RefreshToolBar();
+    ReportOperationEnd(wParam != 0);
+}
+
+void CMainFrame::OnViewDone(WPARAM wParam) {
+    const bool bStopped = m_nState == STATE_CANCELLING;
+    const int count = m_pDoc->GetMailCount();
+    FinishTransferHere(OUTCOME_DONE, count);
+    EndOperation();
+    ShowCount(count);
+    RefreshToolBar();
+    ReportOperationEnd(wParam == 1 && !bStopped);
+}
+
+void CMainFrame::OnShowProgress(WPARAM id, LPARAM percent) {
+    m_window.SetProgressText(LoadString(static_cast<UINT>(id)) + ".." + std::to_string(percent) +
+                             "%");
+}
+
+// ---- Ending an operation ----
+
+void CMainFrame::Stop() {
+    switch (m_nState) {
+        case STATE_DIALLING:
+            FinishTransferHere(OUTCOME_CANCELLED, 0);
+            EndOperation();
+            ReportOperationEnd(false);
+            break;
+        case STATE_RESOLVING:
+            FinishTransferHere(OUTCOME_CANCELLED, 0);
+            if (m_bDialSettling) {
+                m_windows.KillTimer(m_hWnd, TIMER_DIAL_SETTLE);
+                m_bDialSettling = false;
+                ShowStatus(IDS_UPDATE_CANCELLED, SHOW_ERROR);
+            } else if (m_bHostResolved == 0) {
+                if (CancelHostLookup(m_hLookup)) {
+                    m_hLookup = 0;
+                    ShowStatus(IDS_UPDATE_CANCELLED, SHOW_ERROR);
+                } else {
+                    // Too late: the answer is on its way and will still be taken.
+                    ShowStatus(IDS_ERR_LOOKUP_CANCEL, SHOW_ERROR);
+                }
+            }
+            EndOperation();
+            ReportOperationEnd(false);
+            break;
+        case STATE_TRANSFER:
+            m_nState = STATE_CANCELLING;
+            FinishTransferHere(OUTCOME_CANCELLED, 0);
+            ShowStatus(IDS_CANCEL_IN_PROGRESS, SHOW_STATUS);
+            m_windows.KillTimer(m_hWnd, TIMER_PROGRESS);
+            m_pSession->Cancel();
+            break;
+        default:
+            break;
+    }
+}
+
+void CMainFrame::EndOperation() {
+    ArmAutoCheck();
+    m_nState = STATE_IDLE;
+    SetTransferMenus(false);
+}
+
+void CMainFrame::ReportOperationEnd(bool bSucceeded) {
+    m_window.OnOperationEnded(m_eOperation, bSucceeded);
+}
+
+void CMainFrame::FinishTransfer(int outcome, int count) {
+    if (OnUiThread()) {
+        FinishTransferHere(outcome, count);
+        return;
+    }
+    m_windows.SendMessage(m_hWnd, WM_FRAME_FINISH_TRANSFER,
+                          static_cast<WPARAM>(static_cast<LPARAM>(outcome)), count);
+}
+
+int CMainFrame::AskDisconnect(int outcome, int count) {
+    if (OnUiThread()) {
+        return m_dialUp.AskDisconnect(outcome, count);
+    }
+    return static_cast<int>(m_windows.SendMessage(
+        m_hWnd, WM_FRAME_ASK_DISCONNECT, static_cast<WPARAM>(static_cast<LPARAM>(outcome)), count));
+}
+
+void CMainFrame::FinishTransferHere(int outcome, int count) {
+    m_windows.KillTimer(m_hWnd, TIMER_WATCHDOG);
+    m_nWatchdog = -1;
+    m_dialUp.AskDisconnect(outcome, count);
+}
+
+// ---- Commands ----
+
+bool CMainFrame::IsCommandEnabled(UINT id) const {
+    switch (id) {
+        case ID_FILE_CLEAR_MAIL:
+        case ID_MAIL_OPTIONS:
+        case ID_MAIL_CHECK:
+            return IsIdle();
+        case ID_MAIL_STOP:
+            return !IsIdle();
+        case ID_MAIL_VIEW_SELECTED:
+        case ID_MAIL_DELETE_SELECTED:
+            return IsIdle() && HasSelection();
+        case ID_VIEW_LIST_FONT:
+            return false;
+        default:
+            return true;
+    }
+}
+
+bool CMainFrame::OnCommand(UINT id) {
+    const bool bEnabled = IsCommandEnabled(id);
+    switch (id) {
+        case ID_FILE_CLEAR_MAIL:
+            ClearMailbox();
+            return true;
+        case ID_MAIL_OPTIONS:
+            OnOptions();
+            return true;
+        case ID_MAIL_NOTIFY:
+            SetNotify(!GetSettings().m_bAutoNotify);
+            return true;
+        case ID_MAIL_CHECK:
+            StartCheck();
+            return true;
+        case ID_MAIL_STOP:
+            Stop();
+            return true;
+        case ID_MAIL_RUN_READER:
+            OnRunReader();
+            return true;
+        case ID_MAIL_VIEW_SELECTED:
+            if (bEnabled) {
+                OnMailCommand(EFrameOperation::View);
+            }
+            return true;
+        case ID_MAIL_DELETE_SELECTED:
+            if (bEnabled) {
+                OnMailCommand(EFrameOperation::Delete);
+            }
+            return true;
+        case ID_HELP_HOME_PAGE:
+            OpenWebPage(IDS_URL_HOME, m_ui);
+            return true;
+        case ID_HELP_FAQ:
+            OpenWebPage(IDS_URL_FAQ, m_ui);
+            return true;
+        case ID_HELP_DOWNLOAD_PAGE:
+            OpenWebPage(IDS_URL_DOWNLOAD, m_ui);
+            return true;
+        case ID_APP_EXIT:
+            OnClose();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CMainFrame::OnOptions() {
+    if (!IsIdle()) {
+        return;
+    }
+    CSettings& settings = GetSettings();
+    const std::string serverName = settings.m_strServerName;
+    m_windows.KillTimer(m_hWnd, TIMER_AUTOCHECK);
+    m_window.RunOptionsSheet();
+    // Case counts: a name that differs only in case is looked up again.
+    if (settings.m_strServerName != serverName) {
+        m_bHostResolved = 0;
+    }
+    SetNotify(settings.m_bAutoNotify);
+}
+
+void CMainFrame::OnMailCommand(EFrameOperation operation) {
+    if (!IsIdle() || !HasSelection()) {
+        return;
+    }
+    CSettings& settings = GetSettings();
+    m_windows.KillTimer(m_hWnd, TIMER_AUTOCHECK);
+    SetTransferMenus(true);
+    m_nState = STATE_TRANSFER;
+    m_eOperation = operation;
+    if (settings.m_bAlwaysAskPassword) {
+        AskPassword(m_ui, settings);
+    }
+    ShowStatus(IDS_UPDATING, SHOW_STATUS);
+    if (operation == EFrameOperation::View) {
+        m_pDoc->RequestView();
+    } else {
+        m_pDoc->RequestDelete();
+    }
+}
+
+void CMainFrame::OnRunReader() {
+    if (RunExternalMailReader(m_starter, m_ui)) {
+        ClearMailbox();
+    }
+}
+
+void CMainFrame::ClearMailbox() {
+    if (!IsIdle()) {
+        return;
+    }
+    m_pDoc->OnNewDocument();
+    ShowStatus(IDS_MAILBOX_CLEARED, SHOW_STATUS);
+    SetStateIcon(IDI_NO_MAIL);
+}
+
+bool CMainFrame::HasSelection() const {
+    const int selected = m_pDoc->GetSelectedNumber();
+    return selected >= 1 && selected <= m_pDoc->GetMailCount();
+}
+
+// ---- Closing ----
+
+void CMainFrame::OnClose() {
+    if (!IsIdle()) {
+        const int answer =
+            m_ui.MessageBox(LoadString(IDS_CONFIRM_EXIT), MB_YESNO | MB_ICONQUESTION, 0);
+        if (answer != IDYES) {
+            return;
+        }
+    }
+    Shutdown();
+}
+
+void CMainFrame::Shutdown() {
+    Stop();
+    // The worker's report must get through before the window goes.
+    m_windows.PumpUntil([this] { return m_nState != STATE_CANCELLING; });
+    Destroy();
+    m_window.CloseFrame();
+}
+
+void CMainFrame::OnDestroy() {
+    if (m_bDestroyed) {
+        return;
+    }
+    m_bDestroyed = true;
+    Stop();
+    GetSettings().WriteProfile();
+}
+
+// ---- What the user sees ----
+
+void CMainFrame::ShowStatus(UINT id, int mode) {
+    ShowStatus(LoadString(id), mode);
+}
+
+void CMainFrame::ShowStatus(const std::string& text, int mode) {
+    switch (mode) {
+        case SHOW_TITLE_STATUS:
+            m_pDoc->SetTitle(text);
+            m_window.SetStatusText(text);
+            break;
+        case SHOW_ERROR:
+            m_window.SetStatusText(text);
+            if (GetSettings().m_bMessageBoxOnErrors) {
+                m_ui.MessageBox(text, MB_OK, 0);
+            }
+            SetStateIcon(IDI_ERROR_STATE);
+            ShowStatus(IDS_MAIL_NOT_CHECKED, SHOW_TITLE);
+            break;
+        case SHOW_STATUS:
+            m_window.SetStatusText(text);
+            break;
+        case SHOW_TITLE:
+            m_pDoc->SetTitle(text);
+            break;
+        default:
+            break;
+    }
+}
+
+void CMainFrame::ShowCount(int count) {
+    const std::string text =
+        count == 0 ? LoadString(IDS_NO_MESSAGES) : FormatCount(LoadString(IDS_N_MESSAGES), count);
+    ShowStatus(text, SHOW_TITLE_STATUS);
+    SetStateIcon(CountIcon(count));
+}
+
+void CMainFrame::SetStateIcon(UINT id) {
+    m_nIcon = id;
+    m_window.ShowStateIcon(id);
+}
+
+void CMainFrame::SetNotify(bool bOn) {
+    m_window.SetMenuItemText(ID_MAIL_NOTIFY,
+                             LoadString(bOn ? IDS_MENU_DISABLE_NOTIFY : IDS_MENU_ENABLE_NOTIFY));
+    m_window.SetToolBarImage(NOTIFY_TOOLBAR_SLOT, bOn ? NOTIFY_IMAGE_ON : NOTIFY_IMAGE_OFF);
+    GetSettings().m_bAutoNotify = bOn;
+    if (bOn) {
+        ArmAutoCheck();
+    } else {
+        m_windows.KillTimer(m_hWnd, TIMER_AUTOCHECK);
+    }
+}
+
+void CMainFrame::SetTransferMenus(bool bOn) {
+    if (bOn) {
+        m_windows.SetTimer(m_hWnd, TIMER_WATCHDOG, WATCHDOG_TIMER_MS);
+        m_nWatchdog = 0;
+        m_window.ReplaceMenuItem(ID_MAIL_CHECK, ID_MAIL_STOP, LoadString(IDS_MENU_STOP));
+    } else {
+        m_windows.KillTimer(m_hWnd, TIMER_WATCHDOG);
+        m_nWatchdog = -1;
+        m_window.ReplaceMenuItem(ID_MAIL_STOP, ID_MAIL_CHECK, LoadString(IDS_MENU_CHECK));
+    }
+}
+
+void CMainFrame::RefreshToolBar() {
+    m_window.RefreshToolBar();
+}
+
+void CMainFrame::OnUpdate(std::uint16_t /*nHint*/, const CEmailHint* /*pHint*/) {}
+
+void CMainFrame::OnTitleChanged(const std::string& title) {
+    m_window.SetWindowTitle(WindowCaption(title));
+}

@@ -1,0 +1,195 @@
+// The main frame's logic: the controller of the whole program. It decides when mail is checked
+// (at start-up, on command, when the automatic interval has elapsed), drives each check through
+// its steps (connection test, host lookup, the worker's transfer), keeps the one state value
+// that every menu, button and status text follows, and shows the results. It runs on the
+// user-interface thread; the worker reaches it only through window messages and the session.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "dialup/dial_up_monitor.h"
+#include "mail/transfer_frame.h"
+#include "mailbox/email_hint.h"
+#include "platform/messages.h"
+#include "platform/window_system.h"
+#include "shell/frame_window.h"
+
+class CEmailDoc;
+class CPopSession;
+class IProgramStarter;
+class IRasLink;
+class IUiServices;
+
+// Frame states.
+inline constexpr int STATE_IDLE = 0;
+inline constexpr int STATE_DIALLING = 1;
+inline constexpr int STATE_RESOLVING = 2;
+inline constexpr int STATE_TRANSFER = 3;
+inline constexpr int STATE_CANCELLING = 10;
+
+// Periods of the frame's own timers.
+inline constexpr UINT STARTUP_TIMER_MS = 50;
+inline constexpr UINT WATCHDOG_TIMER_MS = 5000;
+// Ticks of the watchdog after which a running operation is stopped (the 101st stops it).
+inline constexpr int WATCHDOG_LIMIT = 100;
+// The pause between a dialled line coming up and the host lookup, and its timer.
+inline constexpr UINT DIAL_SETTLE_MS = 1000;
+inline constexpr UINT_PTR TIMER_DIAL_SETTLE = 5;
+
+// Tool bar slot of command 202 and its two images.
+inline constexpr int NOTIFY_TOOLBAR_SLOT = 11;
+inline constexpr int NOTIFY_IMAGE_OFF = 5;
+inline constexpr int NOTIFY_IMAGE_ON = 6;
+
+// Messages that carry the session's calls from the worker to the user-interface thread
+// (wParam: outcome, lParam: count).
+inline constexpr UINT WM_FRAME_FINISH_TRANSFER = WM_USER + 100;
+inline constexpr UINT WM_FRAME_ASK_DISCONNECT = WM_USER + 101;
+
+// The period of the automatic-check timer for an interval of `seconds`: a tenth of it, held
+// between 1 s and 60 s.
+UINT AutoCheckPeriod(std::uint32_t seconds);
+
+// "Larkbell - <title>".
+std::string WindowCaption(const std::string& documentTitle);
+
+class CMainFrame final : public IWindowProc, public ITransferFrame, public IEmailView {
+public:
+    // Creates the frame's window on `windows` and the program's one POP3 session. Every
+    // reference must outlive the frame. The settings are reached through GetSettings().
+    CMainFrame(IWindowSystem& windows, IFrameWindow& window, IUiServices& ui,
+               IProgramStarter& starter, IRasLink& rasLink);
+
+    // Destroys the window when Destroy has not (the document must still exist then), then
+    // the session.
+    ~CMainFrame() override;
+
+    CMainFrame(const CMainFrame&) = delete;
+    CMainFrame& operator=(const CMainFrame&) = delete;
+
+    // The frame's window, the one every report goes to.
+    HWND Window() const { return m_hWnd; }
+
+    // The session, for the document's worker.
+    CPopSession& Session() { return *m_pSession; }
+
+    // Finishes the window's creation with `doc`, which must outlive the window: status "Mail
+    // not checked yet", menus and tool bar as "Auto Notify" says, automatic checking disarmed,
+    // and the 50 ms start-up timer, whose tick checks ("Check On Startup") or arms automatic
+    // checking.
+    void Create(CEmailDoc& doc);
+
+    // Destroys the window (WM_DESTROY: Stop, then the profile is written). Idempotent.
+    void Destroy();
+
+    // Every message of the frame's window: the worker's reports, the lookup's answer, the
+    // dial progress, the timers, commands, WM_CLOSE, WM_DESTROY.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Runs command `id` when it is enabled; false for commands that are not the frame's own
+    // (the front end's window commands: hide, help, bars, About).
+    bool OnCommand(UINT id);
+
+    // Whether command `id` may run now (menus, tool bar, tray pop-up).
+    bool IsCommandEnabled(UINT id) const;
+
+    // Closing on WM_CLOSE or "Exit": while an operation runs, the user is asked first, and any
+    // answer but Yes keeps everything as it is. Then Shutdown.
+    void OnClose();
+
+    // Closing without a question: Stop, messages handled until the worker has reported, then
+    // the front end closes the window.
+    void Shutdown();
+
+    // ITransferFrame; from the worker, carried to the user-interface thread and waited for.
+    void FinishTransfer(int outcome, int count) override;
+    int AskDisconnect(int outcome, int count) override;
+
+    // IEmailView: the document's title goes into the window's caption.
+    void OnUpdate(std::uint16_t nHint, const CEmailHint* pHint) override;
+    void OnTitleChanged(const std::string& title) override;
+
+    // The state, for front ends and tests.
+    int GetState() const { return m_nState; }
+    UINT GetIcon() const { return m_nIcon; }
+    int GetWatchdog() const { return m_nWatchdog; }
+    std::uint32_t GetCheckStart() const { return m_dwCheckStart; }
+    bool IsHostResolved() const { return m_bHostResolved != 0; }
+    const CDialUpMonitor& DialUp() const { return m_dialUp; }
+
+private:
+    void OnTimer(UINT_PTR id);
+    void OnStartupTimer();
+    void OnAutoCheckTimer();
+    void OnWatchdogTimer();
+    void OnProgressTimer();
+    void OnDialSettleTimer();
+
+    void ArmAutoCheck();
+    void StartCheck();
+    void ResolveHost();
+    void StartTransfer();
+    void Stop();
+    void EndOperation();
+    // Tells the front end how the operation that just ended went.
+    void ReportOperationEnd(bool bSucceeded);
+    void FinishTransferHere(int outcome, int count);
+
+    void OnHostResolved(WPARAM handle, LPARAM lParam);
+    void OnCheckDone(WPARAM wParam);
+    void OnDeleteDone(WPARAM wParam);
+    void OnViewDone(WPARAM wParam);
+    void OnShowProgress(WPARAM id, LPARAM percent);
+    void OnRasDialEvent(WPARAM state, LPARAM error);
+    void OnDestroy();
+
+    void OnOptions();
+    void OnMailCommand(EFrameOperation operation);
+    void OnRunReader();
+    void ClearMailbox();
+
+    void ShowStatus(UINT id, int mode);
+    void ShowStatus(const std::string& text, int mode);
+    void ShowCount(int count);
+    void SetStateIcon(UINT id);
+    void SetNotify(bool bOn);
+    void SetTransferMenus(bool bOn);
+    void RefreshToolBar();
+    bool IsIdle() const { return m_nState == STATE_IDLE; }
+    bool HasSelection() const;
+    bool OnUiThread() const { return std::this_thread::get_id() == m_uiThread; }
+
+    IWindowSystem& m_windows;
+    IFrameWindow& m_window;
+    IUiServices& m_ui;
+    IProgramStarter& m_starter;
+    const std::thread::id m_uiThread;
+    // Set once here, so the worker may read it while the user-interface thread runs.
+    const HWND m_hWnd;
+    bool m_bWindowAlive = true;
+    bool m_bDestroyed = false;  // WM_DESTROY was handled
+    CEmailDoc* m_pDoc = nullptr;
+
+    // The server's address is known from an earlier lookup.
+    int m_bHostResolved = 0;
+    std::unique_ptr<CPopSession> m_pSession;
+    // Start of the automatic-check interval; 0 = not armed.
+    std::uint32_t m_dwCheckStart = 0;
+    int m_bIconPhase = 0;
+    // m_bDialled and m_hRasConn.
+    CDialUpMonitor m_dialUp;
+    // Watchdog ticks since the operation began; -1 = off.
+    int m_nWatchdog = -1;
+    // The lookup the frame waits for; 0 = none.
+    UINT_PTR m_hLookup = 0;
+    int m_nState = STATE_IDLE;
+    UINT m_nIcon = 200;
+
+    // What the running operation is, for the report at its end.
+    EFrameOperation m_eOperation = EFrameOperation::Check;
+    // A dialled line came up and the lookup waits for TIMER_DIAL_SETTLE.
+    bool m_bDialSettling = false;
+};

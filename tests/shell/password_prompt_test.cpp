@@ -1,0 +1,42 @@
+#include "shell/password_prompt.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/test_settings.h"
+#include "support/scripted_ui_services.h"
+
+namespace {
+
+struct SPromptCase {
+    bool bSavePassword;
+    SPasswordAnswer answer;
+    std::string strInMemory;
+    std::string strStored;
+};
+
+class PasswordPromptTest : public testing::TestWithParam<SPromptCase> {};
+
+TEST_P(PasswordPromptTest, AnswerBecomesThePasswordAndTheProfileIsWritten) {
+    CTestSettings settings;
+    settings->m_bSavePassword = GetParam().bSavePassword;
+    settings->m_strPassword = "earlier";
+    settings->WriteProfile();
+    CScriptedUiServices ui;
+    ui.QueuePasswordAnswer(GetParam().answer);
+
+    EXPECT_EQ(AskPassword(ui, *settings), GetParam().answer.ok);
+
+    EXPECT_EQ(ui.PasswordPrompts(), 1);
+    EXPECT_EQ(settings->m_strPassword, GetParam().strInMemory);
+    const auto stored = settings.Store().Find("Settings\\POP", "Password");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(settings->DecodePassword(std::get<std::string>(*stored)), GetParam().strStored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PasswordPromptTest,
+                         testing::Values(SPromptCase{false, {true, "typed"}, "typed", ""},
+                                         SPromptCase{false, {false, "typed"}, "", ""},
+                                         SPromptCase{true, {true, "typed"}, "typed", "typed"},
+                                         SPromptCase{true, {false, "typed"}, "", ""}));
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include "shell/terminal_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct STextCase {
+    std::string bytes;
+    std::string terminal;
+    std::string json;
+};
+
+class ServerTextTest : public testing::TestWithParam<STextCase> {};
+
+TEST_P(ServerTextTest, IsEscapedForTheTerminalAndForJson) {
+    EXPECT_EQ(EscapeTerminalText(GetParam().bytes), GetParam().terminal);
+    EXPECT_EQ(JsonString(GetParam().bytes), GetParam().json);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServerTextTest,
+    testing::Values(
+        STextCase{"", "", "\"\""},
+        STextCase{"Alice <alice@example.org>", "Alice <alice@example.org>",
+                  "\"Alice <alice@example.org>\""},
+        // Printable UTF-8 passes unchanged.
+        STextCase{"Gr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC \xF0\x9F\x93\xAC",
+                  "Gr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC \xF0\x9F\x93\xAC",
+                  "\"Gr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC \xF0\x9F\x93\xAC\""},
+        // An escape sequence loses its ESC, a title-setting one its BEL too.
+        STextCase{"\x1B[31mred\x1B]0;owned\x07", "\\x1b[31mred\\x1b]0;owned\\x07",
+                  "\"\\u001b[31mred\\u001b]0;owned\\u0007\""},
+        STextCase{"a\tb\nc\rd", "a\\tb\\nc\\rd", "\"a\\tb\\nc\\rd\""},
+        STextCase{std::string("nul\0del\x7F", 8), "nul\\x00del\\x7f", "\"nul\\u0000del\\u007f\""},
+        STextCase{"\b\f", "\\x08\\x0c", "\"\\b\\f\""},
+        // C1 controls, among them the one-character CSI.
+        STextCase{"\xC2\x9B"
+                  "2J\xC2\x85",
+                  "\\u009b2J\\u0085", "\"\\u009b2J\\u0085\""},
+        STextCase{"back\\slash \"quoted\"", "back\\\\slash \"quoted\"",
+                  "\"back\\\\slash \\\"quoted\\\"\""},
+        // Bytes that are not UTF-8: stray continuation, Latin-1, truncated, overlong,
+        // surrogate, beyond U+10FFFF.
+        STextCase{"\x80", "\\x80", "\"\xEF\xBF\xBD\""},
+        STextCase{"caf\xE9!", "caf\\xe9!", "\"caf\xEF\xBF\xBD!\""},
+        STextCase{"\xE2\x82", "\\xe2\\x82", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        STextCase{"\xC0\xAF", "\\xc0\\xaf", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        STextCase{"\xE0\x80\xAF", "\\xe0\\x80\\xaf", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        STextCase{"\xED\xA0\x80", "\\xed\\xa0\\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        STextCase{"\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80",
+                  "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""}));
+
+TEST(ServerTextTest, NoTabOrLineBreakSurvivesInATerminalField) {
+    std::string every;
+    for (int byte = 0; byte < 256; ++byte) {
+        every += static_cast<char>(byte);
+    }
+    const std::string escaped = EscapeTerminalText(every);
+    for (const char c : escaped) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << static_cast<int>(byte);
+    }
+    EXPECT_EQ(escaped.find('\t'), std::string::npos);
+}
+
+}  // namespace
