@@ -69,12 +69,13 @@ protected:
 };
 
 TEST_F(HelpViewerTest, EveryTopicNumberOfTheProgramOpensAnExistingPlace) {
-    // The option pages, the sheet's buttons, the controls of each page and of the login
-    // dialog, the new-mail box, and the contents.
+    // The option pages, the sheet's buttons, the controls of each page (the secure connection
+    // and the desktop notification among them) and of the login dialog, the new-mail box,
+    // and the contents.
     std::vector<unsigned> topics = {0,    1,    500,  501,  502,  503,  504,  2001,
-                                    2002, 2003, 2004, 3001, 3002, 3004, 3005, 4001,
-                                    4002, 4005, 5001, 5002, 5003, 7001, 7002};
-    for (unsigned topic = 1001; topic <= 1006; ++topic) {
+                                    2002, 2003, 2004, 3001, 3002, 3004, 3005, 3006,
+                                    4001, 4002, 4005, 5001, 5002, 5003, 7001, 7002};
+    for (unsigned topic = 1001; topic <= 1009; ++topic) {
         topics.push_back(topic);
     }
     for (unsigned topic = 6001; topic <= 6008; ++topic) {
