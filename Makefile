@@ -1,12 +1,12 @@
-# The two commands of the README: `make run` and `make test`.
-# Both install what is missing first (scripts/deps.sh), then configure and build.
+# The two commands of the README: `make run` and `make test`; `make bench` for the benchmarks.
+# Each installs what is missing first (scripts/deps.sh), then configures and builds.
 # `make install` puts the program under PREFIX (default /usr/local; DESTDIR is honoured).
 PRESET ?= default
 ARGS ?=
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: run test build deps install format format-check clean
+.PHONY: run test bench build deps install format format-check clean
 
 deps:
 	@bash scripts/deps.sh
@@ -23,6 +23,12 @@ test: build
 
 install: build
 	cmake --install build/$(PRESET) --prefix $(PREFIX)
+
+# Turns the benchmarks on in the build (they stay on for later builds) and runs them.
+bench: deps
+	cmake --preset $(PRESET) -DLARKBELL_BUILD_BENCH=ON
+	cmake --build --preset $(PRESET) -j $(JOBS) --target larkbell_check_bench
+	./build/$(PRESET)/bin/larkbell_check_bench $(ARGS)
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -5,6 +5,7 @@
 
 #include "shell/command_line.h"
 #include "shell/config_command.h"
+#include "shell/headless_app.h"
 #include "shell/terminal_commands.h"
 #include "shell/version_text.h"
 
@@ -28,5 +29,13 @@ int main(int argc, char** argv) {
         return EXIT_FAILED;
 #endif
     }
-    return RunTerminalCommand(line);
+    switch (line.command) {
+        case ECommand::Check:
+        case ECommand::Watch:
+        case ECommand::View:
+        case ECommand::Delete:
+            return RunHeadless(line);
+        default:
+            return RunTerminalCommand(line);
+    }
 }

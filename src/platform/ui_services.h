@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 // Message box styles and results, with the classic values.
 inline constexpr unsigned MB_OK = 0x00;
@@ -49,6 +51,20 @@ struct SPasswordAnswer {
     std::string strPassword;
 };
 
+// One entry of a file dialog's type list: the name shown and its patterns, several separated
+// by spaces ("*.pem *.crt").
+struct SFileFilter {
+    std::string strName;
+    std::string strPattern;
+};
+
+// What a file dialog asks for. The first filter is selected when it opens.
+struct SFileDialogRequest {
+    std::string strTitle;
+    std::vector<SFileFilter> filters;
+    std::string strInitialPath;  // empty: no file named and the working directory
+};
+
 class IUiServices {
 public:
     virtual ~IUiServices() = default;
@@ -85,4 +101,12 @@ public:
 
     // Opens the help at a topic number (0: the contents).
     virtual void ShowHelp(unsigned topic) = 0;
+
+    // The file dialog for choosing one file to open, which need not exist yet: the path
+    // chosen (as the file system spells it), or nullopt when the user cancelled or the dialog
+    // failed. Front ends without one cancel.
+    virtual std::optional<std::string> BrowseForFile(const SFileDialogRequest& request) {
+        (void)request;
+        return std::nullopt;
+    }
 };

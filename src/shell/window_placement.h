@@ -22,6 +22,16 @@ struct SWindowRect {
 // number gives 0. So "" gives 100,100,600,400 and "10,20" gives 10,20,600,400.
 SWindowRect ParseWindowPosition(const std::string& text);
 
+// Show states of the main window at start-up.
+inline constexpr int SW_SHOWMINNOACTIVE = 7;  // minimised, not activated
+inline constexpr int SW_RESTORE = 9;
+
+// Minimised without activation when "/H" (or --hidden) was given or "Start Hidden" is on;
+// restored otherwise. The start-up check runs either way.
+constexpr int StartupShowCommand(bool bStartMinimized, bool bStartHidden) {
+    return bStartMinimized || bStartHidden ? SW_SHOWMINNOACTIVE : SW_RESTORE;
+}
+
 // "left,top,right,bottom" in decimal, the form the setting is written in when the window
 // moves or changes size.
 std::string FormatWindowPosition(const SWindowRect& rect);

@@ -247,7 +247,6 @@ TEST_F(FrameTest, ALateLookupAnswerAfterAFailedCancelStillStartsTheTransfer) {
     // Make sure the record changes when this test's lookup is done.
     {
         CHeadlessLoop loop(m_clock);
-        CRecordingFrameWindow unused;
         struct SSink : IWindowProc {
             LRESULT WindowProc(UINT, WPARAM, LPARAM) override { return 0; }
         } sink;

@@ -39,4 +39,10 @@ TEST(WindowPlacementTest, WrittenTextReadsBack) {
     EXPECT_EQ(ParseWindowPosition(FormatWindowPosition(rect)), rect);
 }
 
+TEST(WindowPlacementTest, StartsMinimisedWhenAskedOrHidden) {
+    EXPECT_EQ(StartupShowCommand(false, false), SW_RESTORE);
+    EXPECT_EQ(StartupShowCommand(true, false), SW_SHOWMINNOACTIVE);
+    EXPECT_EQ(StartupShowCommand(false, true), SW_SHOWMINNOACTIVE);
+}
+
 }  // namespace

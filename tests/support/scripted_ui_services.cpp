@@ -44,6 +44,11 @@ void CScriptedUiServices::SetOpenWebAddressResult(bool opened) {
     m_bOpenWebResult = opened;
 }
 
+void CScriptedUiServices::QueueBrowseAnswer(std::optional<std::string> path) {
+    std::lock_guard lock(m_mutex);
+    m_browseAnswers.push_back(std::move(path));
+}
+
 std::vector<SMessageBoxCall> CScriptedUiServices::MessageBoxes() const {
     std::lock_guard lock(m_mutex);
     return m_messageBoxes;
@@ -87,6 +92,11 @@ std::vector<std::string> CScriptedUiServices::WebAddresses() const {
 std::vector<unsigned> CScriptedUiServices::HelpTopics() const {
     std::lock_guard lock(m_mutex);
     return m_helpTopics;
+}
+
+std::vector<SFileDialogRequest> CScriptedUiServices::BrowseRequests() const {
+    std::lock_guard lock(m_mutex);
+    return m_browseRequests;
 }
 
 int CScriptedUiServices::MessageBox(const std::string& text, unsigned style, unsigned helpContext) {
@@ -140,4 +150,10 @@ bool CScriptedUiServices::OpenWebAddress(const std::string& url) {
 void CScriptedUiServices::ShowHelp(unsigned topic) {
     std::lock_guard lock(m_mutex);
     m_helpTopics.push_back(topic);
+}
+
+std::optional<std::string> CScriptedUiServices::BrowseForFile(const SFileDialogRequest& request) {
+    std::lock_guard lock(m_mutex);
+    m_browseRequests.push_back(request);
+    return TakeFront(m_browseAnswers, std::optional<std::string>());
 }

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     void QueuePasswordAnswer(SPasswordAnswer answer);  // none queued: Cancel
     void SetPlayWaveResult(bool played);
     void SetOpenWebAddressResult(bool opened);
+    // Answers for the next file dialogs, in order; none left: cancelled.
+    void QueueBrowseAnswer(std::optional<std::string> path);
 
     std::vector<SMessageBoxCall> MessageBoxes() const;
     std::vector<SDeleteDialogFields> DeleteDialogs() const;
@@ -37,6 +40,7 @@ public:
     std::vector<std::string> DesktopNotifications() const;
     std::vector<std::string> WebAddresses() const;
     std::vector<unsigned> HelpTopics() const;
+    std::vector<SFileDialogRequest> BrowseRequests() const;
 
     int MessageBox(const std::string& text, unsigned style, unsigned helpContext) override;
     int RunDeleteDialog(const SDeleteDialogFields& fields) override;
@@ -47,6 +51,7 @@ public:
     bool ShowDesktopNotification(const std::string& title, const std::string& text) override;
     bool OpenWebAddress(const std::string& url) override;
     void ShowHelp(unsigned topic) override;
+    std::optional<std::string> BrowseForFile(const SFileDialogRequest& request) override;
 
 private:
     mutable std::mutex m_mutex;
@@ -56,6 +61,7 @@ private:
     std::deque<SPasswordAnswer> m_passwordAnswers;
     bool m_bPlayWaveResult = true;
     bool m_bOpenWebResult = true;
+    std::deque<std::optional<std::string>> m_browseAnswers;
 
     std::vector<SMessageBoxCall> m_messageBoxes;
     std::vector<SDeleteDialogFields> m_deleteDialogs;
@@ -66,4 +72,5 @@ private:
     std::vector<std::string> m_desktopNotifications;
     std::vector<std::string> m_webAddresses;
     std::vector<unsigned> m_helpTopics;
+    std::vector<SFileDialogRequest> m_browseRequests;
 };

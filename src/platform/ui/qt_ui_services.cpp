@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QShortcut>
 #include <QTimer>
@@ -34,6 +36,15 @@ QMessageBox::Icon IconOf(unsigned icon) {
         default:
             return QMessageBox::Warning;
     }
+}
+
+QStringList NameFilters(const std::vector<SFileFilter>& filters) {
+    QStringList names;
+    for (const SFileFilter& filter : filters) {
+        names << QStringLiteral("%1 (%2)").arg(QString::fromStdString(filter.strName),
+                                               QString::fromStdString(filter.strPattern));
+    }
+    return names;
 }
 
 }  // namespace
@@ -139,6 +150,26 @@ void CQtUiServices::ShowHelp(unsigned topic) {
             m_helpHandler(topic);
         }
     });
+}
+
+std::optional<std::string> CQtUiServices::BrowseForFile(const SFileDialogRequest& request) {
+    return OnGuiThread(
+        [&]() -> std::optional<std::string> {
+            QWidget* parent = QApplication::activeModalWidget();
+            QFileDialog dialog(parent != nullptr ? parent : DialogParent(),
+                               QString::fromStdString(request.strTitle));
+            dialog.setAcceptMode(QFileDialog::AcceptOpen);
+            dialog.setFileMode(QFileDialog::AnyFile);
+            dialog.setNameFilters(NameFilters(request.filters));
+            if (!request.strInitialPath.empty()) {
+                dialog.selectFile(QFile::decodeName(request.strInitialPath.c_str()));
+            }
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+                return std::nullopt;
+            }
+            return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+        },
+        std::optional<std::string>());
 }
 
 QWidget* CQtUiServices::DialogParent() const {

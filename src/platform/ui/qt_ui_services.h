@@ -64,6 +64,11 @@ public:
     bool OpenWebAddress(const std::string& url) override;
     void ShowHelp(unsigned topic) override;
 
+    // A QFileDialog over the modal dialog that is open (normally the options sheet), else
+    // over the main window, with the request's title and filters ("Name (patterns)"), any
+    // file name accepted; it opens at `strInitialPath` when one is given.
+    std::optional<std::string> BrowseForFile(const SFileDialogRequest& request) override;
+
 private:
     // Runs `work` on the GUI thread and returns its result; from another thread the caller
     // waits until the GUI thread has run it, and gets `refused` when it never will.

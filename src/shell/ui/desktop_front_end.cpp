@@ -1,6 +1,7 @@
 #include "shell/ui/desktop_front_end.h"
 
 #include "platform/ui/qt_ui_services.h"
+#include "shell/ui/help_viewer.h"
 
 CDesktopFrontEnd::CDesktopFrontEnd(IWindowSystem& windows, CQtUiServices& ui,
                                    IProgramStarter& starter, IRasLink& rasLink)
@@ -11,11 +12,13 @@ CDesktopFrontEnd::CDesktopFrontEnd(IWindowSystem& windows, CQtUiServices& ui,
       m_tray(m_window) {
     m_window.Attach(m_frame, m_doc);
     m_ui.SetMainWindow(&m_window);
+    m_ui.SetHelpHandler(MakeHelpHandler(&m_window));
     m_ui.SetNotificationActivatedHandler([this] { m_window.ShowRestored(); });
 }
 
 CDesktopFrontEnd::~CDesktopFrontEnd() {
     m_ui.SetNotificationActivatedHandler(nullptr);
+    m_ui.SetHelpHandler(nullptr);
     m_ui.SetMainWindow(nullptr);
     m_frame.Destroy();
     m_window.Detach();

@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QWindow>
 
+#include "dialup/ras_link.h"
 #include "mailbox/email_doc.h"
 #include "platform/ui/about_dlg.h"
 #include "platform/ui/dialog_controls.h"
@@ -21,8 +22,10 @@
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "settings/settings.h"
+#include "settings/ui/ps_options.h"
 #include "shell/main_frame.h"
 #include "shell/ui/command_menu.h"
+#include "shell/ui/email_view.h"
 #include "shell/ui/icons.h"
 #include "shell/version_text.h"
 #include "shell/window_placement.h"
@@ -75,7 +78,7 @@ CMainWindow::CMainWindow(IUiServices& ui) : m_ui(ui) {
     const CSettings& settings = GetSettings();
     m_pToolBar->setVisible(settings.m_bToolbar);
     statusBar()->setVisible(settings.m_bStatusbar);
-    // Until the list view comes, a plain area of the window's colour.
+    // Until a document is attached, a plain area of the window's colour.
     setCentralWidget(new QWidget);
     resize(500, 300);
     qApp->installEventFilter(this);
@@ -92,10 +95,21 @@ void CMainWindow::Attach(CMainFrame& frame, CEmailDoc& doc) {
     m_pFrame = &frame;
     m_pDoc = &doc;
     doc.AddView(*this);
+    SEmailViewHost host;
+    host.fnIsIdle = [this] { return m_pFrame != nullptr && m_pFrame->GetState() == STATE_IDLE; };
+    host.fnRunCommand = [this](UINT command) { RunCommand(command); };
+    m_pView = new CEmailView(doc, std::move(host));
+    setCentralWidget(m_pView);
+    m_pView->setFocus();
     ScheduleCommandUpdate();
 }
 
 void CMainWindow::Detach() {
+    if (m_pView != nullptr) {
+        // The view leaves the document's list of views as it goes.
+        setCentralWidget(new QWidget);
+        m_pView = nullptr;
+    }
     if (m_pDoc != nullptr) {
         m_pDoc->RemoveView(*this);
     }
@@ -389,8 +403,7 @@ void CMainWindow::ShowStateIcon(UINT iconId) {
 }
 
 int CMainWindow::RunOptionsSheet() {
-    // The options sheet is not part of this window yet: nothing changes.
-    return IDCANCEL;
+    return ::RunOptionsSheet(GetSettings(), m_ui, g_bRasAvailable != 0, this);
 }
 
 void CMainWindow::CloseFrame() {

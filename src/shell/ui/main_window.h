@@ -17,6 +17,7 @@
 #include "shell/ui/lock_keys.h"
 
 class CEmailDoc;
+class CEmailView;
 class CMainFrame;
 class IUiServices;
 class QLabel;
@@ -42,10 +43,11 @@ public:
     CMainWindow(const CMainWindow&) = delete;
     CMainWindow& operator=(const CMainWindow&) = delete;
 
-    // Hands the frame's commands to `frame` and shows `doc`'s list in the middle of the
-    // window. Both must stay until Detach.
+    // Hands the frame's commands to `frame` and shows `doc`'s list (a CEmailView) in the
+    // middle of the window. Both must stay until Detach.
     void Attach(CMainFrame& frame, CEmailDoc& doc);
-    // Forgets the frame and the document; commands do nothing afterwards. Idempotent.
+    // Forgets the frame and the document, the list view going with them; commands do
+    // nothing afterwards. Idempotent.
     void Detach();
 
     // Moves the window to the rectangle of a "Window Position" text and shows it: minimised
@@ -94,6 +96,8 @@ public:
     // The image tool bar slot `slot` shows now; -1 for separators.
     int ToolBarImageOf(int slot) const;
     QLabel& MessagePane() const { return *m_pMessagePane; }
+    // The list; null while no document is attached.
+    CEmailView* View() const { return m_pView; }
     QLabel& IndicatorPane(EIndicator indicator) const;
     UINT StateIconId() const { return m_nStateIcon; }
     bool IsClosed() const { return m_bClosed; }
@@ -143,6 +147,7 @@ private:
     IUiServices& m_ui;
     CMainFrame* m_pFrame = nullptr;
     CEmailDoc* m_pDoc = nullptr;
+    CEmailView* m_pView = nullptr;  // owned as the central widget
     QToolBar* m_pToolBar = nullptr;
     QLabel* m_pMessagePane = nullptr;
     std::array<QLabel*, 3> m_arIndicators{};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -324,6 +325,35 @@ TEST_F(QtUiServicesTest, APlainTextServerGetsTheTextUnescaped) {
     const auto calls = m_bus.NotifyCalls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0][4].toString(), QStringLiteral("Tom & Jerry <t@j>"));
+}
+
+TEST_F(QtUiServicesTest, TheFileDialogShowsTheRequestAndGivesAFileThatNeedNotExist) {
+    CTempDir folder;
+    const std::string chosen = (folder / "new.log").string();
+    const SFileDialogRequest request{"Choose a log",
+                                     {{"Log Files", "*.log"}, {"All files", "*"}},
+                                     (folder / "old.log").string()};
+    for (bool accept : {true, false}) {
+        AnswerModal<QFileDialog>([&](QFileDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Choose a log"));
+            EXPECT_EQ(dialog.nameFilters(), QStringList({QStringLiteral("Log Files (*.log)"),
+                                                         QStringLiteral("All files (*)")}));
+            EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("Log Files (*.log)"));
+            EXPECT_EQ(dialog.directory().absolutePath().toStdString(), folder.Path().string());
+            if (accept) {
+                dialog.selectFile(QString::fromStdString(chosen));
+                static_cast<QDialog&>(dialog).accept();  // as the Open button does
+            } else {
+                dialog.reject();
+            }
+        });
+        const std::optional<std::string> answer = m_services.BrowseForFile(request);
+        if (accept) {
+            EXPECT_EQ(answer, chosen);
+        } else {
+            EXPECT_EQ(answer, std::nullopt);
+        }
+    }
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <atomic>
 #include <memory>
@@ -22,10 +24,13 @@
 #include "platform/ui/qt_window_system.h"
 #include "res/command_ids.h"
 #include "settings/settings.h"
+#include "settings/ui/ps_options.h"
 #include "shell/frame_fixture.h"
 #include "shell/test_settings.h"
 #include "shell/ui/command_menu.h"
 #include "shell/ui/desktop_front_end.h"
+#include "shell/ui/email_view.h"
+#include "shell/ui/help_viewer.h"
 #include "support/recording_program_starter.h"
 #include "support/scripted_pop_peer.h"
 #include "support/temp_dir.h"
@@ -236,6 +241,24 @@ TEST_F(MainWindowTest, EnabledStatesFollowTheFrameThroughACheck) {
     EXPECT_EQ(Window().MessagePane().text(), "2 Messages in Box");
     EXPECT_EQ(m_pFrontEnd->Tray().ToolTip(), "Larkbell - 2 Messages in Box");
     EXPECT_EQ(m_pFrontEnd->Tray().IconId(), 202u);
+    // The list in the middle of the window shows the rows.
+    ASSERT_NE(Window().View(), nullptr);
+    EXPECT_EQ(Window().View()->RowTexts(1).strSubject, "Subject 2");
+}
+
+TEST_F(MainWindowTest, OptionsCommandRunsTheOptionsSheetOverTheWindow) {
+    Start();
+    QString caption;
+    QWidget* parent = nullptr;
+    AnswerModal<CPSOptions>([&](CPSOptions& sheet) {
+        caption = sheet.windowTitle();
+        parent = sheet.parentWidget();
+        sheet.reject();
+    });
+    Choose(ID_MAIL_OPTIONS);
+    EXPECT_EQ(caption, "Options for Larkbell");
+    EXPECT_EQ(parent, &Window());
+    EXPECT_EQ(Frame().GetState(), STATE_IDLE);
 }
 
 TEST_F(MainWindowTest, NotifyCommandSwitchesItsTextsAndTheImageOfSlot11) {
@@ -407,15 +430,28 @@ TEST_F(MainWindowTest, TrayClickPutsTheWindowAwayAndBringsItBack) {
     EXPECT_FALSE(Window().isMinimized());
 }
 
-TEST_F(MainWindowTest, HelpCommandsAndF1OpenTheContents) {
-    std::vector<unsigned> topics;
-    m_ui.SetHelpHandler([&](unsigned topic) { topics.push_back(topic); });
+TEST_F(MainWindowTest, HelpTopicsAndF1OpenTheHelpAtItsContents) {
     Start();
+    auto shownViewer = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* viewer = qobject_cast<CHelpViewer*>(widget);
+            if (viewer != nullptr && viewer->isVisible()) {
+                return viewer;
+            }
+        }
+        return static_cast<CHelpViewer*>(nullptr);
+    };
+    ASSERT_EQ(shownViewer(), nullptr);
     Choose(ID_HELP_INDEX);
+    CHelpViewer* viewer = shownViewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->Browser().source(), HelpTopicUrl(0));
+
+    viewer->hide();
     Window().activateWindow();
     ASSERT_TRUE(PumpEventsUntil([&] { return Window().isActiveWindow(); }));
     QTest::keyClick(&Window(), Qt::Key_F1);
-    EXPECT_EQ(topics, (std::vector<unsigned>{0, 0}));
+    EXPECT_EQ(shownViewer(), viewer);
 }
 
 TEST_F(MainWindowTest, ClosingWhileIdleClosesTheFrameWithoutAQuestion) {

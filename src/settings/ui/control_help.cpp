@@ -1,0 +1,135 @@
+#include "settings/ui/control_help.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QWhatsThis>
+#include <QWidget>
+#include <array>
+
+#include "platform/ui/dialog_controls.h"
+#include "settings/ui/option_texts.h"
+
+namespace {
+
+struct STopicText {
+    unsigned nTopic;
+    const char* pszText;
+};
+
+constexpr std::array TOPIC_TEXTS = {
+    // The sheet's buttons.
+    STopicText{500, "Closes the options without keeping the changes made since the last Apply."},
+    STopicText{501, "Opens the help page of the settings on display."},
+    STopicText{502, "Keeps every change, saves the settings and closes the options."},
+    STopicText{503, "Keeps every change and saves the settings now; the options stay open."},
+    STopicText{504,
+               "Opens a file dialog. The file you choose replaces the whole text of the box "
+               "beside this button."},
+    // "POP3 Server".
+    STopicText{1001, "Your user name on the POP3 server, sent when Larkbell logs in."},
+    STopicText{1002,
+               "Your password on the POP3 server. It is saved enciphered, and only while Save "
+               "Password is on."},
+    STopicText{1003, "The name or the address of your POP3 server, for example pop.example.org."},
+    STopicText{1004, "Asks for the password each time before a message is viewed or deleted."},
+    STopicText{1005, "Asks for the password once, when Larkbell starts."},
+    STopicText{1006,
+               "Saves the password with the settings, so that the next start has it. When off, "
+               "the password is forgotten when Larkbell ends."},
+    STopicText{1007,
+               "How the connection to the server is protected. None: nothing is encrypted. STLS: "
+               "a plain connection is switched to TLS before logging in. TLS: encrypted from the "
+               "start. With STLS and TLS the server's certificate and name are checked."},
+    STopicText{1008,
+               "The server's port. Default: 110 with None and STLS, 995 with TLS (or the numbers "
+               "that the system's service list gives)."},
+    STopicText{1009,
+               "A file of certificate authorities (PEM) that the server's certificate must come "
+               "from. When empty, the system's authorities are used."},
+    // "Checking".
+    STopicText{2001, "Checks the mailbox once, right after Larkbell starts."},
+    STopicText{2002, "Starts Larkbell with its window minimised."},
+    STopicText{2003, "Checks the mailbox again and again, at the interval below."},
+    STopicText{2004,
+               "The time between two automatic checks: minutes (0 to 1000) and seconds (0 to "
+               "60)."},
+    // "Notify".
+    STopicText{3001, "Plays the wave file named below when new mail arrives."},
+    STopicText{3002, "The wave file played on new mail. Play lets you hear it now."},
+    STopicText{3004, "Sounds a short beep when new mail arrives."},
+    STopicText{3005, "Shows a message box when new mail arrives."},
+    STopicText{3006, "Shows a passing desktop notification when new mail arrives."},
+    // "Other Settings".
+    STopicText{4001,
+               "Writes the conversation with the POP3 server to the log file named below. "
+               "Passwords are never written."},
+    STopicText{4002, "The file that the log is written to. Reset log empties it now."},
+    STopicText{4005, "Shows errors in a message box too, not only in the status bar."},
+    // "Mail Reader".
+    STopicText{5001,
+               "The command line of your mail reader, started by Run External Reader. When "
+               "empty, the desktop's default mail program is started."},
+    STopicText{5002,
+               "Starts the program named below when new mail arrives. In its command line, %n "
+               "stands for the number of messages."},
+    STopicText{5003,
+               "Does not start the program for the first new mail found after Larkbell starts or "
+               "after the list was cleared."},
+};
+
+void OfferHelpInContextMenu(QWidget& control) {
+    control.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(
+        &control, &QWidget::customContextMenuRequested, &control, [&control](const QPoint& pos) {
+            auto* edit = qobject_cast<QLineEdit*>(&control);
+            QMenu* menu = edit != nullptr ? edit->createStandardContextMenu() : new QMenu(&control);
+            menu->setParent(&control, menu->windowFlags());
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            if (!menu->isEmpty()) {
+                menu->addSeparator();
+            }
+            const QPoint where = control.mapToGlobal(pos);
+            QAction* help = menu->addAction(OptionText(IDS_DLG_WHATS_THIS));
+            QObject::connect(help, &QAction::triggered, &control, [&control, where] {
+                QWhatsThis::showText(where, control.whatsThis(), &control);
+            });
+            menu->popup(where);
+        });
+}
+
+}  // namespace
+
+const char* ControlHelpText(unsigned topic) {
+    for (const STopicText& entry : TOPIC_TEXTS) {
+        if (entry.nTopic == topic) {
+            return entry.pszText;
+        }
+    }
+    return nullptr;
+}
+
+void InstallControlHelp(QWidget& container, std::span<const SControlHelp> table) {
+    for (const SControlHelp& row : table) {
+        QWidget* control = FindControl<QWidget>(container, row.nControlId);
+        const char* text = ControlHelpText(row.nTopic);
+        if (control == nullptr || text == nullptr) {
+            continue;
+        }
+        control->setWhatsThis(QString::fromUtf8(text));
+        OfferHelpInContextMenu(*control);
+    }
+}
+
+bool ShowControlHelp(QWidget* widget, const QWidget& boundary) {
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (!w->whatsThis().isEmpty()) {
+            QWhatsThis::showText(w->mapToGlobal(w->rect().center()), w->whatsThis(), w);
+            return true;
+        }
+        if (w == &boundary) {
+            break;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,41 @@
+#include "settings/ui/option_texts.h"
+
+#include <array>
+
+#include "platform/ui/dialog_controls.h"
+
+namespace {
+
+struct SOptionText {
+    UINT nId;
+    const char* pszText;
+};
+
+constexpr std::array OPTION_TEXTS = {
+    SOptionText{IDS_POP_SECURITY, "S&ecurity"},
+    SOptionText{IDS_POP_SECURITY_NONE, "None"},
+    SOptionText{IDS_POP_SECURITY_STLS, "STLS"},
+    SOptionText{IDS_POP_SECURITY_TLS, "TLS"},
+    SOptionText{IDS_POP_PORT, "Po&rt"},
+    SOptionText{IDS_POP_PORT_DEFAULT, "Default"},
+    SOptionText{IDS_POP_CA_FILE, "&CA File"},
+    SOptionText{IDS_POP_CA_BROWSE, "&Browse"},
+    SOptionText{IDS_POP_CA_FILTER_NAME, "Certificate Files"},
+    SOptionText{IDS_POP_CA_FILTER_PATTERN, "*.pem *.crt"},
+    SOptionText{IDS_POP_CA_BROWSE_TITLE, "Choose a file of certificate authorities"},
+    SOptionText{IDS_NOT_DESKTOP, "&Desktop Notification"},
+    SOptionText{IDS_DLG_ALL_FILES_NAME, "All files"},
+    SOptionText{IDS_DLG_ALL_FILES_PATTERN, "*"},
+    SOptionText{IDS_DLG_WHATS_THIS, "&What's This?"},
+};
+
+}  // namespace
+
+QString OptionText(UINT id) {
+    for (const SOptionText& entry : OPTION_TEXTS) {
+        if (entry.nId == id) {
+            return QString::fromUtf8(entry.pszText);
+        }
+    }
+    return TableText(id);
+}

@@ -1,0 +1,270 @@
+#include "shell/headless_app.h"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <optional>
+
+#include "mail/pop_session.h"
+#include "mailbox/email_doc.h"
+#include "mailbox/new_mail_detection.h"
+#include "platform/program_starter.h"
+#include "platform/terminal_echo.h"
+#include "res/command_ids.h"
+#include "settings/key_phrase.h"
+#include "settings/password_cipher.h"
+#include "settings/qsettings_profile_store.h"
+#include "settings/settings.h"
+#include "shell/config_command.h"
+#include "shell/main_frame.h"
+#include "shell/password_prompt.h"
+#include "shell/signal_watcher.h"
+#include "shell/terminal_text.h"
+
+namespace {
+
+// Messages of the application's control window.
+constexpr UINT WM_APP_START = WM_USER + 200;
+constexpr UINT WM_APP_INTERRUPT = WM_USER + 201;
+// wParam: the operation, lParam: 1 when it succeeded.
+constexpr UINT WM_APP_OPERATION_ENDED = WM_USER + 202;
+
+STerminalUiOptions UiOptions(const SCommandLine& line, const SHeadlessEnvironment& env) {
+    STerminalUiOptions options;
+    options.bInteractive = env.bInputIsTerminal;
+    options.bErrorIsTerminal = env.bErrorIsTerminal;
+    options.bConfirmDelete = line.bYes;
+    return options;
+}
+
+}  // namespace
+
+std::size_t FirstNewRow(const CMailArray& previous, const CMailArray& current) {
+    std::size_t matched = 0;
+    for (std::size_t i = 0; i < previous.GetSize() && matched < current.GetSize(); ++i) {
+        if (current.GetAt(matched) == previous.GetAt(i)) {
+            ++matched;
+        }
+    }
+    return matched;
+}
+
+std::string ListingRow(std::size_t index, const CMailEntry& entry) {
+    return std::to_string(index) + "\t" + EscapeTerminalText(entry.m_strFrom) + "\t" +
+           EscapeTerminalText(entry.m_strSubject) + "\t" + EscapeTerminalText(entry.m_strDate) +
+           "\t" + std::to_string(entry.m_dwSize) + "\n";
+}
+
+std::string ListingJson(const CMailArray& mails, bool bNewMail) {
+    std::string json = "{\"count\":" + std::to_string(mails.GetSize()) +
+                       ",\"new_mail\":" + (bNewMail ? "true" : "false") + ",\"messages\":[";
+    for (std::size_t i = 0; i < mails.GetSize(); ++i) {
+        const CMailEntry entry = mails.GetAt(i);
+        json += i == 0 ? "{" : ",{";
+        json += "\"index\":" + std::to_string(i + 1);
+        json += ",\"from\":" + JsonString(entry.m_strFrom);
+        json += ",\"subject\":" + JsonString(entry.m_strSubject);
+        json += ",\"date\":" + JsonString(entry.m_strDate);
+        json += ",\"size\":" + std::to_string(entry.m_dwSize) + "}";
+    }
+    return json + "]}\n";
+}
+
+CHeadlessApp::CHeadlessApp(const SCommandLine& line, const SHeadlessEnvironment& env)
+    : m_line(line),
+      m_env(env),
+      m_input(env.nInputFd),
+      m_output(env.out, env.err),
+      m_ui(m_input, m_output, env.starter, UiOptions(line, env)),
+      m_loop(SystemTickClock()),
+      m_hControl(m_loop.CreateWindow(*this)),
+      m_window(m_output, line.bVerbose) {
+    m_window.m_onOperationEnded = [this](EFrameOperation operation, bool bSucceeded) {
+        // Acted on once the frame's handler has returned and the worker is free again.
+        m_loop.PostMessage(m_hControl, WM_APP_OPERATION_ENDED, static_cast<WPARAM>(operation),
+                           bSucceeded ? 1 : 0);
+    };
+    m_window.m_onClosed = [this] { m_loop.Quit(m_nExitStatus); };
+}
+
+CHeadlessApp::~CHeadlessApp() {
+    if (m_pFrame) {
+        m_pFrame->Destroy();
+    }
+    // The worker goes before the session it uses, which the frame owns.
+    m_pDoc.reset();
+    m_pFrame.reset();
+    m_pRegistration.reset();
+    m_pSettings.reset();
+    m_loop.DestroyWindow(m_hControl);
+}
+
+bool CHeadlessApp::OpenSettings() {
+    const std::optional<std::string> keyPhrase = LoadOrCreateKeyPhrase(m_env.strKeyFile);
+    if (!keyPhrase) {
+        m_output.Err("larkbell: the key file " + m_env.strKeyFile +
+                     " cannot be read or made; it must hold one line of text\n");
+        return false;
+    }
+    m_pStore = std::make_unique<CQSettingsProfileStore>(m_env.strSettingsFile);
+    m_pCipher = std::make_unique<CPasswordCipher>(*keyPhrase);
+    m_pSettings = std::make_unique<CSettings>(*m_pStore, *m_pCipher,
+                                              static_cast<std::uint32_t>(m_line.nProfile));
+    m_pRegistration = std::make_unique<CSettingsRegistration>(*m_pSettings);
+    return true;
+}
+
+int CHeadlessApp::Run() {
+    if (!OpenSettings()) {
+        return EXIT_FAILED;
+    }
+    g_bRasAvailable = m_ras.Load() == RASLINK_OK ? 1 : 0;
+    CSettings& settings = *m_pSettings;
+    if (settings.m_bAskPasswordAtStartup) {
+        AskPassword(m_ui, settings);
+    }
+    if (m_line.command == ECommand::Watch) {
+        // For this run only: the stored value is put back before the profile is written.
+        m_bSavedAutoNotify = settings.m_bAutoNotify;
+        settings.m_bAutoNotify = true;
+    }
+    m_pFrame = std::make_unique<CMainFrame>(m_loop, m_window, m_ui, m_env.starter, m_ras);
+    m_pDoc = std::make_unique<CEmailDoc>(m_loop, m_pFrame->Window(), m_ui, m_env.starter,
+                                         m_pFrame->Session());
+    m_pFrame->Create(*m_pDoc);
+    if (m_line.command != ECommand::Watch) {
+        m_loop.PostMessage(m_hControl, WM_APP_START, 0, 0);
+    }
+    const int status = m_loop.Run();
+    m_pFrame->Destroy();
+    m_ras.Unload();
+    g_bRasAvailable = 0;
+    return status;
+}
+
+void CHeadlessApp::Interrupt() {
+    m_input.Cancel();
+    m_loop.PostMessage(m_hControl, WM_APP_INTERRUPT, 0, 0);
+}
+
+LRESULT CHeadlessApp::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_APP_START:
+            m_previous = m_pDoc->GetMails();
+            m_pFrame->OnCommand(ID_MAIL_CHECK);
+            break;
+        case WM_APP_INTERRUPT:
+            if (!m_bClosing) {
+                Finish(m_line.command == ECommand::Watch ? EXIT_DONE : EXIT_FAILED);
+            }
+            break;
+        case WM_APP_OPERATION_ENDED:
+            if (!m_bClosing) {
+                OnOperationEnded(static_cast<EFrameOperation>(wParam), lParam != 0);
+            }
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+void CHeadlessApp::OnOperationEnded(EFrameOperation operation, bool bSucceeded) {
+    if (operation != EFrameOperation::Check) {
+        Finish(bSucceeded ? EXIT_DONE : EXIT_FAILED);
+        return;
+    }
+    OnCheckEnded(bSucceeded);
+}
+
+void CHeadlessApp::OnCheckEnded(bool bSucceeded) {
+    const CMailArray current = m_pDoc->GetMails();
+    const bool bNewMail = bSucceeded && HasNewMail(m_previous, current);
+    switch (m_line.command) {
+        case ECommand::Check:
+            if (bSucceeded) {
+                PrintListing(current, bNewMail);
+            }
+            Finish(bSucceeded ? EXIT_DONE : EXIT_FAILED);
+            break;
+        case ECommand::Watch:
+            if (bNewMail) {
+                PrintRows(current, FirstNewRow(m_previous, current));
+            }
+            if (bSucceeded) {
+                m_previous = current;
+            }
+            break;
+        default:
+            if (!bSucceeded) {
+                Finish(EXIT_FAILED);
+            } else {
+                RunRowCommand();
+            }
+            break;
+    }
+}
+
+void CHeadlessApp::RunRowCommand() {
+    const int count = m_pDoc->GetMailCount();
+    if (m_line.nRow > count) {
+        m_output.Err("larkbell: there is no message " + std::to_string(m_line.nRow) +
+                     "; the mailbox holds " + std::to_string(count) + "\n");
+        Finish(EXIT_FAILED);
+        return;
+    }
+    const UINT command =
+        m_line.command == ECommand::View ? ID_MAIL_VIEW_SELECTED : ID_MAIL_DELETE_SELECTED;
+    m_pDoc->SetSelection(m_line.nRow - 1);
+    if (!m_pFrame->IsCommandEnabled(command)) {
+        m_output.Err("larkbell: message " + std::to_string(m_line.nRow) +
+                     " cannot be selected now\n");
+        Finish(EXIT_FAILED);
+        return;
+    }
+    m_pFrame->OnCommand(command);
+}
+
+void CHeadlessApp::Finish(int exitStatus) {
+    m_bClosing = true;
+    m_nExitStatus = exitStatus;
+    RestoreAutoNotify();
+    m_pFrame->Shutdown();
+}
+
+void CHeadlessApp::RestoreAutoNotify() {
+    if (m_line.command == ECommand::Watch) {
+        m_pSettings->m_bAutoNotify = m_bSavedAutoNotify;
+    }
+}
+
+void CHeadlessApp::PrintListing(const CMailArray& mails, bool bNewMail) {
+    if (m_line.bJson) {
+        m_output.Out(ListingJson(mails, bNewMail));
+    } else {
+        PrintRows(mails, 0);
+    }
+}
+
+void CHeadlessApp::PrintRows(const CMailArray& mails, std::size_t first) {
+    std::string rows;
+    for (std::size_t i = first; i < mails.GetSize(); ++i) {
+        rows += ListingRow(i + 1, mails.GetAt(i));
+    }
+    m_output.Out(rows);
+}
+
+int RunHeadless(const SCommandLine& line) {
+    CProgramStarter starter;
+    const SHeadlessEnvironment env{SettingsFilePath(),
+                                   KeyFilePath(),
+                                   STDIN_FILENO,
+                                   std::cout,
+                                   std::cerr,
+                                   IsTerminal(STDIN_FILENO),
+                                   IsTerminal(STDERR_FILENO),
+                                   starter};
+    CHeadlessApp app(line, env);
+    const CSignalWatcher watcher([&app](int) { app.Interrupt(); });
+    return app.Run();
+}

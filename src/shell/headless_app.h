@@ -1,0 +1,112 @@
+// The program without a window: the same frame, document, worker and session as the desktop,
+// on the headless loop, for terminals, scripts, cron and status bars.
+//   --check [--json]   one check, the listing on standard output
+//   --watch            automatic checking until SIGINT or SIGTERM
+//   --view N           a check, then the quick view of row N on standard output
+//   --delete N [--yes] a check, then the deletion of row N after a confirmation
+// Status texts go to standard error; exit status 0 when the command did what it says, 1 when
+// it failed or was stopped.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "dialup/ras_link.h"
+#include "mail/mail_entry.h"
+#include "platform/headless_loop.h"
+#include "shell/command_line.h"
+#include "shell/headless_frame_window.h"
+#include "shell/terminal_io.h"
+#include "shell/terminal_ui_services.h"
+
+class CEmailDoc;
+class CMainFrame;
+class CPasswordCipher;
+class CQSettingsProfileStore;
+class CSettings;
+class CSettingsRegistration;
+class IProgramStarter;
+
+// Where the window-less program reads and writes.
+struct SHeadlessEnvironment {
+    std::string strSettingsFile;
+    std::string strKeyFile;
+    int nInputFd = 0;  // answers and passwords, not owned
+    std::ostream& out;
+    std::ostream& err;
+    bool bInputIsTerminal = false;
+    bool bErrorIsTerminal = false;
+    IProgramStarter& starter;
+};
+
+// One run of a window-less command. Construct and Run on the same thread.
+class CHeadlessApp final : public IWindowProc {
+public:
+    // `line.command` is Check, Watch, View or Delete. `env` must outlive the application.
+    CHeadlessApp(const SCommandLine& line, const SHeadlessEnvironment& env);
+    ~CHeadlessApp() override;
+    CHeadlessApp(const CHeadlessApp&) = delete;
+    CHeadlessApp& operator=(const CHeadlessApp&) = delete;
+
+    // Start-up (settings of the profile, the password prompt when asked for), the command,
+    // and the end (the frame closed, the profile written). The exit status.
+    int Run();
+
+    // As SIGINT or SIGTERM: a question waiting for an answer gets none, the running operation
+    // is stopped, the worker's report awaited and the frame closed; --watch then ends with 0,
+    // the other commands with 1. Any thread, also before or during Run.
+    void Interrupt();
+
+    // The control messages of the application's own window.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    bool OpenSettings();
+    void OnOperationEnded(EFrameOperation operation, bool bSucceeded);
+    void OnCheckEnded(bool bSucceeded);
+    void RunRowCommand();
+    void Finish(int exitStatus);
+    void RestoreAutoNotify();
+    void PrintListing(const CMailArray& mails, bool bNewMail);
+    void PrintRows(const CMailArray& mails, std::size_t first);
+
+    const SCommandLine m_line;
+    const SHeadlessEnvironment& m_env;
+    CTerminalInput m_input;
+    CTerminalOutput m_output;
+    CTerminalUiServices m_ui;
+    CRasLink m_ras;
+    CHeadlessLoop m_loop;
+    HWND m_hControl = HWND_NONE;
+    CHeadlessFrameWindow m_window;
+
+    std::unique_ptr<CQSettingsProfileStore> m_pStore;
+    std::unique_ptr<CPasswordCipher> m_pCipher;
+    std::unique_ptr<CSettings> m_pSettings;
+    std::unique_ptr<CSettingsRegistration> m_pRegistration;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    std::unique_ptr<CEmailDoc> m_pDoc;
+
+    int m_nExitStatus = 1;
+    bool m_bClosing = false;
+    bool m_bSavedAutoNotify = false;
+    // The list after the last check that succeeded, to tell which rows are new.
+    CMailArray m_previous;
+};
+
+// The row from which `current` holds new mail compared with `previous`, matched in order as
+// the check does; current.GetSize() when nothing is new.
+std::size_t FirstNewRow(const CMailArray& previous, const CMailArray& current);
+
+// One row of the listing: "index<TAB>sender<TAB>subject<TAB>date<TAB>size" and a line feed,
+// the texts made harmless; `index` counts from 1.
+std::string ListingRow(std::size_t index, const CMailEntry& entry);
+
+// The listing as one JSON object: {"count":N,"new_mail":B,"messages":[{"index":1,"from":...,
+// "subject":...,"date":...,"size":...},...]} and a line feed.
+std::string ListingJson(const CMailArray& mails, bool bNewMail);
+
+// A window-less command on the user's settings with the standard streams; SIGINT and SIGTERM
+// close the frame the orderly way.
+int RunHeadless(const SCommandLine& line);

@@ -1,0 +1,49 @@
+// The terminal as the window-less front end uses it: answers read line by line from an input
+// that can be interrupted, and output shared by the user-interface thread and the worker.
+#pragma once
+
+#include <iosfwd>
+#include <mutex>
+#include <string>
+
+// Lines typed on (or piped into) a file descriptor. A read waits until a whole line, the end
+// of the input, or Cancel; nothing beyond the line is consumed, so the next question reads the
+// next line.
+class CTerminalInput {
+public:
+    // `fd` is not owned.
+    explicit CTerminalInput(int fd);
+    ~CTerminalInput();
+    CTerminalInput(const CTerminalInput&) = delete;
+    CTerminalInput& operator=(const CTerminalInput&) = delete;
+
+    int Fd() const { return m_fd; }
+
+    // The next line without its LF (and a CR before it); false at the end of the input, on a
+    // read error, or once Cancel was called. A last line without LF still counts.
+    bool ReadLine(std::string& line);
+
+    // Makes every waiting and every later ReadLine give false. Any thread.
+    void Cancel();
+
+private:
+    int m_fd;
+    int m_cancelFd = -1;
+};
+
+// Standard output and standard error for several threads: each call writes whole and flushes.
+class CTerminalOutput {
+public:
+    CTerminalOutput(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
+
+    void Out(const std::string& text);
+    void Err(const std::string& text);
+
+private:
+    std::mutex m_mutex;
+    std::ostream& m_out;
+    std::ostream& m_err;
+};
+
+// A Yes/No answer typed on the terminal: "y" or "yes" in any case means Yes.
+bool IsYesAnswer(const std::string& answer);

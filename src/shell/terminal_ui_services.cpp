@@ -1,0 +1,177 @@
+#include "shell/terminal_ui_services.h"
+
+#include <unistd.h>
+
+#include "platform/program_starter.h"
+#include "platform/terminal_echo.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
+#include "res/string_table.h"
+#include "shell/terminal_io.h"
+#include "shell/terminal_text.h"
+
+namespace {
+
+constexpr std::size_t MAX_PASSWORD_BYTES = 250;
+
+std::string BoxPrefix() {
+    return LoadString(IDS_APP_NAME) + ": ";
+}
+
+// `text` cut to `limit` bytes without splitting a UTF-8 sequence.
+std::string CutAtCharacter(std::string text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u) {
+        --end;
+    }
+    text.resize(end);
+    return text;
+}
+
+}  // namespace
+
+std::string QuoteWord(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+std::string EscapeMarkup(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string TerminalLines(const std::string& text) {
+    std::string lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        const bool bLast = end == std::string::npos;
+        if (bLast) {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        // Tabs cannot drive a terminal and keep the message's layout.
+        std::size_t from = 0;
+        for (std::size_t tab = line.find('\t'); tab != std::string::npos;
+             tab = line.find('\t', from)) {
+            lines += EscapeTerminalText(line.substr(from, tab - from)) + '\t';
+            from = tab + 1;
+        }
+        lines += EscapeTerminalText(line.substr(from)) + '\n';
+        start = end + 1;
+    }
+    return lines;
+}
+
+CTerminalUiServices::CTerminalUiServices(CTerminalInput& input, CTerminalOutput& output,
+                                         IProgramStarter& starter,
+                                         const STerminalUiOptions& options)
+    : m_input(input), m_output(output), m_starter(starter), m_options(options) {}
+
+int CTerminalUiServices::MessageBox(const std::string& text, unsigned style,
+                                    unsigned /*helpContext*/) {
+    if ((style & MB_TYPEMASK) != MB_YESNO) {
+        m_output.Err(BoxPrefix() + text + "\n");
+        return IDOK;
+    }
+    return AskYesNo(BoxPrefix() + text) ? IDYES : IDNO;
+}
+
+int CTerminalUiServices::RunDeleteDialog(const SDeleteDialogFields& fields) {
+    std::string text = BoxPrefix() + LoadString(IDS_DELETE_WARNING) + "\n";
+    text += "  " + LoadString(IDS_DLG_MAIL_FROM) + " " + EscapeTerminalText(fields.strFrom) + "\n";
+    text += "  " + LoadString(IDS_DLG_MAIL_DATE) + " " + EscapeTerminalText(fields.strDate) + "\n";
+    text += "  " + LoadString(IDS_DLG_MAIL_SUBJECT) + " " + EscapeTerminalText(fields.strSubject) +
+            "\n";
+    text += "  " + LoadString(IDS_DLG_MAIL_SIZE) + " " + std::to_string(fields.dwSize) + "\n";
+    if (m_options.bConfirmDelete) {
+        m_output.Err(text);
+        return IDYES;
+    }
+    std::string button = LoadString(IDS_DELETE_CONFIRM);
+    std::erase(button, '&');
+    return AskYesNo(text + button + "?") ? IDYES : IDNO;
+}
+
+void CTerminalUiServices::RunQuickViewDialog(const SQuickViewFields& fields) {
+    m_output.Out(TerminalLines(fields.strHeader) + "\n" + TerminalLines(fields.strBody));
+}
+
+SPasswordAnswer CTerminalUiServices::AskPassword() {
+    std::string line;
+    bool bGot = false;
+    if (m_options.bInteractive) {
+        m_output.Err(LoadString(IDS_PWD_LABEL) + " ");
+        const CTerminalEchoOff silence(m_input.Fd());
+        bGot = m_input.ReadLine(line);
+        m_output.Err("\n");
+    } else {
+        bGot = m_input.ReadLine(line);
+    }
+    if (!bGot) {
+        return {};
+    }
+    return {true, CutAtCharacter(std::move(line), MAX_PASSWORD_BYTES)};
+}
+
+bool CTerminalUiServices::PlayWave(const std::string& /*path*/, bool /*synchronous*/) {
+    return false;
+}
+
+void CTerminalUiServices::Beep() {
+    if (m_options.bErrorIsTerminal) {
+        m_output.Err("\a");
+    }
+}
+
+bool CTerminalUiServices::ShowDesktopNotification(const std::string& title,
+                                                  const std::string& text) {
+    // "--" ends the options, so a subject starting with "-" stays text.
+    const std::string command =
+        "notify-send -- " + QuoteWord(title) + " " + QuoteWord(EscapeMarkup(text));
+    return m_starter.StartProgram(command) == 0;
+}
+
+bool CTerminalUiServices::OpenWebAddress(const std::string& /*url*/) {
+    return false;
+}
+
+void CTerminalUiServices::ShowHelp(unsigned /*topic*/) {}
+
+bool CTerminalUiServices::AskYesNo(const std::string& question) {
+    if (!m_options.bInteractive) {
+        m_output.Err(question + "\n");
+        return false;
+    }
+    m_output.Err(question + " [y/N] ");
+    std::string answer;
+    return m_input.ReadLine(answer) && IsYesAnswer(answer);
+}

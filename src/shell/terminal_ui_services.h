@@ -1,0 +1,72 @@
+// The UI services on a terminal: message boxes on standard error as "Larkbell: TEXT",
+// questions answered by a typed line (No when nobody can type), the password read with the
+// echo off, the quick view printed on standard output. There is no sound in a terminal: a wave
+// is never played; the beep is BEL on standard error when that is a terminal; desktop
+// notifications go through notify-send when it can be started.
+#pragma once
+
+#include <string>
+
+#include "platform/ui_services.h"
+
+class CTerminalInput;
+class CTerminalOutput;
+class IProgramStarter;
+
+struct STerminalUiOptions {
+    // A person can answer on the input (it is a terminal).
+    bool bInteractive = false;
+    // Standard error is a terminal (the beep is heard there).
+    bool bErrorIsTerminal = false;
+    // The deletion is confirmed in advance (--yes).
+    bool bConfirmDelete = false;
+};
+
+class CTerminalUiServices final : public IUiServices {
+public:
+    // Every reference must outlive the services. Safe from any thread.
+    CTerminalUiServices(CTerminalInput& input, CTerminalOutput& output, IProgramStarter& starter,
+                        const STerminalUiOptions& options);
+
+    // Prints "Larkbell: TEXT". A Yes/No box asks for an answer and gives IDYES only for a
+    // typed "y" or "yes"; without a person to ask it gives IDNO. An OK box gives IDOK.
+    int MessageBox(const std::string& text, unsigned style, unsigned helpContext) override;
+
+    // Prints the warning and the four fields (made harmless) on standard error, then takes
+    // the advance confirmation, or asks, or without a person to ask answers IDNO.
+    int RunDeleteDialog(const SDeleteDialogFields& fields) override;
+
+    // Prints the header box, an empty line and the body box on standard output, line by line,
+    // each line made harmless.
+    void RunQuickViewDialog(const SQuickViewFields& fields) override;
+
+    // Reads one line: with a prompt and the echo off on a terminal, silently from a pipe.
+    // Cancel at the end of the input. At most 250 bytes are kept, cut at a character.
+    SPasswordAnswer AskPassword() override;
+
+    bool PlayWave(const std::string& path, bool synchronous) override;
+    void Beep() override;
+    bool ShowDesktopNotification(const std::string& title, const std::string& text) override;
+    // Never opens a browser: the caller then says which address to open.
+    bool OpenWebAddress(const std::string& url) override;
+    void ShowHelp(unsigned topic) override;
+
+private:
+    // Prints `question` with "[y/N] " and reads the answer; No without a person to ask.
+    bool AskYesNo(const std::string& question);
+
+    CTerminalInput& m_input;
+    CTerminalOutput& m_output;
+    IProgramStarter& m_starter;
+    const STerminalUiOptions m_options;
+};
+
+// `text` quoted as one word for SplitCommandLine: inside single quotes, each ' written '\''.
+std::string QuoteWord(const std::string& text);
+
+// `text` with &, < and > written as entities, since notification bodies may be read as
+// markup.
+std::string EscapeMarkup(const std::string& text);
+
+// The lines of a box (a CR before each LF dropped), each made harmless; tabs are kept.
+std::string TerminalLines(const std::string& text);

@@ -1,0 +1,233 @@
+// The window-less commands of the executable against a real POP3 server (Dovecot on loopback,
+// over TLS with a test authority), run as a user runs them.
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "support/dovecot_server.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+// A message file as Dovecot keeps it.
+std::string Message(const std::string& from, const std::string& subject, const std::string& date,
+                    const std::string& body) {
+    return "From: " + from + "\nSubject: " + subject + "\nDate: " + date + "\n\n" + body;
+}
+
+// The size the server gives: lines end in CR LF on the wire.
+std::size_t WireSize(const std::string& text) {
+    std::size_t size = text.size();
+    for (const char c : text) {
+        size += c == '\n' ? 1 : 0;
+    }
+    return size;
+}
+
+class LarkbellDovecotTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (CDovecotServer::Binary().empty()) {
+            GTEST_SKIP() << "dovecot is not installed (scripts/deps.sh installs it)";
+        }
+        m_pServer = std::make_unique<CDovecotServer>();
+        m_first = Message("Ann <ann@example.org>", "one", "Mon, 1 Jan 2024 08:00:00 +0000",
+                          "first body\n");
+        m_second = Message("Bob <bob@example.org>", "two", "Tue, 2 Jan 2024 09:00:00 +0000",
+                           "second body\nline two\n");
+        m_pServer->AddMessage(m_first);
+        m_pServer->AddMessage(m_second);
+        std::string error;
+        ASSERT_TRUE(m_pServer->Start(error)) << error;
+        ConfigureForServer(0);
+    }
+
+    // Runs the program to its end; `input` is its standard input.
+    int Run(const std::vector<std::string>& arguments, const std::string& input = "") {
+        m_pRun = Start(arguments, input);
+        return m_pRun->Wait();
+    }
+
+    std::unique_ptr<CProgramRun> Start(const std::vector<std::string>& arguments,
+                                       const std::string& input = "") {
+        m_pRun.reset();
+        auto run = std::make_unique<CProgramRun>(
+            LARKBELL_BINARY, arguments,
+            std::vector<std::string>{"XDG_CONFIG_HOME=" + m_config.Path().string(),
+                                     "LARKBELL_KEY_FILE="},
+            m_files.Path(), input);
+        EXPECT_TRUE(run->Started());
+        return run;
+    }
+
+    std::string Out() const { return m_pRun->Output(); }
+    std::string Err() const { return m_pRun->Errors(); }
+
+    void Set(const std::string& profile, const std::string& section, const std::string& name,
+             const std::string& value) {
+        ASSERT_EQ(Run({"--profile", profile, "--config", "set", section, name, value}), 0) << Err();
+    }
+
+    // Points `profile` at the Dovecot server over implicit TLS, quiet notifications.
+    void ConfigureForServer(int profile) {
+        const std::string p = std::to_string(profile);
+        Set(p, "POP", "Server Name", "127.0.0.1");
+        Set(p, "POP", "Port", std::to_string(m_pServer->TlsPort()));
+        Set(p, "POP", "Security", "2");
+        Set(p, "POP", "CA File", m_pServer->CaFile().string());
+        Set(p, "POP", "User Name", m_pServer->User());
+        Set(p, "Notify", "Play Wave", "0");
+        Set(p, "Notify", "Desktop Notification", "0");
+        ASSERT_EQ(Run({"--profile", p, "--set-password"}, m_pServer->Password() + "\n"), 0);
+    }
+
+    std::string Row(int index, const std::string& from, const std::string& subject,
+                    const std::string& date, const std::string& text) {
+        return std::to_string(index) + "\t" + from + "\t" + subject + "\t" + date + "\t" +
+               std::to_string(WireSize(text)) + "\n";
+    }
+
+    std::string Rows() {
+        return Row(1, "Ann <ann@example.org>", "one", "Mon, 1 Jan 2024 08:00:00 +0000", m_first) +
+               Row(2, "Bob <bob@example.org>", "two", "Tue, 2 Jan 2024 09:00:00 +0000", m_second);
+    }
+
+    CTempDir m_config;
+    CTempDir m_files;
+    std::unique_ptr<CDovecotServer> m_pServer;
+    std::unique_ptr<CProgramRun> m_pRun;
+    std::string m_first;
+    std::string m_second;
+};
+
+TEST_F(LarkbellDovecotTest, CheckListsTheMailboxAndSucceeds) {
+    EXPECT_EQ(Run({"--check"}), 0) << Err();
+    EXPECT_EQ(Out(), Rows());
+    EXPECT_THAT(Err(), HasSubstr("\n2 Messages in Box\n"));
+    EXPECT_THAT(Err(), Not(HasSubstr("..")));  // no progress steps without --verbose
+}
+
+TEST_F(LarkbellDovecotTest, JsonTellsCountNewMailAndMessages) {
+    EXPECT_EQ(Run({"--check", "--json"}), 0) << Err();
+    EXPECT_EQ(Out(),
+              "{\"count\":2,\"new_mail\":true,\"messages\":[{\"index\":1,\"from\":\"Ann "
+              "<ann@example.org>\",\"subject\":\"one\",\"date\":\"Mon, 1 Jan 2024 08:00:00 "
+              "+0000\",\"size\":" +
+                  std::to_string(WireSize(m_first)) +
+                  "},{\"index\":2,\"from\":\"Bob <bob@example.org>\",\"subject\":\"two\","
+                  "\"date\":\"Tue, 2 Jan 2024 09:00:00 +0000\",\"size\":" +
+                  std::to_string(WireSize(m_second)) + "}]}\n");
+}
+
+TEST_F(LarkbellDovecotTest, AWrongPasswordFails) {
+    ASSERT_EQ(Run({"--set-password"}, "not-the-password\n"), 0);
+    EXPECT_EQ(Run({"--check"}), 1);
+    EXPECT_EQ(Out(), "");
+    EXPECT_THAT(Err(), HasSubstr("\nError: POP3 Server refused Username/Password\n"));
+}
+
+TEST_F(LarkbellDovecotTest, AServerThatDoesNotAnswerIsStoppedBySigterm) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    Set("0", "POP", "Port", std::to_string(ntohs(address.sin_port)));
+
+    std::unique_ptr<CProgramRun> run = Start({"--check"});
+    int client = -1;
+    while (client < 0 && !run->HasEnded()) {
+        pollfd fd{listener, POLLIN, 0};
+        if (poll(&fd, 1, 100) == 1) {
+            client = accept(listener, nullptr, nullptr);
+        }
+    }
+    ASSERT_GE(client, 0) << run->Errors();
+    // Connected and waiting for a greeting that never comes.
+    run->Signal(SIGTERM);
+    EXPECT_EQ(run->Wait(), 1);
+    EXPECT_EQ(run->Output(), "");
+    EXPECT_THAT(run->Errors(), HasSubstr("\nCancel update in progress\n"));
+    EXPECT_THAT(run->Errors(), HasSubstr("\nMail transfer cancelled by user's request\n"));
+    close(client);
+    close(listener);
+}
+
+TEST_F(LarkbellDovecotTest, ViewPrintsTheMessage) {
+    EXPECT_EQ(Run({"--view", "2"}), 0) << Err();
+    EXPECT_THAT(Out(), StartsWith("+OK"));
+    EXPECT_THAT(Out(), HasSubstr("\nSubject: two\n"));
+    EXPECT_THAT(Out(), HasSubstr("\n\nsecond body\nline two\n.\n"));
+    EXPECT_EQ(m_pServer->MessageFileCount(), 2u);
+}
+
+TEST_F(LarkbellDovecotTest, DeleteWithYesRemovesTheMessageOnTheServer) {
+    // Without --yes and without a terminal the answer is No.
+    EXPECT_EQ(Run({"--delete", "1"}), 1);
+    EXPECT_THAT(Err(), HasSubstr("  Subject: one\n"));
+    EXPECT_EQ(m_pServer->MessageFileCount(), 2u);
+
+    EXPECT_EQ(Run({"--delete", "1", "--yes"}), 0) << Err();
+    EXPECT_EQ(m_pServer->MessageFileCount(), 1u);
+    EXPECT_EQ(Run({"--check"}), 0);
+    EXPECT_EQ(Out(),
+              Row(1, "Bob <bob@example.org>", "two", "Tue, 2 Jan 2024 09:00:00 +0000", m_second));
+}
+
+TEST_F(LarkbellDovecotTest, ProfilesAreKeptApart) {
+    ConfigureForServer(3);
+    Set("0", "POP", "Port", "1");  // profile 0 now points where nobody listens
+    EXPECT_EQ(Run({"--check", "--profile", "3"}), 0) << Err();
+    EXPECT_EQ(Out(), Rows());
+    EXPECT_EQ(Run({"/S3", "--check"}), 0) << Err();
+    EXPECT_EQ(Out(), Rows());
+    EXPECT_EQ(Run({"--check"}), 1);
+    EXPECT_THAT(Err(), HasSubstr("Error: connection to POP3 server impossible"));
+}
+
+TEST_F(LarkbellDovecotTest, AnEscapeSequenceInAHeaderIsPrintedHarmlessly) {
+    const std::string text = Message("Eve <eve@example.org>", "\x1B]0;owned\x07\x1B[31mred\x1B[0m",
+                                     "Wed, 3 Jan 2024 10:00:00 +0000", "body\n");
+    m_pServer->AddMessage(text);
+    EXPECT_EQ(Run({"--check"}), 0) << Err();
+    EXPECT_THAT(Out(), HasSubstr("\n3\tEve <eve@example.org>\t\\x1b]0;owned\\x07\\x1b[31mred"
+                                 "\\x1b[0m\tWed, 3 Jan 2024 10:00:00 +0000\t"));
+    EXPECT_EQ(Out().find('\x1B'), std::string::npos);
+}
+
+TEST_F(LarkbellDovecotTest, WatchPrintsNewMailAndEndsCleanlyOnSigint) {
+    Set("0", "Checking", "Update Interval", "0");
+    Set("0", "Checking", "Check On Startup", "1");
+    std::unique_ptr<CProgramRun> run = Start({"--watch"});
+    ASSERT_TRUE(run->WaitForOutput("\n2\t")) << run->Errors();
+    const std::string third =
+        Message("Cy <cy@example.org>", "three", "Thu, 4 Jan 2024 11:00:00 +0000", "third\n");
+    m_pServer->AddMessage(third);
+    ASSERT_TRUE(run->WaitForOutput("\n3\t")) << run->Errors();
+    run->Signal(SIGINT);
+    EXPECT_EQ(run->Wait(), 0);
+    EXPECT_EQ(run->Output(), Rows() + Row(3, "Cy <cy@example.org>", "three",
+                                          "Thu, 4 Jan 2024 11:00:00 +0000", third));
+    // Automatic checking was on for that run only.
+    EXPECT_EQ(Run({"--config", "get", "Checking", "Auto Notify"}), 0);
+    EXPECT_EQ(Out(), "0\n");
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// The program run as a user runs it: its own process, standard input from a file, standard
+// output and standard error into files, the environment of the test plus some variables.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class CProgramRun {
+public:
+    // Starts `binary` with `arguments`. `environment` holds NAME=VALUE entries added to (or
+    // replacing those of) the test's environment. The files live in `folder`.
+    CProgramRun(const std::string& binary, const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment, const std::filesystem::path& folder,
+                const std::string& input = "");
+    // Kills the program if it still runs.
+    ~CProgramRun();
+    CProgramRun(const CProgramRun&) = delete;
+    CProgramRun& operator=(const CProgramRun&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+
+    // Sends `signalNumber` to the program.
+    void Signal(int signalNumber);
+
+    // Waits for the end: the exit status, or 128 + the signal that ended it.
+    int Wait();
+
+    // Whether the program has ended (without waiting).
+    bool HasEnded();
+
+    // Waits until standard output holds `part`; false when the program ended first.
+    bool WaitForOutput(const std::string& part);
+
+    std::string Output() const;
+    std::string Errors() const;
+
+private:
+    pid_t m_pid = -1;
+    int m_nStatus = -1;
+    std::filesystem::path m_out;
+    std::filesystem::path m_err;
+};

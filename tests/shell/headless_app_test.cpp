@@ -1,0 +1,275 @@
+// The window-less program run in this process against the scripted POP3 server: what reaches
+// standard output and standard error, the exit status, and what is left in the settings.
+#include "shell/headless_app.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <ostream>
+#include <thread>
+
+#include "settings/key_phrase.h"
+#include "settings/password_cipher.h"
+#include "settings/qsettings_profile_store.h"
+#include "settings/settings.h"
+#include "shell/frame_fixture.h"
+#include "support/recording_program_starter.h"
+#include "support/scripted_pop_peer.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+// An output stream that another thread can wait on.
+class CObservedStream : public std::ostream {
+public:
+    CObservedStream() : std::ostream(&m_buffer) {}
+
+    std::string Text() const { return m_buffer.Text(); }
+    // Blocks until the text holds `part`.
+    void WaitFor(const std::string& part) { m_buffer.WaitFor(part); }
+
+private:
+    class CBuffer : public std::streambuf {
+    public:
+        std::string Text() const {
+            std::lock_guard lock(m_mutex);
+            return m_strText;
+        }
+        void WaitFor(const std::string& part) {
+            std::unique_lock lock(m_mutex);
+            m_cv.wait(lock, [&] { return m_strText.find(part) != std::string::npos; });
+        }
+
+    protected:
+        int_type overflow(int_type c) override {
+            if (c != traits_type::eof()) {
+                const char ch = traits_type::to_char_type(c);
+                xsputn(&ch, 1);
+            }
+            return c;
+        }
+        std::streamsize xsputn(const char* s, std::streamsize n) override {
+            std::lock_guard lock(m_mutex);
+            m_strText.append(s, static_cast<std::size_t>(n));
+            m_cv.notify_all();
+            return n;
+        }
+
+    private:
+        mutable std::mutex m_mutex;
+        std::condition_variable m_cv;
+        std::string m_strText;
+    };
+    CBuffer m_buffer;
+};
+
+class HeadlessAppTest : public testing::Test {
+protected:
+    struct SRun {
+        int status;
+        std::string out;
+        std::string err;
+    };
+
+    HeadlessAppTest() {
+        Configure([](CSettings& settings) {
+            settings.m_strServerName = "127.0.0.1";
+            settings.m_strUserName = FRAME_TEST_USER;
+            settings.m_strPassword = FRAME_TEST_PASSWORD;
+            settings.m_nSecurity = SECURITY_NONE;
+            settings.m_bPlayWave = false;
+            settings.m_bDesktopNotification = false;
+        });
+    }
+
+    // Changes the stored settings of `profile`.
+    void Configure(const std::function<void(CSettings&)>& change, std::uint32_t profile = 0) {
+        CQSettingsProfileStore store(SettingsFile());
+        const CPasswordCipher cipher(*LoadOrCreateKeyPhrase(KeyFile()));
+        CSettings settings(store, cipher, profile);
+        change(settings);
+    }
+
+    // Reads one stored value of profile 0 through a fresh record.
+    template <typename T>
+    T Stored(T CSettings::*member) {
+        CQSettingsProfileStore store(SettingsFile());
+        const CPasswordCipher cipher(*LoadOrCreateKeyPhrase(KeyFile()));
+        CSettings settings(store, cipher, 0);
+        return settings.*member;
+    }
+
+    void UsePeer(const CScriptedPopPeer& peer) {
+        Configure([&](CSettings& settings) { settings.m_nPort = peer.Port(); });
+    }
+
+    // Runs the command line with `input` on standard input; `during` runs on another thread
+    // while the program runs, with the application to interrupt.
+    SRun Run(const std::vector<std::string>& arguments, const std::string& input = "",
+             const std::function<void(CHeadlessApp&, CObservedStream&)>& during = {}) {
+        const SCommandLine line = ParseCommandLine(arguments);
+        EXPECT_EQ(line.strError, "");
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        EXPECT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+        close(fds[1]);
+        CObservedStream out;
+        CObservedStream err;
+        const SHeadlessEnvironment env{SettingsFile(), KeyFile(), fds[0],   out, err,
+                                       false,          false,     m_starter};
+        int status = -1;
+        {
+            CHeadlessApp app(line, env);
+            std::thread helper;
+            if (during) {
+                helper = std::thread([&] { during(app, out); });
+            }
+            status = app.Run();
+            if (helper.joinable()) {
+                helper.join();
+            }
+        }
+        close(fds[0]);
+        return {status, out.Text(), err.Text()};
+    }
+
+    std::string SettingsFile() const { return (m_dir / "Larkbell.conf").string(); }
+    std::string KeyFile() const { return (m_dir / "Larkbell.key").string(); }
+
+    CTempDir m_dir;
+    CRecordingProgramStarter m_starter;
+};
+
+TEST_F(HeadlessAppTest, CheckListsEachMessageOnARowAndStatusOnStandardError) {
+    CScriptedPopPeer peer(FrameCheck(FrameMails(2)));
+    UsePeer(peer);
+    const SRun run = Run({"--check"});
+    EXPECT_THAT(peer.Finish(), IsEmpty());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "1\tsender1@example.org\tSubject 1\tTue, 2 Jan 2024 09:00:01\t1000\n"
+              "2\tsender2@example.org\tSubject 2\tTue, 2 Jan 2024 09:00:02\t1001\n");
+    EXPECT_EQ(run.err,
+              "Mail not checked yet\n"
+              "Updating Mail\n"
+              "Updating mail: Host name lookup (DNS) launched\n"
+              "Updating Mail: Host name lookup (DNS) succesfull\n"
+              "Updating Mail\n"
+              "2 Messages in Box\n");
+}
+
+TEST_F(HeadlessAppTest, VerboseAddsTheProgressSteps) {
+    CScriptedPopPeer peer(FrameCheck(FrameMails(1)));
+    UsePeer(peer);
+    const SRun run = Run({"--check", "--verbose"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.err, HasSubstr("Establishing connection to POP3 Server..0%\n"));
+    EXPECT_THAT(run.err, HasSubstr("Getting Mail Sizes..90%\n"));
+}
+
+TEST_F(HeadlessAppTest, JsonGivesCountNewMailAndTheMessages) {
+    CScriptedPopPeer peer(FrameCheck(FrameMails(1)));
+    UsePeer(peer);
+    const SRun run = Run({"--check", "--json"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "{\"count\":1,\"new_mail\":true,\"messages\":[{\"index\":1,\"from\":\"sender1@"
+              "example.org\",\"subject\":\"Subject 1\",\"date\":\"Tue, 2 Jan 2024 "
+              "09:00:01\",\"size\":1000}]}\n");
+
+    CScriptedPopPeer empty(FrameCheck({}));
+    UsePeer(empty);
+    EXPECT_EQ(Run({"--check", "--json"}).out, "{\"count\":0,\"new_mail\":false,\"messages\":[]}\n");
+}
+
+TEST_F(HeadlessAppTest, HostileHeadersArePrintedHarmlessly) {
+    CScriptedPopPeer peer(
+        FrameLogin(1) +
+        std::vector{ClientSends("TOP 1 5"),
+                    ServerSays("+OK\r\nFrom: \x1B]0;owned\x07<evil@example.org>\r\n"
+                               "Subject: \x1B[2J\tcleared\xFF\r\nDate: today\r\n\r\n.\r\n"),
+                    ClientSends("LIST"), ServerSays("+OK\r\n1 77\r\n.\r\n"), ClientSends("QUIT"),
+                    ClientCloses()});
+    UsePeer(peer);
+    const SRun run = Run({"--check"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "1\t\\x1b]0;owned\\x07<evil@example.org>\t\\x1b[2J\\tcleared\\xff\ttoday\t77\n");
+}
+
+TEST_F(HeadlessAppTest, AWrongPasswordFailsWithTheServersRefusal) {
+    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"), ClientSends("USER joe"),
+                           ServerSays("+OK\r\n"), ClientSends("PASS frame-Pa55"),
+                           ServerSays("-ERR no\r\n"), ClientSends("QUIT"), ClientCloses()});
+    UsePeer(peer);
+    const SRun run = Run({"--check"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, HasSubstr("\nError: POP3 Server refused Username/Password\n"));
+    EXPECT_THAT(run.err, HasSubstr("\nLarkbell: Error: POP3 Server refused Username/Password\n"));
+}
+
+TEST_F(HeadlessAppTest, InterruptStopsTheTransferAndFails) {
+    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"), PauseUntilReleased()});
+    UsePeer(peer);
+    const SRun run = Run({"--check"}, "", [&](CHeadlessApp& app, CObservedStream&) {
+        peer.WaitUntilPaused();
+        app.Interrupt();
+    });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, HasSubstr("Cancel update in progress\n"));
+    EXPECT_THAT(run.err, HasSubstr("Mail transfer cancelled by user's request\n"));
+}
+
+TEST_F(HeadlessAppTest, WatchChecksAutomaticallyAndKeepsTheStoredSetting) {
+    Configure([](CSettings& settings) {
+        settings.m_bAutoNotify = false;
+        settings.m_dwUpdateInterval = 0;
+        settings.m_bCheckOnStartup = true;
+    });
+    CScriptedPopPeer peer(FrameCheck(FrameMails(2)));
+    UsePeer(peer);
+    const SRun run = Run({"--watch"}, "", [&](CHeadlessApp& app, CObservedStream& out) {
+        out.WaitFor("\n2\t");
+        app.Interrupt();
+    });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "1\tsender1@example.org\tSubject 1\tTue, 2 Jan 2024 09:00:01\t1000\n"
+              "2\tsender2@example.org\tSubject 2\tTue, 2 Jan 2024 09:00:02\t1001\n");
+    EXPECT_FALSE(Stored(&CSettings::m_bAutoNotify));
+}
+
+TEST_F(HeadlessAppTest, ThePasswordAskedAtStartUpServesTheRunWithoutBeingStored) {
+    Configure([](CSettings& settings) {
+        settings.m_bAskPasswordAtStartup = true;
+        settings.m_bSavePassword = false;
+        settings.m_strPassword.clear();
+    });
+    CScriptedPopPeer peer(FrameCheck(FrameMails(1)));
+    UsePeer(peer);
+    const SRun run = Run({"--check"}, std::string(FRAME_TEST_PASSWORD) + "\n");
+    EXPECT_THAT(peer.Finish(), IsEmpty());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Stored(&CSettings::m_strPassword), "");
+}
+
+TEST_F(HeadlessAppTest, ARowBeyondTheListFails) {
+    CScriptedPopPeer peer(FrameCheck(FrameMails(2)));
+    UsePeer(peer);
+    const SRun run = Run({"--delete", "3", "--yes"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("larkbell: there is no message 3; the mailbox holds 2\n"));
+}
+
+}  // namespace

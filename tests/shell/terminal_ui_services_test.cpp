@@ -1,0 +1,152 @@
+#include "shell/terminal_ui_services.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <thread>
+
+#include "platform/program_starter.h"
+#include "shell/terminal_io.h"
+#include "support/recording_program_starter.h"
+
+namespace {
+
+// The services reading typed lines from a pipe.
+class TerminalUiTest : public testing::Test {
+protected:
+    ~TerminalUiTest() override {
+        close(m_fds[0]);
+        if (m_fds[1] >= 0) {
+            close(m_fds[1]);
+        }
+    }
+
+    void Type(const std::string& text, bool bEnd = true) {
+        EXPECT_EQ(write(m_fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        if (bEnd) {
+            close(m_fds[1]);
+            m_fds[1] = -1;
+        }
+    }
+
+    CTerminalUiServices Services(bool bInteractive, bool bConfirm = false) {
+        STerminalUiOptions options;
+        options.bInteractive = bInteractive;
+        options.bConfirmDelete = bConfirm;
+        return CTerminalUiServices(m_input, m_output, m_starter, options);
+    }
+
+    static int ReadEnd(int (&fds)[2]) {
+        EXPECT_EQ(pipe(fds), 0);
+        return fds[0];
+    }
+
+    int m_fds[2] = {-1, -1};
+    CTerminalInput m_input{ReadEnd(m_fds)};
+    std::ostringstream m_out;
+    std::ostringstream m_err;
+    CTerminalOutput m_output{m_out, m_err};
+    CRecordingProgramStarter m_starter;
+};
+
+TEST_F(TerminalUiTest, BoxesGoToStandardErrorAndQuestionsReadAnAnswer) {
+    Type("yes\nn\n");
+    CTerminalUiServices ui = Services(true);
+    EXPECT_EQ(ui.MessageBox("You have New Mail", MB_OK, 0), IDOK);
+    EXPECT_EQ(ui.MessageBox("Exit?", MB_YESNO | MB_ICONQUESTION, 0), IDYES);
+    EXPECT_EQ(ui.MessageBox("Exit?", MB_YESNO, 0), IDNO);
+    EXPECT_EQ(ui.MessageBox("Exit?", MB_YESNO, 0), IDNO);  // the input has ended
+    EXPECT_EQ(m_err.str(),
+              "Larkbell: You have New Mail\n"
+              "Larkbell: Exit? [y/N] Larkbell: Exit? [y/N] Larkbell: Exit? [y/N] ");
+    EXPECT_EQ(m_out.str(), "");
+}
+
+TEST_F(TerminalUiTest, WithoutAPersonEveryQuestionIsNo) {
+    Type("y\n");
+    CTerminalUiServices ui = Services(false);
+    EXPECT_EQ(ui.MessageBox("Hang up?", MB_YESNO, 0), IDNO);
+    EXPECT_EQ(ui.RunDeleteDialog({"a", "b", "c", 1}), IDNO);
+}
+
+TEST_F(TerminalUiTest, DeleteShowsTheFieldsHarmlesslyAndAsks) {
+    Type("Y\n");
+    CTerminalUiServices ui = Services(true);
+    EXPECT_EQ(ui.RunDeleteDialog({"Eve \x1B[5m<eve@example.org>", "today", "Hi\tthere", 4242}),
+              IDYES);
+    EXPECT_EQ(m_err.str(),
+              "Larkbell: The following mail will be permanently destroyed. Please confirm.\n"
+              "  From: Eve \\x1b[5m<eve@example.org>\n"
+              "  Date: today\n"
+              "  Subject: Hi\\tthere\n"
+              "  Size: 4242\n"
+              "Delete Mail? [y/N] ");
+}
+
+TEST_F(TerminalUiTest, ConfirmedInAdvanceTheDeleteAsksNothing) {
+    Type("n\n");
+    CTerminalUiServices ui = Services(true, true);
+    EXPECT_EQ(ui.RunDeleteDialog({"a", "b", "c", 1}), IDYES);
+    std::string line;
+    EXPECT_TRUE(m_input.ReadLine(line));  // the answer was not taken
+    EXPECT_EQ(line, "n");
+}
+
+TEST_F(TerminalUiTest, QuickViewPrintsHeaderAnEmptyLineAndBody) {
+    CTerminalUiServices ui = Services(false);
+    SQuickViewFields fields;
+    fields.strHeader = "+OK\r\nSubject: \x1B]2;x\x07hello";
+    fields.strBody = "line 1\r\n\tindented\r\n.\r\n";
+    ui.RunQuickViewDialog(fields);
+    EXPECT_EQ(m_out.str(), "+OK\nSubject: \\x1b]2;x\\x07hello\n\nline 1\n\tindented\n.\n");
+}
+
+TEST_F(TerminalUiTest, PasswordIsOneLineCutAt250BytesAndEndOfInputIsCancel) {
+    std::string typed(248, 'p');
+    typed += "\xC3\xA9\xC3\xA9";  // the 250th byte falls inside the second character
+    Type(typed + "\r\n");
+    CTerminalUiServices ui = Services(false);
+    const SPasswordAnswer answer = ui.AskPassword();
+    EXPECT_TRUE(answer.ok);
+    EXPECT_EQ(answer.strPassword, std::string(248, 'p') + "\xC3\xA9");
+    EXPECT_FALSE(ui.AskPassword().ok);
+    EXPECT_EQ(m_err.str(), "");
+}
+
+TEST_F(TerminalUiTest, CancelEndsAWaitingRead) {
+    Type("partial", false);
+    std::thread canceller([this] { m_input.Cancel(); });
+    std::string line;
+    EXPECT_FALSE(m_input.ReadLine(line));
+    canceller.join();
+    EXPECT_FALSE(m_input.ReadLine(line));
+}
+
+TEST_F(TerminalUiTest, NoSoundButNotificationsThroughNotifySend) {
+    CTerminalUiServices ui = Services(false);
+    EXPECT_FALSE(ui.PlayWave("newmail.wav", false));
+    ui.Beep();  // standard error is no terminal here
+    EXPECT_EQ(m_err.str(), "");
+    EXPECT_TRUE(ui.ShowDesktopNotification("You have New Mail", "From: <o'brien@x> & co"));
+    ASSERT_EQ(m_starter.CommandLines().size(), 1u);
+    const std::string line = m_starter.CommandLines()[0];
+    const auto words = SplitCommandLine(line);
+    ASSERT_TRUE(words.has_value());
+    EXPECT_EQ(*words, (std::vector<std::string>{"notify-send", "--", "You have New Mail",
+                                                "From: &lt;o'brien@x&gt; &amp; co"}));
+    m_starter.SetResult(2);
+    EXPECT_FALSE(ui.ShowDesktopNotification("t", "x"));
+    EXPECT_FALSE(ui.OpenWebAddress("https://example.org/"));
+}
+
+TEST(TerminalIoTest, YesAnswers) {
+    for (const char* yes : {"y", "Y", "yes", "YeS"}) {
+        EXPECT_TRUE(IsYesAnswer(yes)) << yes;
+    }
+    for (const char* no : {"", "n", "no", "yess", " y", "ja"}) {
+        EXPECT_FALSE(IsYesAnswer(no)) << no;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,11 @@
+#include "shell/version_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(VersionTextTest, MajorDotTwoDigitMinor) {
+    EXPECT_EQ(GetVersionText(), "1.20");
+}
+
+}  // namespace
