@@ -51,24 +51,26 @@ TEST_F(LarkbellCliTest, ExitStatusTellsAUsageError) {
 }
 
 TEST_F(LarkbellCliTest, WithoutADisplayTheWindowCommandSaysSoInOneLine) {
-    const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
-        "XDG_CONFIG_HOME='" +
-        m_dir.Path().string() + "' " + LARKBELL_BINARY + " /S2 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        output += buffer;
+    // No display named at all, and an X display that nobody serves.
+    for (const char* display : {"-u DISPLAY", "DISPLAY=:4711"}) {
+        const std::string command = std::string("env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") +
+                                    display + " XDG_CONFIG_HOME='" + m_dir.Path().string() + "' " +
+                                    LARKBELL_BINARY + " /S2 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            output += buffer;
+        }
+        const int status = pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status)) << display;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << display;
+        ASSERT_FALSE(output.empty()) << display;
+        EXPECT_EQ(output.find('\n'), output.size() - 1) << output;
+        EXPECT_NE(output.find("--check"), std::string::npos) << output;
+        EXPECT_NE(output.find("--watch"), std::string::npos) << output;
     }
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    ASSERT_FALSE(output.empty());
-    EXPECT_EQ(output.find('\n'), output.size() - 1) << output;
-    EXPECT_NE(output.find("--check"), std::string::npos) << output;
-    EXPECT_NE(output.find("--watch"), std::string::npos) << output;
 }
 
 }  // namespace

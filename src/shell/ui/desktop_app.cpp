@@ -19,6 +19,7 @@
 #include "settings/settings.h"
 #include "shell/config_command.h"
 #include "shell/password_prompt.h"
+#include "shell/signal_watcher.h"
 #include "shell/ui/desktop_front_end.h"
 #include "shell/ui/icons.h"
 
@@ -54,6 +55,26 @@ void BindDialUp(IRasLink& link) {
 }
 
 }  // namespace
+
+std::unique_ptr<CSignalWatcher> CloseOnSignals(CDesktopFrontEnd& frontEnd) {
+    CMainWindow* window = &frontEnd.Window();
+    CMainFrame* frame = &frontEnd.Frame();
+    auto watcher = std::make_unique<CSignalWatcher>([window, frame](int) {
+        // From the watcher's thread to the GUI thread, where the frame lives.
+        QMetaObject::invokeMethod(
+            window,
+            [window, frame] {
+                if (!window->IsClosed()) {
+                    frame->Shutdown();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    if (!watcher->Active()) {
+        return nullptr;
+    }
+    return watcher;
+}
 
 bool HasDisplay() {
     const std::string_view platform = Environment("QT_QPA_PLATFORM");
@@ -112,6 +133,7 @@ int RunDesktop(const SCommandLine& line, int& argc, char** argv) {
         CDesktopFrontEnd frontEnd(windows, ui, starter, rasLink);
         QObject::connect(&frontEnd.Window(), &CMainWindow::frameClosed, &app,
                          [&windows] { windows.Quit(EXIT_DONE); });
+        const std::unique_ptr<CSignalWatcher> watcher = CloseOnSignals(frontEnd);
         frontEnd.Start(windowPosition, bMinimized);
         status = QApplication::exec();
     }

@@ -3,7 +3,12 @@
 // and the event loop.
 #pragma once
 
+#include <memory>
+
 #include "shell/command_line.h"
+
+class CDesktopFrontEnd;
+class CSignalWatcher;
 
 // Whether a window can be opened here: a Qt platform that needs no display server was asked
 // for (QT_QPA_PLATFORM=offscreen ...), a Wayland display is named, or the X display that
@@ -14,6 +19,11 @@ bool HasDisplay();
 inline constexpr const char* NO_DISPLAY_TEXT =
     "larkbell: no display to open the window on; use --check or --watch to check mail "
     "without a window";
+
+// Makes SIGINT and SIGTERM (the end of the desktop session, a kill) close the frame the
+// orderly way, without a question: what runs is stopped, the profile written, the loop ended.
+// Lasts as long as the returned watcher; null when the signals cannot be watched.
+std::unique_ptr<CSignalWatcher> CloseOnSignals(CDesktopFrontEnd& frontEnd);
 
 // Runs the desktop program for `line` (ECommand::Window) with the process's arguments (Qt
 // reads its own options from them). The process's exit status: EXIT_DONE after the window

@@ -14,6 +14,7 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <atomic>
+#include <csignal>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,8 +27,10 @@
 #include "settings/settings.h"
 #include "settings/ui/ps_options.h"
 #include "shell/frame_fixture.h"
+#include "shell/signal_watcher.h"
 #include "shell/test_settings.h"
 #include "shell/ui/command_menu.h"
+#include "shell/ui/desktop_app.h"
 #include "shell/ui/desktop_front_end.h"
 #include "shell/ui/email_view.h"
 #include "shell/ui/help_viewer.h"
@@ -462,6 +465,20 @@ TEST_F(MainWindowTest, ClosingWhileIdleClosesTheFrameWithoutAQuestion) {
     EXPECT_TRUE(bClosed);
     EXPECT_TRUE(Window().IsClosed());
     EXPECT_FALSE(Window().isVisible());
+}
+
+TEST_F(MainWindowTest, TermSignalClosesTheFrameAndWritesTheProfile) {
+    Start("30,40,530,340");
+    const std::unique_ptr<CSignalWatcher> watcher = CloseOnSignals(*m_pFrontEnd);
+    ASSERT_NE(watcher, nullptr);
+    bool bClosed = false;
+    QObject::connect(&Window(), &CMainWindow::frameClosed, [&] { bClosed = true; });
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    ASSERT_TRUE(PumpEventsUntil([&] { return bClosed; }));
+    const auto stored =
+        m_settings.Store().Find(m_settings->SectionPath("User Interface"), "Window Position");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(*stored, CMemoryProfileStore::Value{std::string("30,40,530,340")});
 }
 
 TEST_F(MainWindowTest, IndicatorPanesShowTheLockKeysThatAreOn) {
