@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,6 +25,8 @@
 #include "platform/ui/qt_ui_services.h"
 #include "platform/ui/qt_window_system.h"
 #include "res/command_ids.h"
+#include "res/string_ids.h"
+#include "res/string_table.h"
 #include "settings/settings.h"
 #include "settings/ui/ps_options.h"
 #include "shell/frame_fixture.h"
@@ -76,6 +79,20 @@ std::vector<SShownItem> MenuBarItems(const QMenuBar& bar) {
     }
     return items;
 }
+
+// Takes the addresses that the program asks the desktop to open, in place of a browser.
+class CUrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    CUrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "Open"); }
+    ~CUrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+
+    std::vector<QUrl> m_urls;
+
+public slots:
+    void Open(const QUrl& url) { m_urls.push_back(url); }
+};
 
 class MainWindowTest : public testing::Test {
 protected:
@@ -421,6 +438,16 @@ TEST_F(MainWindowTest, TrayMenuIsTheLarkbellMenuAndForwardsItsCommands) {
     EXPECT_EQ(m_pFrontEnd->Tray().ToolTip(), "Larkbell - 1 Messages in Box");
 }
 
+TEST_F(MainWindowTest, WebPageItemsOpenTheirAddressesFromTheMenuAndTheTray) {
+    CUrlRecorder browser;
+    Start();
+    Choose(ID_HELP_FAQ);
+    FindCommandAction(m_pFrontEnd->Tray().Menu(), ID_HELP_HOME_PAGE)->trigger();
+    EXPECT_EQ(browser.m_urls,
+              (std::vector<QUrl>{QUrl(QString::fromStdString(LoadString(IDS_URL_FAQ))),
+                                 QUrl(QString::fromStdString(LoadString(IDS_URL_HOME)))}));
+}
+
 TEST_F(MainWindowTest, TrayClickPutsTheWindowAwayAndBringsItBack) {
     Start();
     Window().ToggleFromTray();
@@ -493,3 +520,5 @@ TEST_F(MainWindowTest, IndicatorPanesShowTheLockKeysThatAreOn) {
 }
 
 }  // namespace
+
+#include "main_window_test.moc"
