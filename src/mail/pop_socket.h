@@ -48,9 +48,9 @@ public:
 
     // Reads what is available, waiting until something is: at least 1 and at most `capacity`
     // bytes; 0 when the peer has closed the connection; -1 on failure or interruption.
-    // The connection is read up to READ_AHEAD_BYTES at a time and what the caller cannot take
-    // is kept for the next calls: while any is kept, the call returns at once without waiting, and
-    // a close or failure behind them is reported only once they have all been handed out.
+    // The connection is read up to READ_AHEAD_BYTES at a time; what the caller cannot take is
+    // kept for the next calls, which hand it out at once without waiting. A close or failure
+    // is reported only after every byte read before it has been handed out.
     int Receive(void* buffer, int capacity);
 
     // Runs a TLS handshake (TLS 1.2 or newer, the peer's chain and host name verified, SNI
@@ -107,7 +107,7 @@ private:
     std::string m_strTlsError;
 
     // How much one read from the connection may bring: a whole TLS record's worth, so a reply
-    // of a few hundred bytes costs one system call however small the caller's pieces are.
+    // costs one system call however small the caller's pieces are.
     static constexpr std::size_t READ_AHEAD_BYTES = 16 * 1024;
     std::unique_ptr<char[]> m_pReadAhead;  // made at the first Receive
     std::size_t m_nReadAheadStart = 0;     // the next byte to hand out
