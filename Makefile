@@ -1,10 +1,12 @@
 # The two commands of the README: `make run` and `make test`; `make bench` for the benchmarks.
 # Each installs what is missing first (scripts/deps.sh), then configures and builds.
+# `make install` puts the program under PREFIX (default /usr/local; DESTDIR is honoured).
 PRESET ?= default
 ARGS ?=
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: run test bench build deps format format-check clean
+.PHONY: run test bench build deps install format format-check clean
 
 deps:
 	@bash scripts/deps.sh
@@ -18,6 +20,9 @@ run: build
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
+
+install: build
+	cmake --install build/$(PRESET) --prefix $(PREFIX)
 
 # Turns the benchmarks on in the build (they stay on for later builds) and runs them.
 bench: deps

@@ -7,7 +7,7 @@ packages=(
     # build
     build-essential cmake ninja-build pkg-config clang-format
     # libraries
-    qt6-base-dev qt6-multimedia-dev libbotan-2-dev libssl-dev
+    qt6-base-dev qt6-multimedia-dev qt6-svg-dev libx11-dev libbotan-2-dev libssl-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev openssl
     # the POP3 server of the integration tests
@@ -16,6 +16,8 @@ packages=(
     xdg-utils
     # GUI tests: a private session bus with a mock notification server
     dbus-daemon python3-dbusmock
+    # scripts/screenshot: a virtual X display and the capture of its picture
+    xvfb imagemagick x11-utils
 )
 
 missing=()

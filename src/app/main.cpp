@@ -9,6 +9,10 @@
 #include "shell/terminal_commands.h"
 #include "shell/version_text.h"
 
+#if LARKBELL_HAVE_GUI
+#include "shell/ui/desktop_app.h"
+#endif
+
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const SCommandLine line = ParseCommandLine(arguments);
@@ -17,10 +21,13 @@ int main(int argc, char** argv) {
         return EXIT_USAGE;
     }
     if (line.command == ECommand::Window) {
-        std::cerr << "Larkbell " << GetVersionText()
-                  << ": this build has no window yet; the terminal commands work.\n\n"
-                  << UsageText();
-        return EXIT_DONE;
+#if LARKBELL_HAVE_GUI
+        return RunDesktop(line, argc, argv);
+#else
+        std::cerr << "larkbell: this build has no window; use --check or --watch to check "
+                     "mail without one\n";
+        return EXIT_FAILED;
+#endif
     }
     switch (line.command) {
         case ECommand::Check:

@@ -102,18 +102,9 @@ int CPopSession::Connect() {
     }
     if (security == SECURITY_STLS) {
         CMailLog::Write("STLS");
-        if (!SendCommand("STLS\r\n")) {
-            ReportError(IDS_ERR_SEND, {});
-            return -1;
-        }
-        if (IsCancelled()) {
-            return -1;
-        }
         // Whatever came with the answer stays in `reply` and is dropped with it: nothing the
         // server sent before the handshake is ever read as a reply.
-        ReadReply(reply, status);
-        if (!IsReplyAccepted(reply)) {
-            ReportError(IDS_ERR_NO_STLS, reply);
+        if (!ExchangeOrReport("STLS\r\n", IDS_ERR_NO_STLS, reply)) {
             return -1;
         }
         if (!StartTls()) {
@@ -170,56 +161,52 @@ bool CPopSession::StartTls() {
 int CPopSession::Login() {
     const CSettings& settings = GetSettings();
     std::string reply;
-    int status = REPLY_COMPLETE;
 
     const std::string user = "USER " + settings.m_strUserName + "\r\n";
     CMailLog::Write(user);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!SendCommand(user)) {
-            ReportError(IDS_ERR_SEND, {});
-            return -1;
-        }
-        if (IsCancelled()) {
-            return -1;
-        }
-        ReadReply(reply, status);
-        if (IsReplyAccepted(reply)) {
-            break;
-        }
-        if (attempt == 1) {
+    // Some servers refuse the first USER after a reconnect; one more try is allowed.
+    EExchange answer = Exchange(user, reply);
+    if (answer == EExchange::REFUSED) {
+        answer = Exchange(user, reply);
+    }
+    if (answer != EExchange::ACCEPTED) {
+        if (answer == EExchange::REFUSED) {
             ReportError(IDS_ERR_USER_REFUSED, reply);
-            return -1;
         }
+        return -1;
     }
 
     CMailLog::Write("PASS ********");
-    if (!SendCommand("PASS " + settings.m_strPassword + "\r\n")) {
-        ReportError(IDS_ERR_SEND, {});
-        return -1;
-    }
-    if (IsCancelled()) {
-        return -1;
-    }
-    ReadReply(reply, status);
-    if (!IsReplyAccepted(reply)) {
-        ReportError(IDS_ERR_PASS_REFUSED, reply);
+    if (!ExchangeOrReport("PASS " + settings.m_strPassword + "\r\n", IDS_ERR_PASS_REFUSED, reply)) {
         return -1;
     }
 
     CMailLog::Write("STAT");
-    if (!SendCommand("STAT\r\n")) {
-        ReportError(IDS_ERR_SEND, {});
-        return -1;
-    }
-    if (IsCancelled()) {
-        return -1;
-    }
-    ReadReply(reply, status);
-    if (!IsReplyAccepted(reply)) {
-        ReportError(IDS_ERR_STAT_REFUSED, reply);
+    if (!ExchangeOrReport("STAT\r\n", IDS_ERR_STAT_REFUSED, reply)) {
         return -1;
     }
     return MessageCountFromStat(reply);
+}
+
+CPopSession::EExchange CPopSession::Exchange(const std::string& command, std::string& reply) {
+    if (!SendCommand(command)) {
+        ReportError(IDS_ERR_SEND, {});
+        return EExchange::FAILED;
+    }
+    if (IsCancelled()) {
+        return EExchange::FAILED;
+    }
+    int status = REPLY_COMPLETE;
+    ReadReply(reply, status);
+    return IsReplyAccepted(reply) ? EExchange::ACCEPTED : EExchange::REFUSED;
+}
+
+bool CPopSession::ExchangeOrReport(const std::string& command, UINT refusedId, std::string& reply) {
+    const EExchange answer = Exchange(command, reply);
+    if (answer == EExchange::REFUSED) {
+        ReportError(refusedId, reply);
+    }
+    return answer == EExchange::ACCEPTED;
 }
 
 bool CPopSession::SendCommand(const std::string& command) {

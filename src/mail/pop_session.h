@@ -103,6 +103,13 @@ public:
 private:
     bool IsCancelled() const { return m_bCancel.load(); }
     bool SendCommand(const std::string& command);
+
+    // One command and its one-line answer. FAILED: the command could not be sent (reported)
+    // or the user cancelled; otherwise the answer is in `reply`.
+    enum class EExchange { ACCEPTED, REFUSED, FAILED };
+    EExchange Exchange(const std::string& command, std::string& reply);
+    // The same, reporting a refusal with `refusedId`; true only when accepted.
+    bool ExchangeOrReport(const std::string& command, UINT refusedId, std::string& reply);
     // A multi-line reply: the first part must be "+OK", then parts until the terminator.
     // 1 with `firstPart` and `whole` filled, or -1 after reporting.
     int ReadMultiLineReply(std::string& firstPart, std::string& whole);

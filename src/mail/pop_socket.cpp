@@ -6,7 +6,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "mail/tls_channel.h"
 
@@ -194,6 +196,10 @@ bool CPopSocket::StartTls(const STlsSettings& settings) {
         SetLastError(m_nSocket < 0 ? EBADF : EISCONN);
         return false;
     }
+    // What the server sent in clear before the handshake is neither TLS nor a reply to what
+    // follows it; reading it later as either would let whoever can write into the plain
+    // connection speak for the verified server.
+    DropReadAhead();
     m_pTls = CTlsChannel::Create(m_nSocket, settings, m_strTlsError);
     if (!m_pTls) {
         m_bTlsFailed = true;
@@ -266,11 +272,32 @@ int CPopSocket::Receive(void* buffer, int capacity) {
         SetLastError(EINVAL);
         return -1;
     }
-    const auto size = static_cast<std::size_t>(capacity);
+    if (m_nReadAheadStart == m_nReadAheadEnd) {
+        const int filled = FillReadAhead();
+        if (filled <= 0) {
+            return filled;
+        }
+    }
+    const std::size_t count =
+        std::min(static_cast<std::size_t>(capacity), m_nReadAheadEnd - m_nReadAheadStart);
+    std::memcpy(buffer, m_pReadAhead.get() + m_nReadAheadStart, count);
+    m_nReadAheadStart += count;
+    if (m_nReadAheadStart == m_nReadAheadEnd) {
+        DropReadAhead();
+    }
+    return static_cast<int>(count);
+}
+
+int CPopSocket::FillReadAhead() {
+    if (!m_pReadAhead) {
+        m_pReadAhead = std::make_unique_for_overwrite<char[]>(READ_AHEAD_BYTES);
+    }
+    DropReadAhead();
     if (m_pTls) {
         std::size_t read = 0;
-        switch (RunTls(ETlsOp::Read, buffer, nullptr, size, read)) {
+        switch (RunTls(ETlsOp::Read, m_pReadAhead.get(), nullptr, READ_AHEAD_BYTES, read)) {
             case ETlsOutcome::Done:
+                m_nReadAheadEnd = read;
                 return static_cast<int>(read);
             case ETlsOutcome::Closed:
                 return 0;
@@ -280,8 +307,9 @@ int CPopSocket::Receive(void* buffer, int capacity) {
         return -1;
     }
     for (;;) {
-        const ssize_t n = ::recv(m_nSocket, buffer, size, 0);
+        const ssize_t n = ::recv(m_nSocket, m_pReadAhead.get(), READ_AHEAD_BYTES, 0);
         if (n >= 0) {
+            m_nReadAheadEnd = static_cast<std::size_t>(n);
             return static_cast<int>(n);
         }
         if (errno == EINTR) {
@@ -298,6 +326,7 @@ int CPopSocket::Receive(void* buffer, int capacity) {
 }
 
 void CPopSocket::Close() {
+    DropReadAhead();
     if (m_pTls) {
         m_pTls->Shutdown();
         m_pTls.reset();

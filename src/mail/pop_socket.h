@@ -48,17 +48,21 @@ public:
 
     // Reads what is available, waiting until something is: at least 1 and at most `capacity`
     // bytes; 0 when the peer has closed the connection; -1 on failure or interruption.
+    // The connection is read up to READ_AHEAD_BYTES at a time; what the caller cannot take is
+    // kept for the next calls, which hand it out at once without waiting. A close or failure
+    // is reported only after every byte read before it has been handed out.
     int Receive(void* buffer, int capacity);
 
     // Runs a TLS handshake (TLS 1.2 or newer, the peer's chain and host name verified, SNI
     // sent for names) over the connected socket; from then on Send and Receive go through TLS.
+    // Plain-text bytes read ahead but not yet handed out are dropped first, unread.
     // false on failure, with the reason in TlsError(); the connection should then be closed.
     bool StartTls(const STlsSettings& settings);
 
     // A readable reason for the last failed StartTls or TLS read/write; empty when none.
     const std::string& TlsError() const { return m_strTlsError; }
 
-    // Closes the connection; later calls fail.
+    // Closes the connection (dropping what was read ahead); later calls fail.
     void Close();
 
     // Safe from any thread: a call that is waiting now ends at once and fails with last error
@@ -88,6 +92,10 @@ private:
                        std::size_t& done);
     // false (with the last error set) when the socket is closed or its TLS start failed.
     bool CheckUsable() const;
+    // One read from the connection (plain or TLS) into the empty read-ahead store, waiting
+    // until something comes: the count read, 0 when the peer has closed, -1 on failure.
+    int FillReadAhead();
+    void DropReadAhead() { m_nReadAheadStart = m_nReadAheadEnd = 0; }
 
     int m_nSocket = -1;
     int m_nCancelEvent = -1;                // eventfd that CancelBlockingCall signals
@@ -97,4 +105,11 @@ private:
     std::unique_ptr<CTlsChannel> m_pTls;
     bool m_bTlsFailed = false;
     std::string m_strTlsError;
+
+    // How much one read from the connection may bring: a whole TLS record's worth, so a reply
+    // costs one system call however small the caller's pieces are.
+    static constexpr std::size_t READ_AHEAD_BYTES = 16 * 1024;
+    std::unique_ptr<char[]> m_pReadAhead;  // made at the first Receive
+    std::size_t m_nReadAheadStart = 0;     // the next byte to hand out
+    std::size_t m_nReadAheadEnd = 0;       // one past the last byte read
 };

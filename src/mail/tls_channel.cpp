@@ -166,6 +166,10 @@ std::unique_ptr<CTlsChannel> CTlsChannel::Create(int fd, const STlsSettings& set
     SSL_set_bio(channel->m_pSsl, bio, bio);
 
     SSL* ssl = channel->m_pSsl;
+    // Each read from the socket takes as much as has come: otherwise every record costs two,
+    // one for its header and one for the rest. A step still reports WantRead only when what
+    // OpenSSL holds is no whole record, so waiting for the socket stays right.
+    SSL_set_read_ahead(ssl, 1);
     const std::string& host = settings.strHostName;
     bool bNamed = false;
     if (IsIpLiteral(host)) {

@@ -50,4 +50,27 @@ TEST_F(LarkbellCliTest, ExitStatusTellsAUsageError) {
     EXPECT_EQ(Run("--version").output, "Larkbell 1.20\n");
 }
 
+TEST_F(LarkbellCliTest, WithoutADisplayTheWindowCommandSaysSoInOneLine) {
+    // No display named at all, and an X display that nobody serves.
+    for (const char* display : {"-u DISPLAY", "DISPLAY=:4711"}) {
+        const std::string command = std::string("env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") +
+                                    display + " XDG_CONFIG_HOME='" + m_dir.Path().string() + "' " +
+                                    LARKBELL_BINARY + " /S2 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            output += buffer;
+        }
+        const int status = pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status)) << display;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << display;
+        ASSERT_FALSE(output.empty()) << display;
+        EXPECT_EQ(output.find('\n'), output.size() - 1) << output;
+        EXPECT_NE(output.find("--check"), std::string::npos) << output;
+        EXPECT_NE(output.find("--watch"), std::string::npos) << output;
+    }
+}
+
 }  // namespace

@@ -127,12 +127,40 @@ TEST(PopSocketTest, ReceiveHonoursTheCapacity) {
     EXPECT_EQ(ReceiveOnce(socket, 3), "gh");
 }
 
-TEST(PopSocketTest, PeerCloseGivesZeroAtOnceEveryTime) {
+// Two replies in one packet and then silence: the second is handed out without a wait, which
+// the cancel flag set in between would have ended; only the next call waits.
+TEST(PopSocketTest, BytesReadAheadAreHandedOutWithoutWaiting) {
+    CLoopbackPeer peer(AF_INET, [&](int fd) {
+        SendAll(fd, "+OK 1 9\r\n+OK 9\r\n");
+        ReadUntilClosed(fd);
+    });
+    std::atomic<bool> bCancel{false};
+    CPopSocket socket;
+    ASSERT_TRUE(ConnectTo(socket, peer));
+    socket.SetCancelFlag(&bCancel);
+    EXPECT_EQ(ReceiveOnce(socket, 9), "+OK 1 9\r\n");
+    bCancel = true;
+    EXPECT_EQ(ReceiveOnce(socket, 256), "+OK 9\r\n");
+    char buffer[8];
+    EXPECT_EQ(socket.Receive(buffer, sizeof buffer), -1);
+    EXPECT_EQ(PopSocketLastError(), SOCKET_ERROR_INTERRUPTED);
+    socket.SetCancelFlag(nullptr);
+}
+
+class PopSocketCloseTest : public testing::TestWithParam<int> {};
+
+// Whatever the caller's pieces, every byte sent before the close comes first, then 0.
+TEST_P(PopSocketCloseTest, PeerCloseGivesZeroAfterTheLastByteEveryTime) {
     CLoopbackPeer peer(AF_INET, [&](int fd) { SendAll(fd, "-ERR bye\r\n"); });
     CPopSocket socket;
     ASSERT_TRUE(ConnectTo(socket, peer));
     peer.Join();
-    EXPECT_EQ(ReceiveOnce(socket), "-ERR bye\r\n");
+    std::string received;
+    for (std::string piece; !(piece = ReceiveOnce(socket, GetParam())).empty();) {
+        EXPECT_LE(piece.size(), static_cast<std::size_t>(GetParam()));
+        received += piece;
+    }
+    EXPECT_EQ(received, "-ERR bye\r\n");
     char buffer[8];
     EXPECT_EQ(socket.Receive(buffer, sizeof buffer), 0);
     EXPECT_EQ(socket.Receive(buffer, sizeof buffer), 0);
@@ -141,6 +169,8 @@ TEST(PopSocketTest, PeerCloseGivesZeroAtOnceEveryTime) {
     EXPECT_EQ(socket.Receive(buffer, sizeof buffer), -1);
     EXPECT_EQ(socket.Send("x", 1), -1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Capacities, PopSocketCloseTest, testing::Values(1, 3, 10, 256));
 
 TEST(PopSocketTest, SilenceLongerThanTheWakeUpPeriodIsWaitedOut) {
     // The periodic wake-up is no time limit: the call goes on waiting for its data.
@@ -202,6 +232,20 @@ std::string Pattern(std::size_t size) {
         bytes[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
     }
     return bytes;
+}
+
+// A reply far longer than one read from the connection, taken in the session's pieces while
+// it still arrives: every byte once, in order.
+TEST(PopSocketTest, LongReplyInSmallPiecesArrivesWhole) {
+    const std::string payload = Pattern(1024 * 1024 + 123);
+    CLoopbackPeer peer(AF_INET, [&](int fd) { SendAll(fd, payload); });
+    CPopSocket socket;
+    ASSERT_TRUE(ConnectTo(socket, peer));
+    std::string received;
+    for (std::string piece; !(piece = ReceiveOnce(socket, 256)).empty();) {
+        received += piece;
+    }
+    EXPECT_TRUE(received == payload) << "received " << received.size() << " bytes";
 }
 
 TEST(PopSocketTest, LargeSendToASlowReaderCompletes) {

@@ -205,6 +205,55 @@ TEST_F(PopSocketTlsTest, DecryptedBytesAreDeliveredWithoutWaiting) {
     EXPECT_EQ(received, reply);
 }
 
+// Records of the largest size, taken in the session's pieces: every byte once, in order.
+TEST_F(PopSocketTlsTest, LongReplyInSmallPiecesArrivesWhole) {
+    std::string payload(300 * 1024 + 45, '\0');
+    for (std::size_t i = 0; i < payload.size(); ++i) {
+        payload[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
+    }
+    CLoopbackPeer peer(AF_INET, [&](int fd) {
+        SslPtr ssl = AcceptTls(m_pServerContext.get(), fd);
+        if (ssl) {
+            SslSendAll(ssl.get(), payload);
+            SSL_shutdown(ssl.get());
+        }
+    });
+    CPopSocket socket;
+    ASSERT_TRUE(ConnectTo(socket, peer));
+    ASSERT_TRUE(socket.StartTls(Trusting("localhost"))) << socket.TlsError();
+    std::string received;
+    for (std::string piece; !(piece = ReceiveOnce(socket, 256)).empty();) {
+        received += piece;
+    }
+    EXPECT_TRUE(received == payload) << "received " << received.size() << " bytes";
+}
+
+// The STLS answer and a forged line behind it in one packet: the caller takes the answer, and
+// the line must be neither fed to the handshake nor handed out as if the server had sent it
+// over TLS.
+TEST_F(PopSocketTlsTest, PlainTextReadAheadIsDroppedAtTheHandshake) {
+    const std::string answer = "+OK Begin TLS\r\n";
+    std::string received;
+    CLoopbackPeer peer(AF_INET, [&](int fd) {
+        SendAll(fd, answer + "-ERR injected\r\n");
+        SslPtr ssl = AcceptTls(m_pServerContext.get(), fd);
+        if (ssl) {
+            SslSendAll(ssl.get(), "+OK secure\r\n");
+            received = SslReadUntilClosed(ssl.get());
+        }
+    });
+    {
+        CPopSocket socket;
+        ASSERT_TRUE(ConnectTo(socket, peer));
+        EXPECT_EQ(ReceiveOnce(socket, static_cast<int>(answer.size())), answer);
+        ASSERT_TRUE(socket.StartTls(Trusting("localhost"))) << socket.TlsError();
+        EXPECT_EQ(ReceiveOnce(socket), "+OK secure\r\n");
+        EXPECT_EQ(socket.Send("QUIT\r\n", 6), 6);
+    }
+    peer.Join();
+    EXPECT_EQ(received, "QUIT\r\n");
+}
+
 class PopSocketTlsCloseTest : public PopSocketTlsTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(PopSocketTlsCloseTest, PeerCloseGivesZero) {

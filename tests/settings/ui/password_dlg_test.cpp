@@ -59,7 +59,8 @@ TEST_F(PasswordDlgTest, TheBoxStopsAcceptingInputAt250Characters) {
     std::string typed;
     AnswerModal<CPasswordDlg>([&](CPasswordDlg& shown) {
         auto* edit = FindControl<QLineEdit>(shown, IDC_PWD_PASSWORD);
-        EXPECT_TRUE(edit->hasFocus());
+        // The focus widget, not hasFocus(): window activation is asynchronous under load.
+        EXPECT_EQ(shown.focusWidget(), edit);
         QTest::keyClicks(edit, QString(260, QLatin1Char('x')) + QStringLiteral("yz"));
         EXPECT_EQ(edit->text().size(), 250);
         QTest::keyClick(edit, Qt::Key_Return);

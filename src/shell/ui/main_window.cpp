@@ -1,0 +1,514 @@
+#include "shell/ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QWindow>
+
+#include "dialup/ras_link.h"
+#include "mailbox/email_doc.h"
+#include "platform/ui/about_dlg.h"
+#include "platform/ui/dialog_controls.h"
+#include "platform/ui/display_text.h"
+#include "platform/ui_services.h"
+#include "res/command_ids.h"
+#include "res/menu_table.h"
+#include "res/string_ids.h"
+#include "res/string_table.h"
+#include "settings/settings.h"
+#include "settings/ui/ps_options.h"
+#include "shell/main_frame.h"
+#include "shell/ui/command_menu.h"
+#include "shell/ui/email_view.h"
+#include "shell/ui/icons.h"
+#include "shell/version_text.h"
+#include "shell/window_placement.h"
+
+namespace {
+
+// The tool bar's slots: command and image, 0 for a separator. Slot 11's image follows the
+// state of automatic checking.
+struct SSlotLayout {
+    UINT nCommand;
+    int nImage;
+};
+constexpr std::array<SSlotLayout, TOOL_BAR_SLOT_COUNT> TOOL_BAR_LAYOUT{{
+    {ID_FILE_CLEAR_MAIL, 0},
+    {0, -1},
+    {ID_MAIL_CHECK, 1},
+    {ID_MAIL_STOP, 2},
+    {0, -1},
+    {ID_MAIL_DELETE_SELECTED, 9},
+    {ID_MAIL_VIEW_SELECTED, 10},
+    {0, -1},
+    {ID_MAIL_OPTIONS, 3},
+    {0, -1},
+    {ID_VIEW_HIDE, 4},
+    {ID_MAIL_NOTIFY, NOTIFY_IMAGE_OFF},
+    {0, -1},
+    {ID_APP_ABOUT, 7},
+}};
+
+constexpr std::array<UINT, 3> INDICATOR_TEXTS{IDS_INDICATOR_CAPS, IDS_INDICATOR_NUM,
+                                              IDS_INDICATOR_SCROLL};
+
+// The picture of a button: the desktop theme's where it has one for the command, ours else.
+QIcon ButtonIcon(UINT command, int image) {
+    const QString themeName = ThemeIconName(command);
+    if (themeName.isEmpty()) {
+        return ToolBarImage(image);
+    }
+    return QIcon::fromTheme(themeName, ToolBarImage(image));
+}
+
+}  // namespace
+
+CMainWindow::CMainWindow(IUiServices& ui) : m_ui(ui) {
+    setWindowIcon(ApplicationIcon());
+    setWindowTitle(TableText(IDS_APP_NAME));
+    BuildMenus();
+    BuildToolBar();
+    BuildStatusBar();
+    const CSettings& settings = GetSettings();
+    m_pToolBar->setVisible(settings.m_bToolbar);
+    statusBar()->setVisible(settings.m_bStatusbar);
+    // Until a document is attached, a plain area of the window's colour.
+    setCentralWidget(new QWidget);
+    resize(500, 300);
+    qApp->installEventFilter(this);
+    RefreshLockKeys();
+}
+
+CMainWindow::~CMainWindow() {
+    qApp->removeEventFilter(this);
+    Detach();
+}
+
+void CMainWindow::Attach(CMainFrame& frame, CEmailDoc& doc) {
+    Detach();
+    m_pFrame = &frame;
+    m_pDoc = &doc;
+    doc.AddView(*this);
+    SEmailViewHost host;
+    host.fnIsIdle = [this] { return m_pFrame != nullptr && m_pFrame->GetState() == STATE_IDLE; };
+    host.fnRunCommand = [this](UINT command) { RunCommand(command); };
+    m_pView = new CEmailView(doc, std::move(host));
+    setCentralWidget(m_pView);
+    m_pView->setFocus();
+    ScheduleCommandUpdate();
+}
+
+void CMainWindow::Detach() {
+    if (m_pView != nullptr) {
+        // The view leaves the document's list of views as it goes.
+        setCentralWidget(new QWidget);
+        m_pView = nullptr;
+    }
+    if (m_pDoc != nullptr) {
+        m_pDoc->RemoveView(*this);
+    }
+    m_pDoc = nullptr;
+    m_pFrame = nullptr;
+}
+
+// ---- Building ----
+
+void CMainWindow::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    FillMenuBar(*bar, MainMenuItems());
+    for (QAction* action : CommandActions(*bar)) {
+        const UINT command = ActionCommand(*action);
+        if (command == ID_VIEW_TOOLBAR || command == ID_VIEW_STATUS_BAR) {
+            action->setCheckable(true);
+        }
+    }
+    connect(bar, &QMenuBar::triggered, this,
+            [this](QAction* action) { RunCommand(ActionCommand(*action)); });
+    for (QAction* top : bar->actions()) {
+        if (QMenu* menu = top->menu<QMenu*>()) {
+            connect(menu, &QMenu::aboutToShow, this, &CMainWindow::UpdateCommandStates);
+        }
+    }
+
+    // F1 opens the help like "Help Topics", as its own command.
+    auto* helpKey = new QAction(this);
+    helpKey->setShortcut(QKeySequence(Qt::Key_F1));
+    helpKey->setShortcutContext(Qt::WindowShortcut);
+    SetActionCommand(*helpKey, ID_HELP_KEY);
+    connect(helpKey, &QAction::triggered, this, [this] { RunCommand(ID_HELP_KEY); });
+    addAction(helpKey);
+}
+
+void CMainWindow::BuildToolBar() {
+    m_pToolBar = addToolBar(QString());
+    m_pToolBar->setObjectName(QStringLiteral("toolBar"));
+    m_pToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_pToolBar->setMovable(true);
+    m_pToolBar->setFloatable(true);
+    m_pToolBar->toggleViewAction()->setVisible(false);
+    for (std::size_t index = 0; index < TOOL_BAR_LAYOUT.size(); ++index) {
+        const SSlotLayout& layout = TOOL_BAR_LAYOUT[index];
+        SToolBarSlot& slot = m_arSlots[index];
+        slot.nCommand = layout.nCommand;
+        if (layout.nCommand == 0) {
+            m_pToolBar->addSeparator();
+            continue;
+        }
+        slot.pAction = m_pToolBar->addAction(QString());
+        SetActionCommand(*slot.pAction, layout.nCommand);
+        if (const auto prompt = CommandPrompt(layout.nCommand)) {
+            slot.pAction->setText(prompt->strToolTip);
+            slot.pAction->setToolTip(prompt->strToolTip);
+            slot.pAction->setStatusTip(prompt->strStatus);
+        }
+        SetToolBarSlotImage(slot, layout.nImage);
+        const UINT command = layout.nCommand;
+        connect(slot.pAction, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    }
+}
+
+void CMainWindow::BuildStatusBar() {
+    QStatusBar* bar = statusBar();
+    m_pMessagePane = new QLabel;
+    m_pMessagePane->setTextFormat(Qt::PlainText);
+    m_pMessagePane->setObjectName(QStringLiteral("messagePane"));
+    bar->addWidget(m_pMessagePane, 1);
+    for (std::size_t index = 0; index < m_arIndicators.size(); ++index) {
+        auto* pane = new QLabel;
+        pane->setTextFormat(Qt::PlainText);
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setFrameShape(QFrame::StyledPanel);
+        pane->setFrameShadow(QFrame::Sunken);
+        // As wide as its text, lit or not, so the panes never shift.
+        const QString text = TableText(INDICATOR_TEXTS[index]);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(text) + 12);
+        bar->addPermanentWidget(pane);
+        m_arIndicators[index] = pane;
+    }
+}
+
+void CMainWindow::SetToolBarSlotImage(SToolBarSlot& slot, int image) {
+    slot.nImage = image;
+    // The notify button's picture carries the state of automatic checking, so it is ours.
+    slot.pAction->setIcon(slot.nCommand == ID_MAIL_NOTIFY ? ToolBarImage(image)
+                                                          : ButtonIcon(slot.nCommand, image));
+}
+
+// ---- Commands ----
+
+void CMainWindow::RunCommand(UINT id) {
+    if (id == 0 || !IsCommandEnabled(id)) {
+        return;
+    }
+    switch (id) {
+        case ID_VIEW_HIDE:
+            ToggleMinimised();
+            break;
+        case ID_HELP_INDEX:
+        case ID_HELP_KEY:
+            m_ui.ShowHelp(0);
+            break;
+        case ID_VIEW_TOOLBAR:
+            ToggleBar(*m_pToolBar, GetSettings().m_bToolbar);
+            break;
+        case ID_VIEW_STATUS_BAR:
+            ToggleBar(*statusBar(), GetSettings().m_bStatusbar);
+            break;
+        case ID_APP_ABOUT:
+            ShowAbout();
+            break;
+        default:
+            if (m_pFrame != nullptr) {
+                m_pFrame->OnCommand(id);
+            }
+            break;
+    }
+    ScheduleCommandUpdate();
+}
+
+void CMainWindow::AddCommandMenu(QMenu& menu) {
+    m_arAddedMenus.emplace_back(&menu);
+    connect(&menu, &QMenu::triggered, this,
+            [this](QAction* action) { RunCommand(ActionCommand(*action)); });
+    connect(&menu, &QMenu::aboutToShow, this, &CMainWindow::UpdateCommandStates);
+    UpdateCommandStates();
+}
+
+std::vector<QWidget*> CMainWindow::CommandMenus() const {
+    std::vector<QWidget*> menus{menuBar()};
+    for (const QPointer<QMenu>& menu : m_arAddedMenus) {
+        if (!menu.isNull()) {
+            menus.push_back(menu.data());
+        }
+    }
+    return menus;
+}
+
+bool CMainWindow::IsCommandEnabled(UINT id) const {
+    if (m_pFrame == nullptr) {
+        // Before the frame is attached only the window's own commands work.
+        return id == ID_VIEW_HIDE || id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR ||
+               id == ID_HELP_INDEX || id == ID_HELP_KEY || id == ID_APP_ABOUT;
+    }
+    return m_pFrame->IsCommandEnabled(id);
+}
+
+bool CMainWindow::IsCommandChecked(UINT id, bool& bChecked) const {
+    if (id == ID_VIEW_TOOLBAR) {
+        bChecked = !m_pToolBar->isHidden();
+        return true;
+    }
+    if (id == ID_VIEW_STATUS_BAR) {
+        bChecked = !statusBar()->isHidden();
+        return true;
+    }
+    return false;
+}
+
+void CMainWindow::UpdateCommandStates() {
+    m_bUpdatePending = false;
+    auto update = [this](QAction& action) {
+        const UINT id = ActionCommand(action);
+        action.setEnabled(IsCommandEnabled(id));
+        bool bChecked = false;
+        if (IsCommandChecked(id, bChecked)) {
+            action.setChecked(bChecked);
+        }
+    };
+    for (QWidget* menu : CommandMenus()) {
+        for (QAction* action : CommandActions(*menu)) {
+            update(*action);
+        }
+    }
+    for (SToolBarSlot& slot : m_arSlots) {
+        if (slot.pAction != nullptr) {
+            update(*slot.pAction);
+        }
+    }
+}
+
+void CMainWindow::ScheduleCommandUpdate() {
+    if (m_bUpdatePending) {
+        return;
+    }
+    m_bUpdatePending = true;
+    QTimer::singleShot(0, this, &CMainWindow::UpdateCommandStates);
+}
+
+void CMainWindow::ToggleBar(QWidget& bar, bool& bSetting) {
+    const bool bShow = bar.isHidden();
+    bSetting = bShow;
+    bar.setVisible(bShow);
+}
+
+void CMainWindow::ToggleMinimised() {
+    // A window hidden in the tray counts as minimised: it comes back.
+    if (isMinimized() || isHidden()) {
+        ShowRestored();
+    } else {
+        showMinimized();
+    }
+}
+
+void CMainWindow::ShowRestored() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void CMainWindow::ToggleFromTray() {
+    if (isHidden() || isMinimized()) {
+        ShowRestored();
+    } else {
+        hide();
+    }
+}
+
+void CMainWindow::ShowAbout() {
+    // Over the window while it is in view; a window of its own when it is not.
+    const bool bInView = isVisible() && !isMinimized();
+    CAboutDlg about(GetVersionText(), bInView ? this : nullptr);
+    about.show();
+    BringToFront(about);
+    about.exec();
+}
+
+// ---- What the frame shows ----
+
+void CMainWindow::SetStatusText(const std::string& text) {
+    m_pMessagePane->setText(DisplayText(text));
+    ScheduleCommandUpdate();
+}
+
+void CMainWindow::SetWindowTitle(const std::string& caption) {
+    const QString text = DisplayText(caption);
+    setWindowTitle(text);
+    emit captionChanged(text);
+    ScheduleCommandUpdate();
+}
+
+void CMainWindow::SetMenuItemText(UINT command, const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    for (QWidget* menu : CommandMenus()) {
+        for (QAction* action : CommandActions(*menu)) {
+            if (ActionCommand(*action) == command) {
+                action->setText(shown);
+            }
+        }
+    }
+    ScheduleCommandUpdate();
+}
+
+void CMainWindow::ReplaceMenuItem(UINT oldCommand, UINT newCommand, const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    const auto prompt = CommandPrompt(newCommand);
+    for (QWidget* menu : CommandMenus()) {
+        for (QAction* action : CommandActions(*menu)) {
+            if (ActionCommand(*action) != oldCommand) {
+                continue;
+            }
+            SetActionCommand(*action, newCommand);
+            action->setText(shown);
+            action->setStatusTip(prompt ? prompt->strStatus : QString());
+        }
+    }
+    ScheduleCommandUpdate();
+}
+
+void CMainWindow::SetToolBarImage(int slot, int image) {
+    if (slot < 0 || slot >= TOOL_BAR_SLOT_COUNT) {
+        return;
+    }
+    SToolBarSlot& target = m_arSlots[static_cast<std::size_t>(slot)];
+    if (target.pAction != nullptr) {
+        SetToolBarSlotImage(target, image);
+    }
+}
+
+void CMainWindow::RefreshToolBar() {
+    UpdateCommandStates();
+}
+
+void CMainWindow::ShowStateIcon(UINT iconId) {
+    m_nStateIcon = iconId;
+    emit stateIconChanged(iconId);
+    ScheduleCommandUpdate();
+}
+
+int CMainWindow::RunOptionsSheet() {
+    return ::RunOptionsSheet(GetSettings(), m_ui, g_bRasAvailable != 0, this);
+}
+
+void CMainWindow::CloseFrame() {
+    m_bClosed = true;
+    hide();
+    emit frameClosed();
+}
+
+void CMainWindow::OnUpdate(std::uint16_t /*nHint*/, const CEmailHint* /*pHint*/) {
+    ScheduleCommandUpdate();
+}
+
+// ---- Tool bar and status bar, for the tray and tests ----
+
+QAction* CMainWindow::ToolBarAction(int slot) const {
+    if (slot < 0 || slot >= TOOL_BAR_SLOT_COUNT) {
+        return nullptr;
+    }
+    return m_arSlots[static_cast<std::size_t>(slot)].pAction;
+}
+
+int CMainWindow::ToolBarImageOf(int slot) const {
+    if (slot < 0 || slot >= TOOL_BAR_SLOT_COUNT) {
+        return -1;
+    }
+    return m_arSlots[static_cast<std::size_t>(slot)].nImage;
+}
+
+QLabel& CMainWindow::IndicatorPane(EIndicator indicator) const {
+    return *m_arIndicators[static_cast<std::size_t>(indicator)];
+}
+
+void CMainWindow::ShowLockKeys(const SLockKeys& keys) {
+    const std::array<bool, 3> on{keys.bCaps, keys.bNum, keys.bScroll};
+    for (std::size_t index = 0; index < on.size(); ++index) {
+        m_arIndicators[index]->setText(on[index] ? TableText(INDICATOR_TEXTS[index]) : QString());
+    }
+}
+
+void CMainWindow::RefreshLockKeys() {
+    ShowLockKeys(QueryLockKeys().value_or(SLockKeys{}));
+}
+
+// ---- Placement and window events ----
+
+void CMainWindow::PlaceAndShow(const std::string& windowPosition, bool bMinimized) {
+    const SWindowRect rect = ParseWindowPosition(windowPosition);
+    m_bPlaced = true;
+    move(rect.nLeft, rect.nTop);
+    resize(rect.Width(), rect.Height());
+    if (bMinimized) {
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+        setWindowState(Qt::WindowMinimized);
+        show();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+    } else {
+        setWindowState(Qt::WindowNoState);
+        show();
+    }
+    UpdateCommandStates();
+}
+
+void CMainWindow::StorePosition() {
+    if (!m_bPlaced) {
+        return;
+    }
+    // Where the window's frame starts and how large its inside is: the pair that move and
+    // resize take back at the next start, so the window comes back exactly where it was.
+    const QPoint at = pos();
+    const SWindowRect rect{at.x(), at.y(), at.x() + width(), at.y() + height()};
+    GetSettings().m_strWindowPosition = FormatWindowPosition(rect);
+}
+
+void CMainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    StorePosition();
+}
+
+void CMainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    StorePosition();
+}
+
+void CMainWindow::closeEvent(QCloseEvent* event) {
+    if (m_bClosed || m_pFrame == nullptr) {
+        event->accept();
+        return;
+    }
+    // The frame decides: it may ask first, and closes the window through CloseFrame.
+    m_pFrame->OnClose();
+    event->setAccepted(m_bClosed);
+}
+
+void CMainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        RefreshLockKeys();
+    }
+}
+
+bool CMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWindowType()) {
+        // After the key has been handled, when the keyboard's state has moved on.
+        QTimer::singleShot(0, this, &CMainWindow::RefreshLockKeys);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,160 @@
+// The desktop main window: the visible shell of the main frame. It shows the frame's status
+// line, caption and state icon, carries the four menus, the 14-slot tool bar and the status
+// bar with its lock-key indicators, and turns every menu choice, button press and key into a
+// command for the frame. Commands that concern only the window (hide, help, the bars, About)
+// are handled here. The window's rectangle is kept in "Window Position" whenever it moves or
+// changes size. GUI thread only.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "mailbox/email_hint.h"
+#include "shell/frame_window.h"
+#include "shell/ui/lock_keys.h"
+
+class CEmailDoc;
+class CEmailView;
+class CMainFrame;
+class IUiServices;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+// Number of tool bar slots, separators included.
+inline constexpr int TOOL_BAR_SLOT_COUNT = 14;
+
+// The status bar's panes after the message pane.
+enum class EIndicator { Caps, Num, Scroll };
+
+class CMainWindow final : public QMainWindow, public IFrameWindow, private IEmailView {
+    Q_OBJECT
+
+public:
+    // Builds the menus, the tool bar (docked at the top, movable to any side) and the status
+    // bar, each bar shown or hidden as the settings' "Toolbar" and "Statusbar" say. `ui`
+    // serves the help commands and must outlive the window. Commands do nothing until Attach.
+    explicit CMainWindow(IUiServices& ui);
+    ~CMainWindow() override;
+
+    CMainWindow(const CMainWindow&) = delete;
+    CMainWindow& operator=(const CMainWindow&) = delete;
+
+    // Hands the frame's commands to `frame` and shows `doc`'s list (a CEmailView) in the
+    // middle of the window. Both must stay until Detach.
+    void Attach(CMainFrame& frame, CEmailDoc& doc);
+    // Forgets the frame and the document, the list view going with them; commands do
+    // nothing afterwards. Idempotent.
+    void Detach();
+
+    // Moves the window to the rectangle of a "Window Position" text and shows it: minimised
+    // and not activated when `bMinimized`, otherwise restored.
+    void PlaceAndShow(const std::string& windowPosition, bool bMinimized);
+
+    // Runs command `id` as choosing it from a menu does, when it is enabled now: the window's
+    // own commands here, every other one by the frame.
+    void RunCommand(UINT id);
+
+    // Makes the command items of `menu` (and its submenus) follow this window: their texts
+    // change with the frame's menu changes, their enabled states with the frame's state,
+    // and choosing one runs it. For the tray's pop-up. `menu` may go before the window.
+    void AddCommandMenu(QMenu& menu);
+
+    // Sets the enabled state and check mark of every menu item and tool bar button from the
+    // present state. Runs by itself when a menu opens and after every change the frame makes;
+    // tests call it to look at the result at once.
+    void UpdateCommandStates();
+
+    // Brings the window back from the tray or the task bar: restored, raised and activated.
+    void ShowRestored();
+    // What a click on the tray icon does: a window in view goes to the tray (hidden), a hidden
+    // or minimised one comes back.
+    void ToggleFromTray();
+
+    // Shows the lock keys' states in the indicator panes ("CAP", "NUM", "SCRL" for keys that
+    // are on, blank for the others).
+    void ShowLockKeys(const SLockKeys& keys);
+
+    // IFrameWindow.
+    void SetStatusText(const std::string& text) override;
+    void SetWindowTitle(const std::string& caption) override;
+    void SetMenuItemText(UINT command, const std::string& text) override;
+    void ReplaceMenuItem(UINT oldCommand, UINT newCommand, const std::string& text) override;
+    void SetToolBarImage(int slot, int image) override;
+    void RefreshToolBar() override;
+    void ShowStateIcon(UINT iconId) override;
+    int RunOptionsSheet() override;
+    void CloseFrame() override;
+
+    // What the window shows, for the tray and for tests.
+    QToolBar& ToolBar() const { return *m_pToolBar; }
+    // The action of tool bar slot `slot`; null for separators and outside 0..13.
+    QAction* ToolBarAction(int slot) const;
+    // The image tool bar slot `slot` shows now; -1 for separators.
+    int ToolBarImageOf(int slot) const;
+    QLabel& MessagePane() const { return *m_pMessagePane; }
+    // The list; null while no document is attached.
+    CEmailView* View() const { return m_pView; }
+    QLabel& IndicatorPane(EIndicator indicator) const;
+    UINT StateIconId() const { return m_nStateIcon; }
+    bool IsClosed() const { return m_bClosed; }
+
+signals:
+    // The frame showed another state icon.
+    void stateIconChanged(UINT iconId);
+    // The caption ("Larkbell - " and the document title) changed.
+    void captionChanged(const QString& caption);
+    // The frame has closed; the program's loop should end.
+    void frameClosed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct SToolBarSlot {
+        UINT nCommand = 0;  // 0: a separator
+        int nImage = -1;
+        QAction* pAction = nullptr;
+    };
+
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildStatusBar();
+    void SetToolBarSlotImage(SToolBarSlot& slot, int image);
+    void ToggleBar(QWidget& bar, bool& bSetting);
+    void ToggleMinimised();
+    void ShowAbout();
+    // Every menu whose command items follow the window: the menu bar and the added pop-ups.
+    std::vector<QWidget*> CommandMenus() const;
+    bool IsCommandEnabled(UINT id) const;
+    bool IsCommandChecked(UINT id, bool& bChecked) const;
+    // Runs UpdateCommandStates once the present event is handled, after the frame is done
+    // changing its state.
+    void ScheduleCommandUpdate();
+    void RefreshLockKeys();
+    void StorePosition();
+
+    // IEmailView: the selection or the list changed, so may the enabled states.
+    void OnUpdate(std::uint16_t nHint, const CEmailHint* pHint) override;
+
+    IUiServices& m_ui;
+    CMainFrame* m_pFrame = nullptr;
+    CEmailDoc* m_pDoc = nullptr;
+    CEmailView* m_pView = nullptr;  // owned as the central widget
+    QToolBar* m_pToolBar = nullptr;
+    QLabel* m_pMessagePane = nullptr;
+    std::array<QLabel*, 3> m_arIndicators{};
+    std::array<SToolBarSlot, TOOL_BAR_SLOT_COUNT> m_arSlots{};
+    std::vector<QPointer<QMenu>> m_arAddedMenus;
+    UINT m_nStateIcon = 200;
+    bool m_bUpdatePending = false;
+    bool m_bClosed = false;
+    bool m_bPlaced = false;
+};

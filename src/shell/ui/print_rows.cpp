@@ -1,0 +1,117 @@
+#include "shell/ui/print_rows.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QToolBar>
+#include <algorithm>
+
+#include "shell/ui/row_view.h"
+
+namespace {
+
+// Texts of the preview's PDF export, which the classic program did not have.
+const char* const SAVE_PDF_TEXT = "Save as &PDF...";
+const char* const SAVE_PDF_TIP = "Save the list as a PDF file";
+const char* const SAVE_PDF_TITLE = "Save as PDF";
+const char* const SAVE_PDF_FILTER = "PDF files (*.pdf)";
+const char* const SAVE_PDF_FAILED = "The PDF file could not be written.";
+
+// The pages [first, last] of `pages` that the printer's range asks for; empty when the range
+// lies beyond the last page.
+std::pair<int, int> PagesToPrint(const QPrinter& printer, int pages) {
+    if (printer.printRange() != QPrinter::PageRange || printer.fromPage() <= 0) {
+        return {1, pages};
+    }
+    const int last = printer.toPage() > 0 ? std::min(printer.toPage(), pages) : pages;
+    return {printer.fromPage(), last};
+}
+
+void SaveAsPdf(QPrintPreviewDialog& preview, CRowView& view) {
+    QString path = QFileDialog::getSaveFileName(&preview, QString::fromUtf8(SAVE_PDF_TITLE),
+                                                QString(), QString::fromUtf8(SAVE_PDF_FILTER));
+    if (path.isEmpty()) {
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".pdf");
+    }
+    if (PrintRowViewToPdf(view, path, *preview.printer()) < 0) {
+        QMessageBox::warning(&preview, QString::fromUtf8(SAVE_PDF_TITLE),
+                             QString::fromUtf8(SAVE_PDF_FAILED));
+    }
+}
+
+void AddSaveAsPdf(QPrintPreviewDialog& preview, CRowView& view) {
+    auto* action = new QAction(QString::fromUtf8(SAVE_PDF_TEXT), &preview);
+    action->setObjectName(QString::fromUtf8(SAVE_PDF_ACTION_NAME));
+    action->setToolTip(QString::fromUtf8(SAVE_PDF_TIP));
+    action->setIcon(QIcon::fromTheme(QStringLiteral("document-save-as")));
+    QObject::connect(action, &QAction::triggered, &preview,
+                     [&preview, &view] { SaveAsPdf(preview, view); });
+    preview.addAction(action);
+    if (auto* toolBar = preview.findChild<QToolBar*>()) {
+        toolBar->addSeparator();
+        toolBar->addAction(action);
+    }
+}
+
+}  // namespace
+
+int PrintRowView(CRowView& view, QPrinter& printer) {
+    const int pages = view.OnBeginPrinting(QFontMetricsF(view.font(), &printer), printer.height());
+    const auto [first, last] = PagesToPrint(printer, pages);
+    if (first > last) {
+        view.OnEndPrinting();
+        return 0;
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        view.OnEndPrinting();
+        return -1;
+    }
+    painter.setFont(view.font());
+    int printed = 0;
+    for (int page = first; page <= last; ++page) {
+        if (page != first && !printer.newPage()) {
+            break;
+        }
+        view.OnPrint(painter, page, printer.width());
+        ++printed;
+    }
+    const bool written = painter.end() && printed == last - first + 1;
+    view.OnEndPrinting();
+    return written ? printed : -1;
+}
+
+int PrintRowViewToPdf(CRowView& view, const QString& path, const QPrinter& layoutFrom) {
+    // The resolution too, so that the file shows the very pages of the preview.
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setResolution(layoutFrom.resolution());
+    pdf.setPageLayout(layoutFrom.pageLayout());
+    pdf.setOutputFileName(path);
+    return PrintRowView(view, pdf);
+}
+
+int RunPrintDialog(CRowView& view, QPrinter& printer) {
+    QPrintDialog dialog(&printer, view.window());
+    if (dialog.exec() != QDialog::Accepted) {
+        return 0;
+    }
+    return PrintRowView(view, printer);
+}
+
+void RunPrintPreview(CRowView& view, QPrinter& printer) {
+    QPrintPreviewDialog preview(&printer, view.window());
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&view](QPrinter* target) { PrintRowView(view, *target); });
+    AddSaveAsPdf(preview, view);
+    preview.exec();
+}

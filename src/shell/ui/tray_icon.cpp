@@ -1,0 +1,46 @@
+#include "shell/ui/tray_icon.h"
+
+#include "platform/ui/dialog_controls.h"
+#include "res/menu_ids.h"
+#include "res/menu_table.h"
+#include "shell/ui/command_menu.h"
+#include "shell/ui/icons.h"
+#include "shell/ui/main_window.h"
+
+CTrayIcon::CTrayIcon(CMainWindow& window) : m_window(window) {
+    m_menu.setTitle(TableText(IDS_MENU_TRAY_TITLE));
+    FillMenu(m_menu, TrayMenuItems());
+    m_window.AddCommandMenu(m_menu);
+    m_tray.setContextMenu(&m_menu);
+    ShowStateIcon(m_window.StateIconId());
+    m_tray.setToolTip(m_window.windowTitle());
+    connect(&m_window, &CMainWindow::stateIconChanged, this, &CTrayIcon::ShowStateIcon);
+    connect(&m_window, &CMainWindow::captionChanged, &m_tray, &QSystemTrayIcon::setToolTip);
+    connect(&m_tray, &QSystemTrayIcon::activated, this, &CTrayIcon::OnActivated);
+}
+
+CTrayIcon::~CTrayIcon() {
+    m_tray.hide();
+    m_tray.setContextMenu(nullptr);
+}
+
+bool CTrayIcon::Show() {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        return false;
+    }
+    m_tray.show();
+    return true;
+}
+
+void CTrayIcon::ShowStateIcon(UINT iconId) {
+    m_nIconId = iconId;
+    m_tray.setIcon(StateIcon(iconId));
+}
+
+void CTrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason) {
+    // A click (or a double click, which begins with one) shows or hides the window; the
+    // context menu opens by itself.
+    if (reason == QSystemTrayIcon::Trigger) {
+        m_window.ToggleFromTray();
+    }
+}

@@ -1,0 +1,44 @@
+// The notifier's place in the desktop's tray: the state icon of the mailbox with the window's
+// caption as its tool tip, the "Larkbell Menu" pop-up as its context menu, and a click that
+// brings the window back or puts it away. Where the desktop has no tray the icon stays hidden
+// and the program is used through its window alone.
+#pragma once
+
+#include <QMenu>
+#include <QObject>
+#include <QSystemTrayIcon>
+
+#include "platform/window_types.h"
+
+class CMainWindow;
+
+class CTrayIcon final : public QObject {
+    Q_OBJECT
+
+public:
+    // Builds the pop-up, makes it follow `window` (texts, enabled states, commands) and
+    // shows the window's present state icon and caption. `window` must outlive this.
+    explicit CTrayIcon(CMainWindow& window);
+    ~CTrayIcon() override;
+
+    CTrayIcon(const CTrayIcon&) = delete;
+    CTrayIcon& operator=(const CTrayIcon&) = delete;
+
+    // Puts the icon in the tray when the desktop has one; false when it has none.
+    bool Show();
+
+    // What the tray shows, for tests.
+    QMenu& Menu() { return m_menu; }
+    UINT IconId() const { return m_nIconId; }
+    QString ToolTip() const { return m_tray.toolTip(); }
+    const QSystemTrayIcon& Icon() const { return m_tray; }
+
+private:
+    void ShowStateIcon(UINT iconId);
+    void OnActivated(QSystemTrayIcon::ActivationReason reason);
+
+    CMainWindow& m_window;
+    QMenu m_menu;
+    QSystemTrayIcon m_tray;
+    UINT m_nIconId = 0;
+};

@@ -1,0 +1,524 @@
+// The desktop window as the program builds it: the real frame, document, worker and POP3
+// session on the Qt window system, talking to the scripted POP3 peer on loopback.
+#include "shell/ui/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <atomic>
+#include <csignal>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dialup/ras_link.h"
+#include "platform/ui/qt_ui_services.h"
+#include "platform/ui/qt_window_system.h"
+#include "res/command_ids.h"
+#include "res/string_ids.h"
+#include "res/string_table.h"
+#include "settings/settings.h"
+#include "settings/ui/ps_options.h"
+#include "shell/frame_fixture.h"
+#include "shell/signal_watcher.h"
+#include "shell/test_settings.h"
+#include "shell/ui/command_menu.h"
+#include "shell/ui/desktop_app.h"
+#include "shell/ui/desktop_front_end.h"
+#include "shell/ui/email_view.h"
+#include "shell/ui/help_viewer.h"
+#include "support/recording_program_starter.h"
+#include "support/scripted_pop_peer.h"
+#include "support/temp_dir.h"
+#include "support/ui/private_session_bus.h"
+#include "support/ui/qt_test_app.h"
+
+namespace {
+
+// One item of a menu as the user sees it: where it is, its command, its text.
+struct SShownItem {
+    std::string strPath;  // the titles of the menus above it, " / "-separated
+    UINT nCommand = 0;    // 0: a separator
+    std::string strText;
+
+    bool operator==(const SShownItem&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SShownItem& item) {
+    return out << item.strPath << " | " << item.nCommand << " | " << item.strText;
+}
+
+void ListItems(const QMenu& menu, const std::string& path, std::vector<SShownItem>& items) {
+    for (QAction* action : menu.actions()) {
+        if (auto* submenu = action->menu<QMenu*>()) {
+            ListItems(*submenu, path + " / " + submenu->title().toStdString(), items);
+        } else if (action->isSeparator()) {
+            items.push_back({path, 0, ""});
+        } else {
+            items.push_back({path, ActionCommand(*action), action->text().toStdString()});
+        }
+    }
+}
+
+std::vector<SShownItem> MenuBarItems(const QMenuBar& bar) {
+    std::vector<SShownItem> items;
+    for (QAction* top : bar.actions()) {
+        if (auto* menu = top->menu<QMenu*>()) {
+            ListItems(*menu, menu->title().toStdString(), items);
+        }
+    }
+    return items;
+}
+
+// Takes the addresses that the program asks the desktop to open, in place of a browser.
+class CUrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    CUrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "Open"); }
+    ~CUrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+
+    std::vector<QUrl> m_urls;
+
+public slots:
+    void Open(const QUrl& url) { m_urls.push_back(url); }
+};
+
+class MainWindowTest : public testing::Test {
+protected:
+    MainWindowTest() {
+        TestApplication();
+        CSettings& settings = *m_settings;
+        settings.m_strServerName = "127.0.0.1";
+        settings.m_strUserName = FRAME_TEST_USER;
+        settings.m_strPassword = FRAME_TEST_PASSWORD;
+        settings.m_nSecurity = SECURITY_NONE;
+        settings.m_strLogFilename = (m_dir / "request.log").string();
+        settings.m_bMessageBoxOnErrors = false;
+        settings.m_bPlayWave = false;
+        settings.m_bDesktopNotification = false;
+        settings.m_bAutoNotify = false;
+        settings.m_bCheckOnStartup = false;
+    }
+
+    ~MainWindowTest() override {
+        // The worker of a test that failed half-way must not wait on a pause for ever.
+        m_pFrontEnd.reset();
+    }
+
+    // Builds the program's parts and shows the window at `position`.
+    void Start(const std::string& position = "", bool bMinimized = false) {
+        m_pFrontEnd = std::make_unique<CDesktopFrontEnd>(m_windows, m_ui, m_starter, m_ras);
+        m_pFrontEnd->Start(position, bMinimized);
+    }
+
+    CMainWindow& Window() { return m_pFrontEnd->Window(); }
+    CMainFrame& Frame() { return m_pFrontEnd->Frame(); }
+
+    // The command item of the main menu that carries `command` now; fails the test if none.
+    QAction& MenuAction(UINT command) {
+        QAction* action = FindCommandAction(*Window().menuBar(), command);
+        EXPECT_NE(action, nullptr) << command;
+        static QAction none;
+        return action != nullptr ? *action : none;
+    }
+
+    // Chooses `command` from the main menu, as a click does.
+    void Choose(UINT command) { MenuAction(command).trigger(); }
+
+    // Whether each of `commands` is enabled in the main menu, in order.
+    std::vector<bool> MenuEnabled(const std::vector<UINT>& commands) {
+        std::vector<bool> enabled;
+        for (UINT command : commands) {
+            enabled.push_back(MenuAction(command).isEnabled());
+        }
+        return enabled;
+    }
+
+    std::vector<bool> ButtonsEnabled(const std::vector<int>& buttons) {
+        std::vector<bool> enabled;
+        for (int slot : buttons) {
+            enabled.push_back(Window().ToolBarAction(slot)->isEnabled());
+        }
+        return enabled;
+    }
+
+    // Runs the event loop (the check goes on through it) until the peer waits in its pause.
+    static bool PumpUntilPaused(CScriptedPopPeer& peer) {
+        std::atomic<int> paused{-1};
+        std::thread waiter([&] { paused.store(peer.WaitUntilPaused() ? 1 : 0); });
+        const bool bInTime = PumpEventsUntil([&] { return paused.load() != -1; });
+        if (!bInTime) {
+            peer.Release();
+        }
+        waiter.join();
+        return paused.load() == 1;
+    }
+
+    // Lets the events of the last change run, the window's own updates included.
+    static void Settle() {
+        int turns = 0;
+        PumpEventsUntil([&] { return ++turns > 3; });
+    }
+
+    CTempDir m_dir;
+    CTestSettings m_settings;
+    CPrivateSessionBus m_bus;
+    CQtUiServices m_ui{m_bus.Connection()};
+    CQtWindowSystem m_windows{SystemTickClock()};
+    CRecordingProgramStarter m_starter;
+    CRasLink m_ras;
+    std::unique_ptr<CDesktopFrontEnd> m_pFrontEnd;
+};
+
+TEST_F(MainWindowTest, MenusHoldTheItemsOfTheMenuTableWithTheirTexts) {
+    Start();
+    const std::vector<SShownItem> expected{
+        {"&File", ID_FILE_CLEAR_MAIL, "&Clear Mail Window"},
+        {"&File", 0, ""},
+        {"&File", ID_APP_EXIT, "E&xit"},
+        {"&Mail", ID_MAIL_OPTIONS, "&Mail Options"},
+        {"&Mail", ID_MAIL_NOTIFY, "&Enable Notify"},
+        {"&Mail", ID_MAIL_CHECK, "&Check Mail"},
+        {"&Mail", 0, ""},
+        {"&Mail", ID_MAIL_RUN_READER, "&Run External Reader"},
+        {"&Mail", 0, ""},
+        {"&Mail", ID_MAIL_DELETE_SELECTED, "&Delete Selected Mail"},
+        {"&Mail", ID_MAIL_VIEW_SELECTED, "&View Selected Mail"},
+        {"&View", ID_VIEW_HIDE, "&Hide Larkbell"},
+        {"&View", 0, ""},
+        {"&View", ID_VIEW_TOOLBAR, "&Toolbar"},
+        {"&View", ID_VIEW_STATUS_BAR, "&Status Bar"},
+        {"&View", 0, ""},
+        {"&View", ID_VIEW_LIST_FONT, "&List View Font"},
+        {"&Help", ID_HELP_INDEX, "&Help Topics"},
+        {"&Help", 0, ""},
+        {"&Help / World-Wide Web Pages", ID_HELP_HOME_PAGE, "&Home Page"},
+        {"&Help / World-Wide Web Pages", ID_HELP_FAQ, "&Frequently Asked Question"},
+        {"&Help / World-Wide Web Pages", ID_HELP_DOWNLOAD_PAGE, "&Download Page"},
+        {"&Help", 0, ""},
+        {"&Help", ID_APP_ABOUT, "&About Larkbell"},
+    };
+    EXPECT_EQ(MenuBarItems(*Window().menuBar()), expected);
+    EXPECT_EQ(MenuAction(ID_MAIL_CHECK).statusTip(), "Check for new mail on server");
+    EXPECT_EQ(Window().windowTitle(), "Larkbell - Mail not checked yet");
+    EXPECT_EQ(Window().MessagePane().text(), "Mail not checked yet");
+}
+
+TEST_F(MainWindowTest, EnabledStatesFollowTheFrameThroughACheck) {
+    CScriptedPopPeer peer(std::vector<SPeerStep>{PauseUntilReleased()} + FrameCheck(FrameMails(2)));
+    m_settings->m_nPort = peer.Port();
+    Start();
+    const std::vector<UINT> commands{
+        ID_FILE_CLEAR_MAIL,      ID_MAIL_OPTIONS,       ID_MAIL_NOTIFY,    ID_MAIL_RUN_READER,
+        ID_MAIL_DELETE_SELECTED, ID_MAIL_VIEW_SELECTED, ID_VIEW_LIST_FONT, ID_APP_EXIT};
+    // Buttons: clear, check, stop, delete, view, options, hide, notify, about.
+    const std::vector<int> buttons{0, 2, 3, 5, 6, 8, 10, 11, 13};
+    Settle();
+    EXPECT_EQ(MenuEnabled(commands),
+              (std::vector<bool>{true, true, true, true, false, false, false, true}));
+    EXPECT_TRUE(MenuAction(ID_MAIL_CHECK).isEnabled());
+    EXPECT_EQ(ButtonsEnabled(buttons),
+              (std::vector<bool>{true, true, false, false, false, true, true, true, true}));
+
+    Choose(ID_MAIL_CHECK);
+    ASSERT_TRUE(PumpUntilPaused(peer));
+    Settle();
+    EXPECT_EQ(Frame().GetState(), STATE_TRANSFER);
+    EXPECT_EQ(FindCommandAction(*Window().menuBar(), ID_MAIL_CHECK), nullptr);
+    EXPECT_EQ(MenuAction(ID_MAIL_STOP).text(), "&Stop Mail Transfer");
+    EXPECT_TRUE(MenuAction(ID_MAIL_STOP).isEnabled());
+    EXPECT_EQ(MenuEnabled(commands),
+              (std::vector<bool>{false, false, true, true, false, false, false, true}));
+    EXPECT_EQ(ButtonsEnabled(buttons),
+              (std::vector<bool>{false, false, true, false, false, false, true, true, true}));
+    QAction* trayStop = FindCommandAction(m_pFrontEnd->Tray().Menu(), ID_MAIL_STOP);
+    ASSERT_NE(trayStop, nullptr);
+    EXPECT_EQ(trayStop->text(), "&Stop Mail Transfer");
+
+    peer.Release();
+    ASSERT_TRUE(PumpEventsUntil([&] { return Frame().GetState() == STATE_IDLE; }));
+    Settle();
+    EXPECT_EQ(peer.Finish(), std::vector<std::string>{});
+    EXPECT_EQ(MenuAction(ID_MAIL_CHECK).text(), "&Check Mail");
+    EXPECT_EQ(FindCommandAction(*Window().menuBar(), ID_MAIL_STOP), nullptr);
+    // Row 0 is selected after the check, so view and delete may run.
+    EXPECT_EQ(MenuEnabled(commands),
+              (std::vector<bool>{true, true, true, true, true, true, false, true}));
+    EXPECT_EQ(ButtonsEnabled(buttons),
+              (std::vector<bool>{true, true, false, true, true, true, true, true, true}));
+    EXPECT_EQ(Window().windowTitle(), "Larkbell - 2 Messages in Box");
+    EXPECT_EQ(Window().MessagePane().text(), "2 Messages in Box");
+    EXPECT_EQ(m_pFrontEnd->Tray().ToolTip(), "Larkbell - 2 Messages in Box");
+    EXPECT_EQ(m_pFrontEnd->Tray().IconId(), 202u);
+    // The list in the middle of the window shows the rows.
+    ASSERT_NE(Window().View(), nullptr);
+    EXPECT_EQ(Window().View()->RowTexts(1).strSubject, "Subject 2");
+}
+
+TEST_F(MainWindowTest, OptionsCommandRunsTheOptionsSheetOverTheWindow) {
+    Start();
+    QString caption;
+    QWidget* parent = nullptr;
+    AnswerModal<CPSOptions>([&](CPSOptions& sheet) {
+        caption = sheet.windowTitle();
+        parent = sheet.parentWidget();
+        sheet.reject();
+    });
+    Choose(ID_MAIL_OPTIONS);
+    EXPECT_EQ(caption, "Options for Larkbell");
+    EXPECT_EQ(parent, &Window());
+    EXPECT_EQ(Frame().GetState(), STATE_IDLE);
+}
+
+TEST_F(MainWindowTest, NotifyCommandSwitchesItsTextsAndTheImageOfSlot11) {
+    Start();
+    EXPECT_EQ(Window().ToolBarImageOf(NOTIFY_TOOLBAR_SLOT), NOTIFY_IMAGE_OFF);
+    QAction* trayNotify = FindCommandAction(m_pFrontEnd->Tray().Menu(), ID_MAIL_NOTIFY);
+    ASSERT_NE(trayNotify, nullptr);
+    EXPECT_EQ(trayNotify->text(), "&Enable Notify");
+
+    Window().ToolBarAction(NOTIFY_TOOLBAR_SLOT)->trigger();
+    EXPECT_TRUE(m_settings->m_bAutoNotify);
+    EXPECT_EQ(MenuAction(ID_MAIL_NOTIFY).text(), "&Disable Notify");
+    EXPECT_EQ(trayNotify->text(), "&Disable Notify");
+    EXPECT_EQ(Window().ToolBarImageOf(NOTIFY_TOOLBAR_SLOT), NOTIFY_IMAGE_ON);
+
+    Choose(ID_MAIL_NOTIFY);
+    EXPECT_FALSE(m_settings->m_bAutoNotify);
+    EXPECT_EQ(MenuAction(ID_MAIL_NOTIFY).text(), "&Enable Notify");
+    EXPECT_EQ(Window().ToolBarImageOf(NOTIFY_TOOLBAR_SLOT), NOTIFY_IMAGE_OFF);
+}
+
+TEST_F(MainWindowTest, ToolBarSlotsCarryCommandsImagesAndPrompts) {
+    Start();
+    struct SSlot {
+        UINT nCommand;
+        int nImage;
+        const char* pszToolTip;
+    };
+    const std::vector<SSlot> expected{
+        {ID_FILE_CLEAR_MAIL, 0, "Clear Mail Window"},
+        {0, -1, nullptr},
+        {ID_MAIL_CHECK, 1, "Check Mail"},
+        {ID_MAIL_STOP, 2, "Stop current transfer"},
+        {0, -1, nullptr},
+        {ID_MAIL_DELETE_SELECTED, 9, "Delete Selected Mail"},
+        {ID_MAIL_VIEW_SELECTED, 10, "View Selected Mail"},
+        {0, -1, nullptr},
+        {ID_MAIL_OPTIONS, 3, "Options"},
+        {0, -1, nullptr},
+        {ID_VIEW_HIDE, 4, "Hide Larkbell Window"},
+        {ID_MAIL_NOTIFY, 5, "Toggle Larkbell AutoCheck"},
+        {0, -1, nullptr},
+        {ID_APP_ABOUT, 7, "About"},
+    };
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(TOOL_BAR_SLOT_COUNT));
+    EXPECT_EQ(Window().ToolBar().actions().size(), TOOL_BAR_SLOT_COUNT);
+    for (int slot = 0; slot < TOOL_BAR_SLOT_COUNT; ++slot) {
+        const SSlot& want = expected[static_cast<std::size_t>(slot)];
+        QAction* action = Window().ToolBarAction(slot);
+        EXPECT_EQ(Window().ToolBarImageOf(slot), want.nImage) << slot;
+        if (want.nCommand == 0) {
+            EXPECT_EQ(action, nullptr) << slot;
+            EXPECT_TRUE(Window().ToolBar().actions().at(slot)->isSeparator()) << slot;
+            continue;
+        }
+        ASSERT_NE(action, nullptr) << slot;
+        EXPECT_EQ(ActionCommand(*action), want.nCommand) << slot;
+        EXPECT_EQ(action->toolTip(), want.pszToolTip) << slot;
+        EXPECT_FALSE(action->icon().isNull()) << slot;
+    }
+    EXPECT_EQ(Window().ToolBarAction(3)->statusTip(), "Interrupt Mail transfer");
+}
+
+TEST_F(MainWindowTest, HidingTheToolBarStoresToolbar0AndTheNextStartHasNone) {
+    Start();
+    ASSERT_TRUE(MenuAction(ID_VIEW_TOOLBAR).isChecked());
+    Choose(ID_VIEW_TOOLBAR);
+    Settle();
+    EXPECT_TRUE(Window().ToolBar().isHidden());
+    EXPECT_FALSE(MenuAction(ID_VIEW_TOOLBAR).isChecked());
+    EXPECT_TRUE(MenuAction(ID_VIEW_STATUS_BAR).isChecked());
+    EXPECT_FALSE(m_settings->m_bToolbar);
+
+    // Closing writes the profile.
+    m_pFrontEnd.reset();
+    const auto stored =
+        m_settings.Store().Find(m_settings->SectionPath("User Interface"), "Toolbar");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(*stored, CMemoryProfileStore::Value{0});
+
+    m_settings->ReadProfile();
+    Start();
+    EXPECT_TRUE(Window().ToolBar().isHidden());
+    EXPECT_FALSE(Window().statusBar()->isHidden());
+    Choose(ID_VIEW_STATUS_BAR);
+    EXPECT_TRUE(Window().statusBar()->isHidden());
+    EXPECT_FALSE(m_settings->m_bStatusbar);
+}
+
+TEST_F(MainWindowTest, WindowPositionIsAppliedAtStartAndWrittenOnEveryMoveAndResize) {
+    Start("10,20,330,260");
+    EXPECT_EQ(Window().pos(), QPoint(10, 20));
+    EXPECT_EQ(Window().size(), QSize(320, 240));
+    EXPECT_FALSE(Window().isMinimized());
+
+    Window().move(50, 60);
+    ASSERT_TRUE(PumpEventsUntil([&] { return Window().pos() == QPoint(50, 60); }));
+    Settle();
+    EXPECT_EQ(m_settings->m_strWindowPosition, "50,60,370,300");
+
+    Window().resize(400, 300);
+    ASSERT_TRUE(PumpEventsUntil([&] { return Window().size() == QSize(400, 300); }));
+    Settle();
+    EXPECT_EQ(m_settings->m_strWindowPosition, "50,60,450,360");
+}
+
+TEST_F(MainWindowTest, StartsMinimisedAndHideTogglesBetweenMinimisedAndRestored) {
+    Start("", true);
+    EXPECT_TRUE(Window().isMinimized());
+    EXPECT_FALSE(Window().isActiveWindow());
+    // The default rectangle.
+    EXPECT_EQ(Window().pos(), QPoint(100, 100));
+    EXPECT_EQ(Window().size(), QSize(500, 300));
+
+    Choose(ID_VIEW_HIDE);
+    EXPECT_FALSE(Window().isMinimized());
+    EXPECT_TRUE(Window().isVisible());
+    Choose(ID_VIEW_HIDE);
+    EXPECT_TRUE(Window().isMinimized());
+}
+
+TEST_F(MainWindowTest, TrayMenuIsTheLarkbellMenuAndForwardsItsCommands) {
+    CScriptedPopPeer peer(FrameCheck(FrameMails(1)));
+    m_settings->m_nPort = peer.Port();
+    Start();
+    QMenu& menu = m_pFrontEnd->Tray().Menu();
+    EXPECT_EQ(menu.title(), "Larkbell Menu");
+    std::vector<SShownItem> items;
+    ListItems(menu, "", items);
+    const std::vector<SShownItem> expected{
+        {"", ID_HELP_INDEX, "&Help Topics"},
+        {" / World-Wide Web Pages", ID_HELP_HOME_PAGE, "&Home Page"},
+        {" / World-Wide Web Pages", ID_HELP_FAQ, "&Frequently Asked Question"},
+        {" / World-Wide Web Pages", ID_HELP_DOWNLOAD_PAGE, "&Download Page"},
+        {"", ID_APP_ABOUT, "&About Larkbell"},
+        {"", 0, ""},
+        {"", ID_MAIL_OPTIONS, "&Mail Options"},
+        // Start-up's SetNotify names the state in both menus alike.
+        {"", ID_MAIL_NOTIFY, "&Enable Notify"},
+        {"", ID_MAIL_CHECK, "&Check Mail"},
+        {"", 0, ""},
+        {"", ID_MAIL_RUN_READER, "&Run External Reader"},
+        {"", 0, ""},
+        {"", ID_APP_EXIT, "&Exit Larkbell"},
+    };
+    EXPECT_EQ(items, expected);
+    EXPECT_EQ(m_pFrontEnd->Tray().ToolTip(), "Larkbell - Mail not checked yet");
+    EXPECT_EQ(m_pFrontEnd->Tray().IconId(), 200u);
+
+    // Minimised, the tray's "Check Mail" checks exactly like the menu command.
+    Window().showMinimized();
+    FindCommandAction(menu, ID_MAIL_CHECK)->trigger();
+    EXPECT_NE(Frame().GetState(), STATE_IDLE);
+    ASSERT_TRUE(PumpEventsUntil([&] { return Frame().GetState() == STATE_IDLE; }));
+    EXPECT_EQ(peer.Finish(), std::vector<std::string>{});
+    EXPECT_EQ(m_pFrontEnd->Tray().IconId(), 201u);
+    EXPECT_EQ(m_pFrontEnd->Tray().ToolTip(), "Larkbell - 1 Messages in Box");
+}
+
+TEST_F(MainWindowTest, WebPageItemsOpenTheirAddressesFromTheMenuAndTheTray) {
+    CUrlRecorder browser;
+    Start();
+    Choose(ID_HELP_FAQ);
+    FindCommandAction(m_pFrontEnd->Tray().Menu(), ID_HELP_HOME_PAGE)->trigger();
+    EXPECT_EQ(browser.m_urls,
+              (std::vector<QUrl>{QUrl(QString::fromStdString(LoadString(IDS_URL_FAQ))),
+                                 QUrl(QString::fromStdString(LoadString(IDS_URL_HOME)))}));
+}
+
+TEST_F(MainWindowTest, TrayClickPutsTheWindowAwayAndBringsItBack) {
+    Start();
+    Window().ToggleFromTray();
+    EXPECT_TRUE(Window().isHidden());
+    Window().ToggleFromTray();
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_FALSE(Window().isMinimized());
+    Window().showMinimized();
+    Window().ToggleFromTray();
+    EXPECT_FALSE(Window().isMinimized());
+}
+
+TEST_F(MainWindowTest, HelpTopicsAndF1OpenTheHelpAtItsContents) {
+    Start();
+    auto shownViewer = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* viewer = qobject_cast<CHelpViewer*>(widget);
+            if (viewer != nullptr && viewer->isVisible()) {
+                return viewer;
+            }
+        }
+        return static_cast<CHelpViewer*>(nullptr);
+    };
+    ASSERT_EQ(shownViewer(), nullptr);
+    Choose(ID_HELP_INDEX);
+    CHelpViewer* viewer = shownViewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->Browser().source(), HelpTopicUrl(0));
+
+    viewer->hide();
+    Window().activateWindow();
+    ASSERT_TRUE(PumpEventsUntil([&] { return Window().isActiveWindow(); }));
+    QTest::keyClick(&Window(), Qt::Key_F1);
+    EXPECT_EQ(shownViewer(), viewer);
+}
+
+TEST_F(MainWindowTest, ClosingWhileIdleClosesTheFrameWithoutAQuestion) {
+    Start();
+    bool bClosed = false;
+    QObject::connect(&Window(), &CMainWindow::frameClosed, [&] { bClosed = true; });
+    EXPECT_TRUE(Window().close());
+    EXPECT_TRUE(bClosed);
+    EXPECT_TRUE(Window().IsClosed());
+    EXPECT_FALSE(Window().isVisible());
+}
+
+TEST_F(MainWindowTest, TermSignalClosesTheFrameAndWritesTheProfile) {
+    Start("30,40,530,340");
+    const std::unique_ptr<CSignalWatcher> watcher = CloseOnSignals(*m_pFrontEnd);
+    ASSERT_NE(watcher, nullptr);
+    bool bClosed = false;
+    QObject::connect(&Window(), &CMainWindow::frameClosed, [&] { bClosed = true; });
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    ASSERT_TRUE(PumpEventsUntil([&] { return bClosed; }));
+    const auto stored =
+        m_settings.Store().Find(m_settings->SectionPath("User Interface"), "Window Position");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(*stored, CMemoryProfileStore::Value{std::string("30,40,530,340")});
+}
+
+TEST_F(MainWindowTest, IndicatorPanesShowTheLockKeysThatAreOn) {
+    Start();
+    Window().ShowLockKeys({true, false, true});
+    EXPECT_EQ(Window().IndicatorPane(EIndicator::Caps).text(), "CAP");
+    EXPECT_EQ(Window().IndicatorPane(EIndicator::Num).text(), "");
+    EXPECT_EQ(Window().IndicatorPane(EIndicator::Scroll).text(), "SCRL");
+    Window().ShowLockKeys({false, true, false});
+    EXPECT_EQ(Window().IndicatorPane(EIndicator::Caps).text(), "");
+    EXPECT_EQ(Window().IndicatorPane(EIndicator::Num).text(), "NUM");
+}
+
+}  // namespace
+
+#include "main_window_test.moc"
