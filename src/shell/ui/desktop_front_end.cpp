@@ -1,5 +1,6 @@
 #include "shell/ui/desktop_front_end.h"
 
+#include "dialup/ui/pp_opt6.h"
 #include "platform/ui/qt_ui_services.h"
 #include "shell/ui/help_viewer.h"
 
@@ -11,6 +12,7 @@ CDesktopFrontEnd::CDesktopFrontEnd(IWindowSystem& windows, CQtUiServices& ui,
       m_doc(windows, m_frame.Window(), ui, starter, m_frame.Session()),
       m_tray(m_window) {
     m_window.Attach(m_frame, m_doc);
+    m_window.SetRemoteAccessPage(RemoteAccessPageFactory(rasLink));
     m_ui.SetMainWindow(&m_window);
     m_ui.SetHelpHandler(MakeHelpHandler(&m_window));
     m_ui.SetNotificationActivatedHandler([this] { m_window.ShowRestored(); });

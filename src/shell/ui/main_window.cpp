@@ -403,7 +403,8 @@ void CMainWindow::ShowStateIcon(UINT iconId) {
 }
 
 int CMainWindow::RunOptionsSheet() {
-    return ::RunOptionsSheet(GetSettings(), m_ui, g_bRasAvailable != 0, this);
+    return ::RunOptionsSheet(GetSettings(), m_ui, g_bRasAvailable != 0, this,
+                             m_makeRemoteAccessPage);
 }
 
 void CMainWindow::CloseFrame() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mailbox/email_hint.h"
+#include "settings/ui/ps_options.h"
 #include "shell/frame_window.h"
 #include "shell/ui/lock_keys.h"
 
@@ -77,6 +78,12 @@ public:
     // Shows the lock keys' states in the indicator panes ("CAP", "NUM", "SCRL" for keys that
     // are on, blank for the others).
     void ShowLockKeys(const SLockKeys& keys);
+
+    // What makes the options sheet's "Remote Access" page, which the sheet shows while the
+    // dial-up binding is available.
+    void SetRemoteAccessPage(CPSOptions::PageFactory makePage) {
+        m_makeRemoteAccessPage = std::move(makePage);
+    }
 
     // IFrameWindow.
     void SetStatusText(const std::string& text) override;
@@ -145,6 +152,7 @@ private:
     void OnUpdate(std::uint16_t nHint, const CEmailHint* pHint) override;
 
     IUiServices& m_ui;
+    CPSOptions::PageFactory m_makeRemoteAccessPage;
     CMainFrame* m_pFrame = nullptr;
     CEmailDoc* m_pDoc = nullptr;
     CEmailView* m_pView = nullptr;  // owned as the central widget

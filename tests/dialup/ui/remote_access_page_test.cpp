@@ -18,14 +18,20 @@
 #include "dialup/scripted_ras_link.h"
 #include "dialup/ui/login_dlg.h"
 #include "dialup/ui/pp_opt6.h"
+#include "platform/tick_clock.h"
 #include "platform/ui/dialog_controls.h"
+#include "platform/ui/qt_ui_services.h"
+#include "platform/ui/qt_window_system.h"
+#include "res/command_ids.h"
 #include "res/dialog_ids.h"
 #include "settings/memory_profile_store.h"
 #include "settings/settings.h"
 #include "settings/ui/control_help.h"
+#include "shell/ui/desktop_front_end.h"
 #include "support/recording_program_starter.h"
 #include "support/scripted_ui_services.h"
 #include "support/temp_dir.h"
+#include "support/ui/private_session_bus.h"
 #include "support/ui/qt_test_app.h"
 
 namespace {
@@ -119,6 +125,26 @@ TEST_F(RemoteAccessPageTest, TheSheetHasThePageExactlyWhenTheServiceIsBound) {
             EXPECT_EQ(sheet.PageAt(5)->Caption(), QStringLiteral("Remote Access"));
             EXPECT_EQ(sheet.PageAt(5)->TemplateId(), IDD_OPT_REMOTE_ACCESS);
         }
+    }
+}
+
+TEST_F(RemoteAccessPageTest, TheWindowsOptionsCommandShowsThePageWhileTheServiceIsBound) {
+    const CSettingsRegistration registration(m_settings);
+    const CPrivateSessionBus session;
+    CQtUiServices ui(session.Connection());
+    CQtWindowSystem windows(SystemTickClock());
+    for (const int bAvailable : {0, 1}) {
+        const CRasAvailable available;
+        g_bRasAvailable = bAvailable;
+        CDesktopFrontEnd frontEnd(windows, ui, m_starter, m_link);
+        frontEnd.Start("", false);
+        int pages = 0;
+        AnswerModal<CPSOptions>([&pages](CPSOptions& sheet) {
+            pages = sheet.PageCount();
+            sheet.reject();
+        });
+        frontEnd.Window().RunCommand(ID_MAIL_OPTIONS);
+        EXPECT_EQ(pages, bAvailable != 0 ? 6 : 5);
     }
 }
 
