@@ -111,16 +111,3 @@ DWORD CRasLink::EditEntry(const std::string& name) {
     return static_cast<DWORD>(m_starter.StartProgram(std::string(CONNECTION_EDITOR) + " --edit " +
                                                      QuotedWord(profile.Uuid().toStdString())));
 }
-
-#if defined(__SANITIZE_THREAD__)
-// Qt's mutexes wait on futexes that ThreadSanitizer cannot see, so every value that QtDBus
-// hands from its connection thread to ours looks unsynchronised to it. Reports that involve
-// Qt's own code or the bus libraries below it are dropped; that hides a race in code that Qt
-// calls back too, so the dial watcher keeps all its state under a mutex of its own.
-extern "C" const char* __tsan_default_suppressions() {
-    return "race:libQt6Core.so\n"
-           "race:libQt6DBus.so\n"
-           "race:libdbus-1.so\n"
-           "race:libglib-2.0.so\n";
-}
-#endif
