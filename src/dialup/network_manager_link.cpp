@@ -8,7 +8,7 @@
 #include <atomic>
 #include <clocale>
 
-#include "dialup/dbus_introspection.h"
+#include "dialup/dbus_interface_xml.h"
 #include "dialup/dial_watcher.h"
 #include "dialup/nm_login_profile.h"
 
@@ -121,7 +121,7 @@ int CNetworkManagerLink::CheckService(const QDBusConnection& bus) {
     if (!bus.isConnected()) {
         return RASLINK_NO_LIBRARY;
     }
-    std::map<QString, QString> introspection;
+    std::map<QString, QString> descriptions;  // by object path
     for (const QString* path : {&NM_PATH, &NM_SETTINGS_PATH}) {
         const QDBusMessage reply = bus.call(
             QDBusMessage::createMethodCall(NM_SERVICE, *path, DBUS_INTROSPECTABLE_INTERFACE,
@@ -131,10 +131,10 @@ int CNetworkManagerLink::CheckService(const QDBusConnection& bus) {
             // No service answers; without its settings object it is not the service either.
             return RASLINK_NO_LIBRARY;
         }
-        introspection[*path] = FirstArgument(reply).toString();
+        descriptions[*path] = FirstArgument(reply).toString();
     }
     for (const SNeededMember& member : NEEDED_MEMBERS) {
-        if (!OffersMember(introspection[*member.pPath], *member.pInterface,
+        if (!OffersMember(descriptions[*member.pPath], *member.pInterface,
                           QString::fromLatin1(member.pszKind),
                           QString::fromLatin1(member.pszName))) {
             return RASLINK_NO_FUNCTION;

@@ -136,7 +136,7 @@ TEST(PasswordCipher, DecodesATextBuiltByHand) {
     }
 }
 
-TEST(PasswordCipher, EncodesTheSpecifiedBlock) {
+TEST(PasswordCipher, EncodesTheStoredBlockLayout) {
     const Bytes key = Md5(PHRASE);
     const std::string stored = CPasswordCipher(PHRASE).Encode("hunter2");
     const Bytes cipher = Unarmour(stored);

@@ -1,4 +1,4 @@
-#include "dialup/dbus_introspection.h"
+#include "dialup/dbus_interface_xml.h"
 
 #include <QXmlStreamReader>
 
