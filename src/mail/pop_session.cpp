@@ -188,12 +188,16 @@ int CPopSession::Login() {
     return MessageCountFromStat(reply);
 }
 
-CPopSession::EExchange CPopSession::Exchange(const std::string& command, std::string& reply) {
+bool CPopSession::SendBeforeReply(const std::string& command) {
     if (!SendCommand(command)) {
         ReportError(IDS_ERR_SEND, {});
-        return EExchange::FAILED;
+        return false;
     }
-    if (IsCancelled()) {
+    return !IsCancelled();
+}
+
+CPopSession::EExchange CPopSession::Exchange(const std::string& command, std::string& reply) {
+    if (!SendBeforeReply(command)) {
         return EExchange::FAILED;
     }
     int status = REPLY_COMPLETE;
@@ -353,11 +357,7 @@ int CPopSession::GetHeader(int n, CMailEntry& entry) {
     }
     const std::string command = "TOP " + std::to_string(n) + " 5\r\n";
     CMailLog::Write(command);
-    if (!SendCommand(command)) {
-        ReportError(IDS_ERR_SEND, {});
-        return -1;
-    }
-    if (IsCancelled()) {
+    if (!SendBeforeReply(command)) {
         return -1;
     }
     std::string firstPart;
@@ -375,11 +375,7 @@ int CPopSession::GetSizes(std::span<std::uint32_t> sizes) {
     }
     const std::string command = "LIST\r\n";
     CMailLog::Write(command);
-    if (!SendCommand(command)) {
-        ReportError(IDS_ERR_SEND, {});
-        return -1;
-    }
-    if (IsCancelled()) {
+    if (!SendBeforeReply(command)) {
         return -1;
     }
     std::string firstPart;
@@ -397,11 +393,7 @@ int CPopSession::FetchMessage(int n, std::string& text, std::uint32_t expectedSi
     }
     const std::string command = "TOP " + std::to_string(n) + " 200\r\n";
     CMailLog::Write(command);
-    if (!SendCommand(command)) {
-        ReportError(IDS_ERR_SEND, {});
-        return 0;
-    }
-    if (IsCancelled()) {
+    if (!SendBeforeReply(command)) {
         return 0;
     }
     // `text` always holds what arrived, so the quick view can show a refusal or a partial
@@ -435,19 +427,6 @@ int CPopSession::DeleteMessage(int n) {
     }
     const std::string command = "DELE " + std::to_string(n) + "\r\n";
     CMailLog::Write(command);
-    if (!SendCommand(command)) {
-        ReportError(IDS_ERR_SEND, {});
-        return 0;
-    }
-    if (IsCancelled()) {
-        return 0;
-    }
     std::string reply;
-    int status = REPLY_COMPLETE;
-    ReadReply(reply, status);
-    if (!IsReplyAccepted(reply)) {
-        ReportError(IDS_ERR_SERVER_PROBLEM, reply);
-        return 0;
-    }
-    return 1;
+    return ExchangeOrReport(command, IDS_ERR_SERVER_PROBLEM, reply) ? 1 : 0;
 }

@@ -104,6 +104,9 @@ private:
     bool IsCancelled() const { return m_bCancel.load(); }
     bool SendCommand(const std::string& command);
 
+    // Sends `command`; false when it could not be sent (reported) or the user cancelled, so
+    // that no answer is to be read.
+    bool SendBeforeReply(const std::string& command);
     // One command and its one-line answer. FAILED: the command could not be sent (reported)
     // or the user cancelled; otherwise the answer is in `reply`.
     enum class EExchange { ACCEPTED, REFUSED, FAILED };
