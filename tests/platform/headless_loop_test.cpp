@@ -9,43 +9,9 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "support/recording_window.h"
 
 namespace {
-
-struct SReceived {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    std::thread::id thread;
-};
-
-// A window that writes down what it was given, on which thread, and answers with a value.
-class CRecordingWindow : public IWindowProc {
-public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        std::lock_guard lock(m_mutex);
-        m_received.push_back({message, wParam, lParam, std::this_thread::get_id()});
-        return m_answer;
-    }
-    std::vector<SReceived> Received() {
-        std::lock_guard lock(m_mutex);
-        return m_received;
-    }
-    std::vector<WPARAM> Timers() {
-        std::vector<WPARAM> ids;
-        for (const auto& r : Received()) {
-            if (r.message == WM_TIMER) {
-                ids.push_back(r.wParam);
-            }
-        }
-        return ids;
-    }
-    LRESULT m_answer = 0;
-
-private:
-    std::mutex m_mutex;
-    std::vector<SReceived> m_received;
-};
 
 class HeadlessLoopTest : public ::testing::Test {
 protected:

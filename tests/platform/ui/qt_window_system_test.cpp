@@ -11,43 +11,10 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "support/recording_window.h"
 #include "support/ui/qt_test_app.h"
 
 namespace {
-
-struct SReceived {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    std::thread::id thread;
-};
-
-// A window that writes down what it was given, on which thread, and answers with a value.
-class CRecordingWindow : public IWindowProc {
-public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        std::lock_guard lock(m_mutex);
-        m_received.push_back({message, wParam, lParam, std::this_thread::get_id()});
-        return m_answer;
-    }
-    std::vector<SReceived> Received() {
-        std::lock_guard lock(m_mutex);
-        return m_received;
-    }
-    std::size_t Count() { return Received().size(); }
-    std::size_t TimerTicks(WPARAM id) {
-        std::size_t ticks = 0;
-        for (const auto& r : Received()) {
-            ticks += r.message == WM_TIMER && r.wParam == id ? 1 : 0;
-        }
-        return ticks;
-    }
-    std::atomic<LRESULT> m_answer{0};
-
-private:
-    std::mutex m_mutex;
-    std::vector<SReceived> m_received;
-};
 
 class QtWindowSystemTest : public ::testing::Test {
 protected:
