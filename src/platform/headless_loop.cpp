@@ -11,7 +11,7 @@ CHeadlessLoop::CHeadlessLoop(const ITickClock& clock)
 CHeadlessLoop::~CHeadlessLoop() {
     std::lock_guard lock(m_mutex);
     m_bQuit = true;
-    ReleaseSendersLocked(HWND_NONE);
+    m_sent.Release(HWND_NONE);
 }
 
 HWND CHeadlessLoop::CreateWindow(IWindowProc& proc) {
@@ -37,7 +37,7 @@ void CHeadlessLoop::DestroyWindow(HWND hwnd) {
     m_windows.erase(hwnd);
     std::erase_if(m_posted, [hwnd](const SMessage& m) { return m.hwnd == hwnd; });
     std::erase_if(m_timers, [hwnd](const auto& entry) { return entry.first.first == hwnd; });
-    ReleaseSendersLocked(hwnd);
+    m_sent.Release(hwnd);
 }
 
 LRESULT CHeadlessLoop::SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -54,16 +54,12 @@ LRESULT CHeadlessLoop::SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
         return proc->WindowProc(message, wParam, lParam);
     }
 
-    auto sent = std::make_shared<SSentMessage>();
-    sent->msg = {hwnd, message, wParam, lParam};
     std::unique_lock lock(m_mutex);
     if (m_bQuit || !WindowExistsLocked(hwnd)) {
         return 0;
     }
-    m_sent.push_back(sent);
-    m_cvLoop.notify_all();
-    m_cvSent.wait(lock, [&sent] { return sent->done; });
-    return sent->result;
+    return m_sent.SendAndWait(lock, {hwnd, message, wParam, lParam},
+                              [this](const auto&) { m_cvLoop.notify_all(); });
 }
 
 bool CHeadlessLoop::PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -127,7 +123,7 @@ void CHeadlessLoop::Quit(int exitCode) {
         m_nExitCode = exitCode;
     }
     m_bQuit = true;
-    ReleaseSendersLocked(HWND_NONE);
+    m_sent.Release(HWND_NONE);
     m_cvLoop.notify_all();
 }
 
@@ -160,7 +156,7 @@ bool CHeadlessLoop::WaitAndDispatchOne() {
         }
         const std::optional<std::uint32_t> due = NextTimerDue();
         std::unique_lock lock(m_mutex);
-        const auto ready = [this] { return m_bQuit || !m_sent.empty() || !m_posted.empty(); };
+        const auto ready = [this] { return m_bQuit || !m_sent.Empty() || !m_posted.empty(); };
         if (due) {
             m_cvLoop.wait_for(lock, std::chrono::milliseconds(*due), ready);
         } else {
@@ -174,11 +170,10 @@ CHeadlessLoop::SItem CHeadlessLoop::TakeNextItemLocked() {
     if (m_bQuit) {
         return item;
     }
-    if (!m_sent.empty()) {
+    item.sent = m_sent.TakeOldest();
+    if (item.sent) {
         item.kind = EItem::Sent;
-        item.sent = m_sent.front();
         item.msg = item.sent->msg;
-        m_sent.pop_front();
     } else if (!m_posted.empty()) {
         item.kind = EItem::Posted;
         item.msg = m_posted.front();
@@ -220,21 +215,6 @@ void CHeadlessLoop::Deliver(SItem& item) {
             : 0;
     if (item.kind == EItem::Sent) {
         std::lock_guard lock(m_mutex);
-        item.sent->result = result;
-        item.sent->done = true;
-        m_cvSent.notify_all();
+        m_sent.Complete(*item.sent, result);
     }
-}
-
-void CHeadlessLoop::ReleaseSendersLocked(HWND hwnd) {
-    const auto release = [hwnd](const std::shared_ptr<SSentMessage>& sent) {
-        if (hwnd != HWND_NONE && sent->msg.hwnd != hwnd) {
-            return false;
-        }
-        sent->result = 0;
-        sent->done = true;
-        return true;
-    };
-    std::erase_if(m_sent, release);
-    m_cvSent.notify_all();
 }

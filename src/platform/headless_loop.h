@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/sent_messages.h"
 #include "platform/window_system.h"
 
 class CHeadlessLoop final : public IWindowSystem {
@@ -58,17 +59,7 @@ protected:
     bool WaitAndDispatchOne() override;
 
 private:
-    struct SMessage {
-        HWND hwnd = HWND_NONE;
-        UINT message = 0;
-        WPARAM wParam = 0;
-        LPARAM lParam = 0;
-    };
-    struct SSentMessage {
-        SMessage msg;
-        LRESULT result = 0;
-        bool done = false;
-    };
+    using SMessage = SWindowMessage;
     struct STimer {
         UINT elapseMs = 1;
         std::uint32_t startTick = 0;  // the tick the current period began at
@@ -86,7 +77,6 @@ private:
     SItem TakeNextItemLocked();
     std::optional<TimerKey> MostOverdueTimerLocked() const;
     void Deliver(SItem& item);
-    void ReleaseSendersLocked(HWND hwnd);  // HWND_NONE: every sender
     bool WindowExistsLocked(HWND hwnd) const { return m_windows.count(hwnd) != 0; }
 
     const ITickClock& m_clock;
@@ -94,9 +84,8 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_cvLoop;  // something arrived for the loop
-    std::condition_variable m_cvSent;  // a sent message was handled or dropped
     std::map<HWND, IWindowProc*> m_windows;
-    std::deque<std::shared_ptr<SSentMessage>> m_sent;
+    CSentMessages m_sent;  // under m_mutex
     std::deque<SMessage> m_posted;
     std::map<TimerKey, STimer> m_timers;
     HWND m_nextHandle = 1;

@@ -70,7 +70,7 @@ CQtWindowSystem::~CQtWindowSystem() {
     {
         std::lock_guard lock(m_mutex);
         m_bQuit = true;
-        ReleaseSendersLocked(HWND_NONE);
+        m_sent.Release(HWND_NONE);
         m_timers.clear();
     }
     StopQtTimersOf(HWND_NONE);
@@ -96,7 +96,7 @@ void CQtWindowSystem::DestroyWindow(HWND hwnd) {
         std::lock_guard lock(m_mutex);
         m_windows.erase(hwnd);
         std::erase_if(m_timers, [hwnd](const auto& entry) { return entry.first.first == hwnd; });
-        ReleaseSendersLocked(hwnd);
+        m_sent.Release(hwnd);
     }
     StopQtTimersOf(hwnd);
 }
@@ -107,16 +107,14 @@ LRESULT CQtWindowSystem::SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPA
         return proc != nullptr ? proc->WindowProc(message, wParam, lParam) : 0;
     }
 
-    auto sent = std::make_shared<SSentMessage>();
-    sent->msg = {hwnd, message, wParam, lParam};
     std::unique_lock lock(m_mutex);
     if (m_bQuit || m_windows.count(hwnd) == 0) {
         return 0;
     }
-    m_sent.push_back(sent);
-    m_pReceiver->Queue([this, sent] { DeliverSent(sent); }, Qt::HighEventPriority);
-    m_cvSent.wait(lock, [&sent] { return sent->done; });
-    return sent->result;
+    return m_sent.SendAndWait(
+        lock, {hwnd, message, wParam, lParam}, [this](const std::shared_ptr<SSentMessage>& sent) {
+            m_pReceiver->Queue([this, sent] { DeliverSent(sent); }, Qt::HighEventPriority);
+        });
 }
 
 bool CQtWindowSystem::PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -180,7 +178,7 @@ bool CQtWindowSystem::IsQuitting() const {
 
 std::size_t CQtWindowSystem::WaitingSenders() const {
     std::lock_guard lock(m_mutex);
-    return m_sent.size();
+    return m_sent.Size();
 }
 
 bool CQtWindowSystem::WaitAndDispatchOne() {
@@ -207,10 +205,9 @@ void CQtWindowSystem::DeliverSent(const std::shared_ptr<SSentMessage>& sent) {
     IWindowProc* proc = nullptr;
     {
         std::lock_guard lock(m_mutex);
-        if (sent->done) {
+        if (!m_sent.Take(sent)) {
             return;  // released by DestroyWindow or Quit while it was queued
         }
-        std::erase(m_sent, sent);
         const auto it = m_windows.find(sent->msg.hwnd);
         proc = it == m_windows.end() ? nullptr : it->second;
     }
@@ -218,9 +215,7 @@ void CQtWindowSystem::DeliverSent(const std::shared_ptr<SSentMessage>& sent) {
         proc != nullptr ? proc->WindowProc(sent->msg.message, sent->msg.wParam, sent->msg.lParam)
                         : 0;
     std::lock_guard lock(m_mutex);
-    sent->result = result;
-    sent->done = true;
-    m_cvSent.notify_all();
+    m_sent.Complete(*sent, result);
 }
 
 void CQtWindowSystem::ApplyTimer(const TimerKey& key) {
@@ -289,18 +284,5 @@ void CQtWindowSystem::StopQtTimersOf(HWND hwnd) {
 void CQtWindowSystem::MarkQuitting() {
     std::lock_guard lock(m_mutex);
     m_bQuit = true;
-    ReleaseSendersLocked(HWND_NONE);
-}
-
-void CQtWindowSystem::ReleaseSendersLocked(HWND hwnd) {
-    const auto release = [hwnd](const std::shared_ptr<SSentMessage>& sent) {
-        if (hwnd != HWND_NONE && sent->msg.hwnd != hwnd) {
-            return false;
-        }
-        sent->result = 0;
-        sent->done = true;
-        return true;
-    };
-    std::erase_if(m_sent, release);
-    m_cvSent.notify_all();
+    m_sent.Release(HWND_NONE);
 }

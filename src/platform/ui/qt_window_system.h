@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/sent_messages.h"
 #include "platform/window_system.h"
 
 class CQtWindowSystem final : public IWindowSystem {
@@ -54,17 +55,7 @@ private:
     class CReceiver;
     friend class CReceiver;
 
-    struct SMessage {
-        HWND hwnd = HWND_NONE;
-        UINT message = 0;
-        WPARAM wParam = 0;
-        LPARAM lParam = 0;
-    };
-    struct SSentMessage {
-        SMessage msg;
-        LRESULT result = 0;
-        bool done = false;
-    };
+    using SMessage = SWindowMessage;
     using TimerKey = std::pair<HWND, UINT_PTR>;
     // What a timer should be; each SetTimer makes a new generation, which restarts it.
     struct STimerWish {
@@ -84,16 +75,15 @@ private:
     void DeliverTimer(int qtId);
     void StopQtTimersOf(HWND hwnd);  // HWND_NONE: all
     void MarkQuitting();
-    void ReleaseSendersLocked(HWND hwnd);  // HWND_NONE: every sender
+    // HWND_NONE: every sender
 
     const ITickClock& m_clock;
     const std::thread::id m_loopThread;
     std::unique_ptr<CReceiver> m_pReceiver;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_cvSent;  // a sent message was handled or dropped
     std::map<HWND, IWindowProc*> m_windows;
-    std::deque<std::shared_ptr<SSentMessage>> m_sent;  // waiting to be handled
+    CSentMessages m_sent;  // waiting to be handled
     std::map<TimerKey, STimerWish> m_timers;
     unsigned long long m_nextGeneration = 1;
     HWND m_nextHandle = 1;
