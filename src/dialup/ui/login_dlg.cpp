@@ -1,11 +1,9 @@
 #include "dialup/ui/login_dlg.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <array>
 #include <limits>
@@ -35,16 +33,7 @@ CLoginDlg::CLoginDlg(QWidget* owner, const std::string& user, const std::string&
     form->addRow(TableText(IDS_LOGIN_PASSWORD), passwordEdit);
     layout->addLayout(form);
 
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = buttons->addButton(TableText(IDS_DLG_OK), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel =
-        buttons->addButton(TableText(IDS_DLG_CANCEL), QDialogButtonBox::RejectRole);
-    ok->setObjectName(ControlName(IDOK));
-    cancel->setObjectName(ControlName(IDCANCEL));
-    ok->setDefault(true);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CLoginDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CLoginDlg::reject);
+    AddOkCancelButtons(*this, *layout);
     InstallControlHelp(*this, CONTROL_HELP);
     userEdit->setFocus();
 }

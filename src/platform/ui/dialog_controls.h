@@ -2,8 +2,11 @@
 // by their classic ids so that help and tests can find them.
 #pragma once
 
+#include <QDialog>
 #include <QString>
 #include <QWidget>
+
+class QBoxLayout;
 
 #include "platform/window_types.h"
 
@@ -21,3 +24,7 @@ QString TableText(UINT id);
 
 // Brings a window that has just been shown in front of the others and gives it the keyboard.
 void BringToFront(QWidget& window);
+
+// Adds the OK (default) and Cancel buttons, named IDOK and IDCANCEL, at the end of `layout`
+// and connects them to the dialog's accept and reject.
+void AddOkCancelButtons(QDialog& dialog, QBoxLayout& layout);

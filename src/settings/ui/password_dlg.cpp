@@ -1,10 +1,8 @@
 #include "settings/ui/password_dlg.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "platform/ui/dialog_controls.h"
@@ -31,16 +29,7 @@ CPasswordDlg::CPasswordDlg(CSettings& settings, QWidget* parent)
     form->addRow(TableText(IDS_PWD_LABEL), m_pEdit);
     layout->addLayout(form);
 
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = buttons->addButton(TableText(IDS_DLG_OK), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel =
-        buttons->addButton(TableText(IDS_DLG_CANCEL), QDialogButtonBox::RejectRole);
-    ok->setObjectName(ControlName(IDOK));
-    cancel->setObjectName(ControlName(IDCANCEL));
-    ok->setDefault(true);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CPasswordDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CPasswordDlg::reject);
+    AddOkCancelButtons(*this, *layout);
     m_pEdit->setFocus();
 }
 
