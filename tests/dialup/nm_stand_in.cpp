@@ -5,6 +5,8 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 
+#include "support/dbus_values.h"
+
 namespace {
 
 const QString MOCK_INTERFACE = QStringLiteral("org.freedesktop.DBus.Mock");
@@ -30,60 +32,7 @@ const char* const HELD_ACTIVATION_CODE =
     "self.held = getattr(self, 'held', 0) + 1\n"
     "ret = self.AddActiveConnection([], args[0], args[2], 'Dial%d' % self.held, 1)\n";
 
-QVariant Unwrapped(const QVariant& value) {
-    if (value.userType() == qMetaTypeId<QDBusVariant>()) {
-        return value.value<QDBusVariant>().variant();
-    }
-    return value;
-}
-
 }  // namespace
-
-QVariant PlainDBusValue(const QVariant& wrapped) {
-    const QVariant value = Unwrapped(wrapped);
-    if (value.userType() == qMetaTypeId<QDBusObjectPath>()) {
-        return value.value<QDBusObjectPath>().path();
-    }
-    if (value.userType() != qMetaTypeId<QDBusArgument>()) {
-        return value;
-    }
-    const auto arg = value.value<QDBusArgument>();
-    switch (arg.currentType()) {
-        case QDBusArgument::MapType: {
-            QVariantMap map;
-            arg.beginMap();
-            while (!arg.atEnd()) {
-                arg.beginMapEntry();
-                const QVariant key = PlainDBusValue(arg.asVariant());
-                const QVariant entry = PlainDBusValue(arg.asVariant());
-                map.insert(key.toString(), entry);
-                arg.endMapEntry();
-            }
-            arg.endMap();
-            return map;
-        }
-        case QDBusArgument::ArrayType: {
-            QVariantList list;
-            arg.beginArray();
-            while (!arg.atEnd()) {
-                list.push_back(PlainDBusValue(arg.asVariant()));
-            }
-            arg.endArray();
-            return list;
-        }
-        case QDBusArgument::StructureType: {
-            QVariantList fields;
-            arg.beginStructure();
-            while (!arg.atEnd()) {
-                fields.push_back(PlainDBusValue(arg.asVariant()));
-            }
-            arg.endStructure();
-            return fields;
-        }
-        default:
-            return PlainDBusValue(arg.asVariant());
-    }
-}
 
 bool CNetworkManagerStandIn::Start(bool bComplete) {
     RegisterNmTypes();

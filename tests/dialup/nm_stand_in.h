@@ -5,6 +5,8 @@
 // that wait to be moved on, and the calls the service received.
 #pragma once
 
+#include "support/dbus_values.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -57,6 +59,3 @@ private:
     CPrivateSystemBus m_bus;
     int m_nActiveConnections = 0;
 };
-
-// A plain value of a D-Bus value as the bus delivered it.
-QVariant PlainDBusValue(const QVariant& value);

@@ -8,6 +8,8 @@
 #include <QThread>
 #include <atomic>
 
+#include "support/dbus_values.h"
+
 namespace {
 
 const QString NOTIFICATIONS = QStringLiteral("org.freedesktop.Notifications");
@@ -26,44 +28,6 @@ void Stop(QProcess& process) {
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(START_LIMIT_MS);
-    }
-}
-
-// A D-Bus value as a plain QVariant: structures become lists, dictionaries maps.
-QVariant Plain(const QVariant& value) {
-    if (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>()) {
-        return Plain(value.value<QDBusVariant>().variant());
-    }
-    if (value.userType() != qMetaTypeId<QDBusArgument>()) {
-        return value;
-    }
-    const auto arg = value.value<QDBusArgument>();
-    switch (arg.currentType()) {
-        case QDBusArgument::MapType: {
-            QVariantMap map;
-            arg.beginMap();
-            while (!arg.atEnd()) {
-                arg.beginMapEntry();
-                QString key;
-                QDBusVariant entry;
-                arg >> key >> entry;
-                map.insert(key, Plain(entry.variant()));
-                arg.endMapEntry();
-            }
-            arg.endMap();
-            return map;
-        }
-        case QDBusArgument::ArrayType: {
-            QVariantList list;
-            arg.beginArray();
-            while (!arg.atEnd()) {
-                list.push_back(Plain(arg.asVariant()));
-            }
-            arg.endArray();
-            return list;
-        }
-        default:
-            return arg.asVariant();
     }
 }
 
@@ -148,7 +112,7 @@ std::vector<QVariantList> CPrivateSessionBus::NotifyCalls() const {
         list.endStructure();
         QVariantList plain;
         for (const QVariant& argument : arguments) {
-            plain.push_back(Plain(argument));
+            plain.push_back(PlainDBusValue(argument));
         }
         calls.push_back(plain);
     }
