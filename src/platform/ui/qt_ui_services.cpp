@@ -20,7 +20,6 @@
 #include "platform/ui/wave_file.h"
 #include "platform/ui/wave_player.h"
 #include "res/string_ids.h"
-#include "settings/settings.h"
 #include "settings/ui/password_dlg.h"
 
 namespace {
@@ -109,7 +108,7 @@ void CQtUiServices::RunQuickViewDialog(const SQuickViewFields& fields) {
 SPasswordAnswer CQtUiServices::AskPassword() {
     return OnGuiThread(
         [&] {
-            CPasswordDlg dialog(GetSettings(), DialogParent());
+            CPasswordDlg dialog(DialogParent());
             SPasswordAnswer answer;
             answer.ok = dialog.exec() == QDialog::Accepted;
             answer.strPassword = dialog.Password();

@@ -52,8 +52,7 @@ public:
     // CQuickViewDlg, after the main window has been brought forward.
     void RunQuickViewDialog(const SQuickViewFields& fields) override;
 
-    // CPasswordDlg on the process's settings record (GetSettings): the answer is already
-    // the record's POP3 password, and the profile written, when this returns.
+    // CPasswordDlg; the caller applies the answer (AskPassword in shell/password_prompt.h).
     SPasswordAnswer AskPassword() override;
 
     // `path` as ResolveWaveFile resolves it (the bundled sounds included), through CWavePlayer.

@@ -9,10 +9,8 @@
 #include "platform/ui_services.h"
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
-#include "settings/settings.h"
 
-CPasswordDlg::CPasswordDlg(CSettings& settings, QWidget* parent)
-    : QDialog(parent), m_settings(settings) {
+CPasswordDlg::CPasswordDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(TableText(IDS_APP_NAME));
     auto* layout = new QVBoxLayout(this);
 
@@ -35,12 +33,13 @@ CPasswordDlg::CPasswordDlg(CSettings& settings, QWidget* parent)
 
 void CPasswordDlg::accept() {
     m_strPassword = m_pEdit->text().toStdString();
-    Finish(m_strPassword);
+    m_pEdit->clear();  // the typed text does not stay in the widget
     QDialog::accept();
 }
 
 void CPasswordDlg::reject() {
-    Finish(std::string());
+    m_strPassword.clear();
+    m_pEdit->clear();
     QDialog::reject();
 }
 
@@ -48,10 +47,4 @@ void CPasswordDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     BringToFront(*this);
     m_pEdit->setFocus();
-}
-
-void CPasswordDlg::Finish(const std::string& password) {
-    m_pEdit->clear();  // the typed text does not stay in the widget
-    m_settings.m_strPassword = password;
-    m_settings.WriteProfile();
 }

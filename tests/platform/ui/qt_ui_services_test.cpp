@@ -242,11 +242,7 @@ TEST_F(QtUiServicesTest, TheQuickViewFromTheWorkerReturnsWhenClosed) {
     EXPECT_EQ(body, QStringLiteral("body\n.\n"));
 }
 
-TEST_F(QtUiServicesTest, AskPasswordSetsThePasswordOfTheProcessRecord) {
-    CMemoryProfileStore store;
-    CPasswordCipher cipher("a key phrase for the prompt");
-    CSettings settings(store, cipher, 0);
-    CSettingsRegistration registration(settings);
+TEST_F(QtUiServicesTest, AskPasswordGivesTheTypedAnswer) {
     AnswerModal<CPasswordDlg>([](CPasswordDlg& dialog) {
         QTest::keyClicks(FindControl<QLineEdit>(dialog, IDC_PWD_PASSWORD), "hunter2");
         QTest::keyClick(&dialog, Qt::Key_Return);
@@ -254,12 +250,11 @@ TEST_F(QtUiServicesTest, AskPasswordSetsThePasswordOfTheProcessRecord) {
     const SPasswordAnswer answer = m_services.AskPassword();
     EXPECT_TRUE(answer.ok);
     EXPECT_EQ(answer.strPassword, "hunter2");
-    EXPECT_EQ(settings.m_strPassword, "hunter2");
 
     AnswerModal<CPasswordDlg>([](CPasswordDlg& dialog) { dialog.reject(); });
     const SPasswordAnswer cancelled = m_services.AskPassword();
     EXPECT_FALSE(cancelled.ok);
-    EXPECT_EQ(settings.m_strPassword, "");
+    EXPECT_EQ(cancelled.strPassword, "");
 }
 
 TEST_F(QtUiServicesTest, PlayWaveNeedsAWaveFileAndAnAudioOutput) {

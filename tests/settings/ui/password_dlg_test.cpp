@@ -6,40 +6,21 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <variant>
 
 #include "platform/ui/dialog_controls.h"
 #include "platform/ui_services.h"
 #include "res/dialog_ids.h"
-#include "settings/memory_profile_store.h"
-#include "settings/settings.h"
 #include "support/ui/qt_test_app.h"
 
 namespace {
 
-const char* const PHRASE = "cGFzc3dvcmQgcHJvbXB0IHRlc3RzIDEyMw";
-
 class PasswordDlgTest : public ::testing::Test {
 protected:
     PasswordDlgTest() { TestApplication(); }
-
-    // The POP3 password as the store now holds it, deciphered; "<none>" when not stored.
-    std::string StoredPassword() const {
-        const auto value = m_store.Find(m_settings.SectionPath("POP"), "Password");
-        if (!value || !std::holds_alternative<std::string>(*value)) {
-            return "<none>";
-        }
-        return m_cipher.Decode(std::get<std::string>(*value));
-    }
-
-    CMemoryProfileStore m_store;
-    CPasswordCipher m_cipher{PHRASE};
-    CSettings m_settings{m_store, m_cipher, 0};
 };
 
 TEST_F(PasswordDlgTest, AnEmptyMaskedLineUnderTheApplicationName) {
-    m_settings.m_strPassword = "present password";
-    CPasswordDlg dialog(m_settings);
+    CPasswordDlg dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Larkbell"));
     auto* edit = FindControl<QLineEdit>(dialog, IDC_PWD_PASSWORD);
     ASSERT_NE(edit, nullptr);
@@ -55,7 +36,7 @@ TEST_F(PasswordDlgTest, AnEmptyMaskedLineUnderTheApplicationName) {
 }
 
 TEST_F(PasswordDlgTest, TheBoxStopsAcceptingInputAt250Characters) {
-    CPasswordDlg dialog(m_settings);
+    CPasswordDlg dialog;
     std::string typed;
     AnswerModal<CPasswordDlg>([&](CPasswordDlg& shown) {
         auto* edit = FindControl<QLineEdit>(shown, IDC_PWD_PASSWORD);
@@ -67,49 +48,24 @@ TEST_F(PasswordDlgTest, TheBoxStopsAcceptingInputAt250Characters) {
     });
     ASSERT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_EQ(dialog.Password(), std::string(250, 'x'));
-    EXPECT_EQ(m_settings.m_strPassword, std::string(250, 'x'));
 }
 
-struct SAnswerCase {
-    const char* name;
-    bool savePassword;
-    bool ok;
-    const char* memory;  // POP3 password in the record afterwards
-    const char* stored;  // the stored password, deciphered
-};
-
-TEST_F(PasswordDlgTest, BothAnswersSetThePasswordAndWriteTheProfile) {
-    const SAnswerCase cases[] = {
-        {"not saved, OK", false, true, "s3cret \xC3\xA9", ""},
-        {"not saved, Cancel", false, false, "", ""},
-        {"saved, OK", true, true, "s3cret \xC3\xA9", "s3cret \xC3\xA9"},
-        {"saved, Cancel: the saved one is gone", true, false, "", ""},
-    };
-    for (const SAnswerCase& c : cases) {
-        m_settings.m_bSavePassword = c.savePassword;
-        m_settings.m_strPassword = "earlier";
-        m_settings.WriteProfile();
-        const int flushes = m_store.FlushCount();
-
-        CPasswordDlg dialog(m_settings);
-        AnswerModal<CPasswordDlg>([&](CPasswordDlg& shown) {
-            // Typed as the input method would deliver it (key clicks are ASCII only).
-            FindControl<QLineEdit>(shown, IDC_PWD_PASSWORD)
-                ->insert(QString::fromUtf8("s3cret \xC3\xA9"));
-            FindControl<QPushButton>(shown, c.ok ? IDOK : IDCANCEL)->click();
-        });
-        EXPECT_EQ(dialog.exec(), c.ok ? QDialog::Accepted : QDialog::Rejected) << c.name;
-        EXPECT_EQ(m_settings.m_strPassword, c.memory) << c.name;
-        EXPECT_EQ(StoredPassword(), c.stored) << c.name;
-        EXPECT_EQ(m_store.FlushCount(), flushes + 1) << c.name;  // the whole profile, once
-        EXPECT_EQ(dialog.Password(), c.ok ? c.memory : "") << c.name;
-    }
+TEST_F(PasswordDlgTest, OkGivesWhatWasTypedAndEmptiesTheBox) {
+    CPasswordDlg dialog;
+    AnswerModal<CPasswordDlg>([](CPasswordDlg& shown) {
+        // Typed as the input method would deliver it (key clicks are ASCII only).
+        FindControl<QLineEdit>(shown, IDC_PWD_PASSWORD)
+            ->insert(QString::fromUtf8("s3cret \xC3\xA9"));
+        FindControl<QPushButton>(shown, IDOK)->click();
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Password(), "s3cret \xC3\xA9");
+    EXPECT_TRUE(FindControl<QLineEdit>(dialog, IDC_PWD_PASSWORD)->text().isEmpty());
 }
 
 TEST_F(PasswordDlgTest, EscapeAndTheCloseBoxCountAsCancel) {
     for (bool escape : {true, false}) {
-        m_settings.m_strPassword = "earlier";
-        CPasswordDlg dialog(m_settings);
+        CPasswordDlg dialog;
         AnswerModal<CPasswordDlg>([&](CPasswordDlg& shown) {
             QTest::keyClicks(FindControl<QLineEdit>(shown, IDC_PWD_PASSWORD), "typed");
             if (escape) {
@@ -119,18 +75,16 @@ TEST_F(PasswordDlgTest, EscapeAndTheCloseBoxCountAsCancel) {
             }
         });
         EXPECT_EQ(dialog.exec(), QDialog::Rejected);
-        EXPECT_EQ(m_settings.m_strPassword, "") << escape;
         EXPECT_EQ(dialog.Password(), "");
         EXPECT_TRUE(FindControl<QLineEdit>(dialog, IDC_PWD_PASSWORD)->text().isEmpty());
     }
 }
 
 TEST_F(PasswordDlgTest, OkOnAnEmptyBoxIsNotRefused) {
-    m_settings.m_strPassword = "earlier";
-    CPasswordDlg dialog(m_settings);
+    CPasswordDlg dialog;
     AnswerModal<CPasswordDlg>([](CPasswordDlg& shown) { shown.accept(); });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-    EXPECT_EQ(m_settings.m_strPassword, "");
+    EXPECT_EQ(dialog.Password(), "");
 }
 
 }  // namespace
