@@ -70,16 +70,19 @@ std::vector<SPeerStep> operator+(std::vector<SPeerStep> first,
     return first;
 }
 
-FrameTest::FrameTest() {
-    CSettings& settings = *m_settings;
+void UseScriptedPeerSettings(CSettings& settings, const std::filesystem::path& dir) {
     settings.m_strServerName = "127.0.0.1";
     settings.m_strUserName = FRAME_TEST_USER;
     settings.m_strPassword = FRAME_TEST_PASSWORD;
     settings.m_nSecurity = SECURITY_NONE;
-    settings.m_strLogFilename = (m_dir / "request.log").string();
+    settings.m_strLogFilename = (dir / "request.log").string();
     settings.m_bMessageBoxOnErrors = false;
     settings.m_bPlayWave = false;
     settings.m_bDesktopNotification = false;
+}
+
+FrameTest::FrameTest() {
+    UseScriptedPeerSettings(*m_settings, m_dir.Path());
 }
 
 FrameTest::~FrameTest() {

@@ -84,6 +84,10 @@ std::vector<SPeerStep> FrameCheck(const std::vector<SFrameMail>& mails);
 std::vector<SPeerStep> operator+(std::vector<SPeerStep> first,
                                  const std::vector<SPeerStep>& second);
 
+// Settings for a check against the scripted peer on loopback: its user and password, plain
+// POP3, the log in `dir`, and nothing that would make a sound or a box.
+void UseScriptedPeerSettings(CSettings& settings, const std::filesystem::path& dir);
+
 class FrameTest : public testing::Test {
 protected:
     FrameTest();

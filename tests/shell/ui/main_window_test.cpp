@@ -99,14 +99,7 @@ protected:
     MainWindowTest() {
         TestApplication();
         CSettings& settings = *m_settings;
-        settings.m_strServerName = "127.0.0.1";
-        settings.m_strUserName = FRAME_TEST_USER;
-        settings.m_strPassword = FRAME_TEST_PASSWORD;
-        settings.m_nSecurity = SECURITY_NONE;
-        settings.m_strLogFilename = (m_dir / "request.log").string();
-        settings.m_bMessageBoxOnErrors = false;
-        settings.m_bPlayWave = false;
-        settings.m_bDesktopNotification = false;
+        UseScriptedPeerSettings(settings, m_dir.Path());
         settings.m_bAutoNotify = false;
         settings.m_bCheckOnStartup = false;
     }
