@@ -37,7 +37,7 @@ int CEmailDoc::CheckMail() {
     const CMailArray previous = GetMails();
     ClearMails();
     for (int j = 1; j <= n; ++j) {
-        ReportProgress(IDS_PROGRESS_LISTING, ListingPercent(j, n));
+        ReportListingProgress(IDS_PROGRESS_LISTING, ListingPercent(j, n));
         CMailEntry entry;
         if (m_session.GetHeader(j, entry) <= 0) {
             ReportProgress(IDS_PROGRESS_DISCONNECTING, 95);
@@ -49,7 +49,7 @@ int CEmailDoc::CheckMail() {
             std::lock_guard lock(m_mutex);
             m_mails.Append(entry);
         }
-        m_windows.SendMessage(m_hMainWnd.load(), WM_MAIL_ADDED, 0, 0);
+        ReportRowAdded();
     }
 
     ReportProgress(IDS_PROGRESS_SIZES, 90);

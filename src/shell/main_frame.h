@@ -38,6 +38,10 @@ inline constexpr int WATCHDOG_LIMIT = 100;
 // The pause between a dialled line coming up and the host lookup, and its timer.
 inline constexpr UINT DIAL_SETTLE_MS = 1000;
 inline constexpr UINT_PTR TIMER_DIAL_SETTLE = 5;
+// The shortest time between two updates from the worker's listing reports (about one frame
+// of the screen), and the timer that brings the next one when a report comes sooner.
+inline constexpr UINT LISTING_REPORT_MS = 16;
+inline constexpr UINT_PTR TIMER_LISTING_REPORT = 6;
 
 // Tool bar slot of command 202 and its two images.
 inline constexpr int NOTIFY_TOOLBAR_SLOT = 11;
@@ -143,6 +147,12 @@ private:
     void OnDeleteDone(WPARAM wParam);
     void OnViewDone(WPARAM wParam);
     void OnShowProgress(WPARAM id, LPARAM percent);
+    // WM_LISTING_REPORT: shows the report at once, or arms TIMER_LISTING_REPORT when the last
+    // one was shown less than LISTING_REPORT_MS ago.
+    void OnListingReport();
+    // Shows what the worker's listing reports hold: the latest progress and, when rows were
+    // added, one update of every view.
+    void ShowListingReport();
     void OnRasDialEvent(WPARAM state, LPARAM error);
     void OnDestroy();
 
@@ -192,4 +202,8 @@ private:
     EFrameOperation m_eOperation = EFrameOperation::Check;
     // A dialled line came up and the lookup waits for TIMER_DIAL_SETTLE.
     bool m_bDialSettling = false;
+    // When the last listing report was shown; whether one waits for TIMER_LISTING_REPORT.
+    std::uint32_t m_dwListingShown = 0;
+    bool m_bListingShown = false;
+    bool m_bListingTimer = false;
 };

@@ -18,6 +18,19 @@ using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
 
+// Whether every element of `part` occurs in `whole`, in the same order.
+bool IsSubsequence(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+    auto at = whole.begin();
+    for (const std::string& element : part) {
+        at = std::find(at, whole.end(), element);
+        if (at == whole.end()) {
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
 TEST_F(MailboxTest, FirstCheckReportsEachStepInOrderWithTheProgressTimerRunning) {
     const std::vector<STestMail> mails = Mails("ABCD");
     std::vector<SPeerStep> script = CheckScript(mails);
@@ -41,12 +54,28 @@ TEST_F(MailboxTest, FirstCheckReportsEachStepInOrderWithTheProgressTimerRunning)
     m_loop.DispatchPending();
 
     EXPECT_THAT(peer.Finish(), IsEmpty());
-    EXPECT_THAT(
-        m_frame.Messages(),
-        ElementsAre("Progress(20032,0)", "Progress(20036,10)", "MailAdded", "Progress(20036,30)",
-                    "MailAdded", "Progress(20036,50)", "MailAdded", "Progress(20036,70)",
-                    "MailAdded", "Progress(20042,90)", "Progress(20040,90)", "FinishTransfer(0,4)",
-                    "Progress(20041,95)", "CheckDone(4)"));
+    // The listing's steps and rows reach the frame as often as it looks, so some may be
+    // merged: what it shows is in order and ends with the last step and the last row.
+    const std::vector<std::string> messages = m_frame.Messages();
+    ASSERT_GE(messages.size(), 8u);
+    EXPECT_EQ(messages.front(), "Progress(20032,0)");
+    EXPECT_THAT(std::vector(messages.end() - 6, messages.end()),
+                ElementsAre("MailAdded", "Progress(20042,90)", "Progress(20040,90)",
+                            "FinishTransfer(0,4)", "Progress(20041,95)", "CheckDone(4)"));
+    std::vector<std::string> steps;
+    for (auto at = messages.begin() + 1; at != messages.end() - 5; ++at) {
+        if (*at != "MailAdded") {
+            steps.push_back(*at);
+        }
+    }
+    const auto rowsShown = messages.size() - 6 - steps.size();
+    EXPECT_GE(rowsShown, 1u);
+    EXPECT_LE(rowsShown, 4u);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), "Progress(20036,70)");
+    EXPECT_TRUE(IsSubsequence(steps, {"Progress(20036,10)", "Progress(20036,30)",
+                                      "Progress(20036,50)", "Progress(20036,70)"}))
+        << testing::PrintToString(messages);
     const std::vector<std::string> events = m_frame.Events();
     EXPECT_EQ(std::count(events.begin(), events.end(), "Timer(2)"), 1);
     EXPECT_THAT(events.back(), "CheckDone(4)");
@@ -97,7 +126,14 @@ TEST_F(MailboxTest, ViewsReadWhileTheWorkerChangesTheList) {
     painter.join();
 
     EXPECT_EQ(badRows.load(), 0);
-    EXPECT_THAT(countsSeen, ElementsAre(1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3));
+    // Each listing's updates never see the list shrink, the last one whole; the second one starts
+    // from an empty list.
+    const auto drop = std::adjacent_find(countsSeen.begin(), countsSeen.end(), std::greater<int>{});
+    ASSERT_NE(drop, countsSeen.end()) << testing::PrintToString(countsSeen);
+    EXPECT_EQ(*drop, 8);
+    EXPECT_EQ(std::adjacent_find(drop + 1, countsSeen.end(), std::greater<int>{}),
+              countsSeen.end());
+    EXPECT_EQ(countsSeen.back(), 3);
 }
 
 struct SNewMailCase {
@@ -209,12 +245,14 @@ TEST_F(MailboxTest, HeaderFailureHalfWayPutsThePreviousListBack) {
     EXPECT_EQ(Check(), -1);
 
     EXPECT_THAT(peer.Finish(), IsEmpty());
-    EXPECT_EQ(rowsWhenAdded, 3);  // the new rows did appear one by one
+    EXPECT_EQ(rowsWhenAdded, 3);  // the new rows did appear before the error
     // Exactly the list before, the listed sizes included; nothing selected.
     EXPECT_THAT(DocRows(), ElementsAreArray(Rows(before)));
     EXPECT_EQ(m_pDoc->GetSelectedNumber(), 0);
     const std::vector<std::string> messages = m_frame.Messages();
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), "MailAdded"), 3);
+    const auto shown = std::count(messages.begin(), messages.end(), "MailAdded");
+    EXPECT_GE(shown, 1);
+    EXPECT_LE(shown, 3);
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "Status(20019,2)"), 1);
     EXPECT_THAT(std::vector(messages.end() - 3, messages.end()),
                 ElementsAre("Progress(20040,95)", "FinishTransfer(1,0)", "CheckDone(-1)"));

@@ -18,9 +18,32 @@ int CRecordingFrame::AskDisconnect(int /*outcome*/, int /*count*/) {
     return 0;
 }
 
+void CRecordingFrame::TakeListingReport() {
+    const std::optional<SListingReport> report =
+        m_pDoc != nullptr ? m_pDoc->TakeListingReport() : std::nullopt;
+    if (!report) {
+        return;
+    }
+    if (report->bProgress) {
+        Add("Progress(" + std::to_string(report->progressId) + "," +
+            std::to_string(report->percent) + ")");
+    }
+    if (report->rowsAdded > 0) {
+        Add("MailAdded");
+        if (m_onMailAdded) {
+            m_onMailAdded();
+        }
+    }
+}
+
 LRESULT CRecordingFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const std::string w = std::to_string(static_cast<int>(static_cast<LPARAM>(wParam)));
+    if (message != WM_TIMER && message != WM_HOST_RESOLVED) {
+        TakeListingReport();
+    }
     switch (message) {
+        case WM_LISTING_REPORT:
+            return 0;
         case WM_SHOW_PROGRESS:
             Add("Progress(" + w + "," + std::to_string(lParam) + ")");
             return 0;
@@ -228,6 +251,7 @@ MailboxTest::MailboxTest() {
     m_hMainWnd = m_loop.CreateWindow(m_frame);
     m_pSession = std::make_unique<CPopSession>(m_frame, m_loop, m_hMainWnd);
     m_pDoc = std::make_unique<CEmailDoc>(m_loop, m_hMainWnd, m_ui, m_starter, *m_pSession);
+    m_frame.m_pDoc = m_pDoc.get();
     m_pDoc->OnNewDocument();
 
     // The address every conversation takes, as the frame's lookup leaves it.
