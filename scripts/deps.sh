@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that Larkbell needs to build, run and test.
+# Installs the Debian 12 packages that Larkbell needs to build, run and test; with --bench
+# also the other mail clients that `make bench` measures beside it.
 # Does nothing when everything is present; uses sudo when not run as root.
 set -euo pipefail
 
@@ -19,6 +20,10 @@ packages=(
     # scripts/screenshot: a virtual X display and the capture of its picture
     xvfb imagemagick x11-utils
 )
+if [ "${1:-}" = "--bench" ]; then
+    # make bench: the clients measured beside larkbell
+    packages+=(fetchmail mpop)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
