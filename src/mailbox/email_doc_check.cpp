@@ -34,22 +34,30 @@ int CEmailDoc::CheckMail() {
         return n;
     }
 
+    // Pipelining when the server offers it; a server that does not sees the same
+    // conversation as ever after its refusal of CAPA.
+    if (m_session.QueryPipelining() < 0) {
+        ReportProgress(IDS_PROGRESS_DISCONNECTING, 95);
+        m_session.Disconnect(-1);
+        return -1;
+    }
+
     const CMailArray previous = GetMails();
     ClearMails();
-    for (int j = 1; j <= n; ++j) {
-        ReportListingProgress(IDS_PROGRESS_LISTING, ListingPercent(j, n));
-        CMailEntry entry;
-        if (m_session.GetHeader(j, entry) <= 0) {
-            ReportProgress(IDS_PROGRESS_DISCONNECTING, 95);
-            m_session.Disconnect(-1);
-            RestoreMails(previous);
-            return -1;
-        }
-        {
-            std::lock_guard lock(m_mutex);
-            m_mails.Append(entry);
-        }
-        ReportRowAdded();
+    const int listed = m_session.GetHeaders(
+        n, [this, n](int j) { ReportListingProgress(IDS_PROGRESS_LISTING, ListingPercent(j, n)); },
+        [this](int /*j*/, const CMailEntry& entry) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_mails.Append(entry);
+            }
+            ReportRowAdded();
+        });
+    if (listed != 1) {
+        ReportProgress(IDS_PROGRESS_DISCONNECTING, 95);
+        m_session.Disconnect(-1);
+        RestoreMails(previous);
+        return -1;
     }
 
     ReportProgress(IDS_PROGRESS_SIZES, 90);

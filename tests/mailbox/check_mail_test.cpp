@@ -222,13 +222,31 @@ TEST_F(MailboxTest, SameCountReadsNoHeaderAndKeepsTheList) {
     EXPECT_EQ(m_ui.Beeps(), 0);
 }
 
+TEST_F(MailboxTest, APipelinedCheckGivesTheSameListAndEnd) {
+    const std::vector<STestMail> mails = Mails("ABCDE");
+    CScriptedPopPeer peer(PipelinedCheckScript(mails));
+    UsePeer(peer);
+    m_pSettings->m_bSpeakerBeep = true;
+
+    EXPECT_EQ(Check(), 5);
+
+    EXPECT_THAT(peer.Finish(), IsEmpty());
+    EXPECT_THAT(DocRows(), ElementsAreArray(Rows(mails)));
+    const std::vector<std::string> messages = m_frame.Messages();
+    ASSERT_GE(messages.size(), 6u);
+    EXPECT_THAT(std::vector(messages.end() - 6, messages.end()),
+                ElementsAre("MailAdded", "Progress(20042,90)", "Progress(20040,90)",
+                            "FinishTransfer(0,5)", "Progress(20041,95)", "CheckDone(5)"));
+    EXPECT_EQ(m_ui.Beeps(), 1);
+}
+
 TEST_F(MailboxTest, HeaderFailureHalfWayPutsThePreviousListBack) {
     const std::vector<STestMail> before = Mails("ABC");
     ASSERT_EQ(CheckServer(before), 3);
     m_pDoc->SetSelection(1);
     m_pSettings->m_bSpeakerBeep = true;
     const std::vector<STestMail> server = Mails("ABCDEF");
-    std::vector<SPeerStep> script = LoginScript(6);
+    std::vector<SPeerStep> script = LoginScript(6) + CapaRefused();
     for (int j = 1; j <= 3; ++j) {
         script =
             script + std::vector{ClientSends("TOP " + std::to_string(j) + " 5"),
@@ -262,7 +280,7 @@ TEST_F(MailboxTest, HeaderFailureHalfWayPutsThePreviousListBack) {
 TEST_F(MailboxTest, SizeListingFailureKeepsTheEstimatesAndTheCount) {
     // TOP answered with the octet count and no status line: 1532 + 10.
     CScriptedPopPeer peer(
-        LoginScript(2) +
+        LoginScript(2) + CapaRefused() +
         std::vector{
             ClientSends("TOP 1 5"),
             ServerSays("+OK 1532 octets\r\nFrom: a@x\r\nSubject: one\r\nDate: d1\r\n\r\n.\r\n"),
@@ -349,19 +367,33 @@ INSTANTIATE_TEST_SUITE_P(
                    ServerSays("+OK\r\n"), ClientSends(std::string("PASS ") + TEST_PASSWORD)},
                   -1,
                   Rows(Mails("A"))},
+        SStopCase{"DuringHeaders",
+                  LoginScript(3) + CapaRefused() +
+                      std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
+                                  ClientSends("TOP 2 5")},
+                  -1, Rows(Mails("A"))},
         SStopCase{
-            "DuringHeaders",
-            LoginScript(3) + std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
-                                         ClientSends("TOP 2 5")},
+            "DuringPipelinedHeaders",
+            LoginScript(3) + CapaWithPipelining() +
+                std::vector{ClientSends("TOP 1 5"), ClientSends("TOP 2 5"), ClientSends("TOP 3 5"),
+                            ClientSends("LIST"), ServerSays(TopReply(Mail('A')))},
             -1, Rows(Mails("A"))},
         SStopCase{
-            "DuringSizes",
-            LoginScript(2) + std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
-                                         ClientSends("TOP 2 5"), ServerSays(TopReply(Mail('B'))),
-                                         ClientSends("LIST")},
+            "DuringPipelinedSizes",
+            LoginScript(2) + CapaWithPipelining() +
+                std::vector{ClientSends("TOP 1 5"), ClientSends("TOP 2 5"), ClientSends("LIST"),
+                            ServerSays(TopReply(Mail('A')) + TopReply(Mail('B')))},
             2,
             {"A@example.org|Subject A|Mon, 1 Jan 2024 10:00:0A|10",
-             "B@example.org|Subject B|Mon, 1 Jan 2024 10:00:0B|10"}}),
+             "B@example.org|Subject B|Mon, 1 Jan 2024 10:00:0B|10"}},
+        SStopCase{"DuringSizes",
+                  LoginScript(2) + CapaRefused() +
+                      std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
+                                  ClientSends("TOP 2 5"), ServerSays(TopReply(Mail('B'))),
+                                  ClientSends("LIST")},
+                  2,
+                  {"A@example.org|Subject A|Mon, 1 Jan 2024 10:00:0A|10",
+                   "B@example.org|Subject B|Mon, 1 Jan 2024 10:00:0B|10"}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(MailboxTest, EveryRequestRunsOnTheSameWorkerAndNoneIsLost) {

@@ -128,6 +128,13 @@ std::vector<SPeerStep> operator+(std::vector<SPeerStep> first,
 
 // Greeting and a login whose STAT counts `count` messages.
 std::vector<SPeerStep> LoginScript(std::size_t count);
+// CAPA refused, as by a server without RFC 2449: the check then lists as it always did.
+std::vector<SPeerStep> CapaRefused();
+// CAPA answered with a list that offers PIPELINING.
+std::vector<SPeerStep> CapaWithPipelining();
+// A whole check of `mails` by a server that offers PIPELINING: every TOP and the LIST come
+// before the replies, which follow in one piece.
+std::vector<SPeerStep> PipelinedCheckScript(const std::vector<STestMail>& mails);
 // "QUIT", then the client goes.
 std::vector<SPeerStep> QuitScript();
 // A whole check of a server holding `mails` whose count differs from the list's.

@@ -44,8 +44,15 @@ std::vector<SPeerStep> FrameLogin(std::size_t count) {
     };
 }
 
+std::vector<SPeerStep> FrameCapaRefused() {
+    return {ClientSends("CAPA"), ServerSays("-ERR unknown command\r\n")};
+}
+
 std::vector<SPeerStep> FrameCheck(const std::vector<SFrameMail>& mails) {
     std::vector<SPeerStep> script = FrameLogin(mails.size());
+    if (!mails.empty()) {
+        script = script + FrameCapaRefused();
+    }
     std::string list = "+OK\r\n";
     for (std::size_t j = 0; j < mails.size(); ++j) {
         const SFrameMail& mail = mails[j];

@@ -77,12 +77,14 @@ struct SFrameMail {
 std::vector<SFrameMail> FrameMails(int count);
 
 // Greeting and a login whose STAT counts `count` messages.
-std::vector<SPeerStep> FrameLogin(std::size_t count);
-// A whole check of `mails` (a count that differs from the list's), ending with QUIT.
-std::vector<SPeerStep> FrameCheck(const std::vector<SFrameMail>& mails);
 // Steps after each other.
 std::vector<SPeerStep> operator+(std::vector<SPeerStep> first,
                                  const std::vector<SPeerStep>& second);
+std::vector<SPeerStep> FrameLogin(std::size_t count);
+// CAPA refused, as by a server without RFC 2449; the listing that follows is unchanged.
+std::vector<SPeerStep> FrameCapaRefused();
+// A whole check of `mails` (a count that differs from the list's), ending with QUIT.
+std::vector<SPeerStep> FrameCheck(const std::vector<SFrameMail>& mails);
 
 // Settings for a check against the scripted peer on loopback: its user and password, plain
 // POP3, the log in `dir`, and nothing that would make a sound or a box.

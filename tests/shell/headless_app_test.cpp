@@ -193,7 +193,7 @@ TEST_F(HeadlessAppTest, JsonGivesCountNewMailAndTheMessages) {
 
 TEST_F(HeadlessAppTest, HostileHeadersArePrintedHarmlessly) {
     CScriptedPopPeer peer(
-        FrameLogin(1) +
+        FrameLogin(1) + FrameCapaRefused() +
         std::vector{ClientSends("TOP 1 5"),
                     ServerSays("+OK\r\nFrom: \x1B]0;owned\x07<evil@example.org>\r\n"
                                "Subject: \x1B[2J\tcleared\xFF\r\nDate: today\r\n\r\n.\r\n"),
