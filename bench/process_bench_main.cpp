@@ -268,7 +268,8 @@ std::optional<SSample> CBench::RunPoplib(EVariant variant, EMode mode) {
 std::optional<SSample> CBench::RunFetchmail(EVariant variant) {
     const fs::path home = ConfigHome(variant);
     // 0: mail waits, 1: none; fetchmail -c keeps no state, so every run is the same check.
-    return Measure({"fetchmail", "-c", "-N", "-f", (home / "fetchmailrc").string()},
+    return Measure({"fetchmail", "-c", "-N", "-f", (home / "fetchmailrc").string(), "--pidfile",
+                    (home / "fetchmail.pid").string()},
                    {"HOME=" + home.string(), "FETCHMAILHOME=" + home.string()}, "", {0, 1});
 }
 
