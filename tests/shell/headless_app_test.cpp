@@ -184,7 +184,7 @@ TEST_F(HeadlessAppTest, JsonGivesCountNewMailAndTheMessages) {
     EXPECT_EQ(run.out,
               "{\"count\":1,\"new_mail\":true,\"messages\":[{\"index\":1,\"from\":\"sender1@"
               "example.org\",\"subject\":\"Subject 1\",\"date\":\"Tue, 2 Jan 2024 "
-              "09:00:01\",\"size\":1000}]}\n");
+              "09:00:01\",\"date_iso\":\"2024-01-02T09:00:01Z\",\"size\":1000}]}\n");
 
     CScriptedPopPeer empty(FrameCheck({}));
     UsePeer(empty);
@@ -194,16 +194,20 @@ TEST_F(HeadlessAppTest, JsonGivesCountNewMailAndTheMessages) {
 TEST_F(HeadlessAppTest, HostileHeadersArePrintedHarmlessly) {
     CScriptedPopPeer peer(
         FrameLogin(1) +
-        std::vector{ClientSends("TOP 1 5"),
-                    ServerSays("+OK\r\nFrom: \x1B]0;owned\x07<evil@example.org>\r\n"
-                               "Subject: \x1B[2J\tcleared\xFF\r\nDate: today\r\n\r\n.\r\n"),
-                    ClientSends("LIST"), ServerSays("+OK\r\n1 77\r\n.\r\n"), ClientSends("QUIT"),
-                    ClientCloses()});
+        std::vector{
+            ClientSends("TOP 1 5"),
+            ServerSays(
+                "+OK\r\nFrom: \x1B]0;owned\x07<evil@example.org>\r\n"
+                "Subject: \x1B[2J\tcleared\xFF\r\nDate: =?UTF-8?Q?=1B]0;x=07?=\r\n\r\n.\r\n"),
+            ClientSends("LIST"), ServerSays("+OK\r\n1 77\r\n.\r\n"), ClientSends("QUIT"),
+            ClientCloses()});
     UsePeer(peer);
     const SRun run = Run({"--check"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out,
-              "1\t\\x1b]0;owned\\x07<evil@example.org>\t\\x1b[2J\\tcleared\\xff\ttoday\t77\n");
+    EXPECT_EQ(
+        run.out,
+        "1\t\\x1b]0;owned\\x07<evil@example.org>\t\\x1b[2J cleared\xC3\xBF\t\\x1b]0;x\\x07\t77\n")
+        << "a Latin-1 byte is read as such; an escape from an encoded word is escaped too";
 }
 
 TEST_F(HeadlessAppTest, AWrongPasswordFailsWithTheServersRefusal) {
