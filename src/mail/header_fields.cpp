@@ -134,13 +134,11 @@ SSenderParts ParseSender(const std::string& from) {
 
 std::string SenderDisplayName(const std::string& from) {
     SSenderParts parts = ParseSender(from);
-    if (!parts.strName.empty()) {
-        return parts.strName;
+    // Without an address the text is no sender the library could read (a placeholder, say).
+    if (parts.strAddress.empty()) {
+        return from;
     }
-    if (!parts.strAddress.empty()) {
-        return parts.strAddress;
-    }
-    return from;
+    return parts.strName.empty() ? parts.strAddress : parts.strName;
 }
 
 std::optional<SMailDate> ParseMailDate(const std::string& date) {

@@ -39,7 +39,8 @@ struct SSenderParts {
 };
 SSenderParts ParseSender(const std::string& from);
 
-// The name to show for a sender: its display name, else its address, else the text itself.
+// The name to show for a sender: its display name, else its address; the text itself when it
+// holds no address.
 std::string SenderDisplayName(const std::string& from);
 
 // A moment as a message's Date field gives it: seconds since 1970 (UTC) and the sender's

@@ -480,7 +480,7 @@ TEST_F(FrameTest, ViewAndDeleteNeedIdleAndASelectedRow) {
     EXPECT_FALSE(m_frame.IsCommandEnabled(ID_MAIL_VIEW_SELECTED));
     Command(ID_MAIL_DELETE_SELECTED);
     EXPECT_EQ(State(), STATE_IDLE);
-    EXPECT_FALSE(m_frame.IsCommandEnabled(ID_VIEW_LIST_FONT));
+    EXPECT_TRUE(m_frame.IsCommandEnabled(ID_VIEW_LIST_FONT));
     EXPECT_TRUE(m_frame.IsCommandEnabled(ID_MAIL_NOTIFY));
 }
 

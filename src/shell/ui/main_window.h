@@ -138,6 +138,8 @@ private:
     void ToggleBar(QWidget& bar, bool& bSetting);
     void ToggleMinimised();
     void ShowAbout();
+    // The font dialog for the list; the chosen font is shown and kept in "ListView Font".
+    void ChooseListFont();
     // Every menu whose command items follow the window: the menu bar and the added pop-ups.
     std::vector<QWidget*> CommandMenus() const;
     bool IsCommandEnabled(UINT id) const;

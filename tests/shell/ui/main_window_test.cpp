@@ -179,6 +179,9 @@ TEST_F(MainWindowTest, MenusHoldTheItemsOfTheMenuTableWithTheirTexts) {
     const std::vector<SShownItem> expected{
         {"&File", ID_FILE_CLEAR_MAIL, "&Clear Mail Window"},
         {"&File", 0, ""},
+        {"&File", ID_FILE_PRINT, "&Print..."},
+        {"&File", ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
+        {"&File", 0, ""},
         {"&File", ID_APP_EXIT, "E&xit"},
         {"&Mail", ID_MAIL_OPTIONS, "&Mail Options"},
         {"&Mail", ID_MAIL_NOTIFY, "&Enable Notify"},
@@ -219,7 +222,7 @@ TEST_F(MainWindowTest, EnabledStatesFollowTheFrameThroughACheck) {
     const std::vector<int> buttons{0, 2, 3, 5, 6, 8, 10, 11, 13};
     Settle();
     EXPECT_EQ(MenuEnabled(commands),
-              (std::vector<bool>{true, true, true, true, false, false, false, true}));
+              (std::vector<bool>{true, true, true, true, false, false, true, true}));
     EXPECT_TRUE(MenuAction(ID_MAIL_CHECK).isEnabled());
     EXPECT_EQ(ButtonsEnabled(buttons),
               (std::vector<bool>{true, true, false, false, false, true, true, true, true}));
@@ -232,7 +235,7 @@ TEST_F(MainWindowTest, EnabledStatesFollowTheFrameThroughACheck) {
     EXPECT_EQ(MenuAction(ID_MAIL_STOP).text(), "&Stop Mail Transfer");
     EXPECT_TRUE(MenuAction(ID_MAIL_STOP).isEnabled());
     EXPECT_EQ(MenuEnabled(commands),
-              (std::vector<bool>{false, false, true, true, false, false, false, true}));
+              (std::vector<bool>{false, false, true, true, false, false, true, true}));
     EXPECT_EQ(ButtonsEnabled(buttons),
               (std::vector<bool>{false, false, true, false, false, false, true, true, true}));
     QAction* trayStop = FindCommandAction(m_pFrontEnd->Tray().Menu(), ID_MAIL_STOP);
@@ -247,7 +250,7 @@ TEST_F(MainWindowTest, EnabledStatesFollowTheFrameThroughACheck) {
     EXPECT_EQ(FindCommandAction(*Window().menuBar(), ID_MAIL_STOP), nullptr);
     // Row 0 is selected after the check, so view and delete may run.
     EXPECT_EQ(MenuEnabled(commands),
-              (std::vector<bool>{true, true, true, true, true, true, false, true}));
+              (std::vector<bool>{true, true, true, true, true, true, true, true}));
     EXPECT_EQ(ButtonsEnabled(buttons),
               (std::vector<bool>{true, true, false, true, true, true, true, true, true}));
     EXPECT_EQ(Window().windowTitle(), "Larkbell - 2 Messages in Box");
