@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
+#include <algorithm>
 
 #include "dialup/ras_link.h"
 #include "mailbox/email_doc.h"
@@ -495,7 +496,10 @@ void CMainWindow::PlaceAndShow(const std::string& windowPosition, bool bMinimize
     const SWindowRect rect = ParseWindowPosition(windowPosition);
     m_bPlaced = true;
     move(rect.nLeft, rect.nTop);
-    resize(rect.Width(), rect.Height());
+    // Never placed before: wide enough for both columns of the list in its font.
+    const int width =
+        windowPosition.empty() ? std::max(rect.Width(), sizeHint().width()) : rect.Width();
+    resize(width, rect.Height());
     if (bMinimized) {
         setAttribute(Qt::WA_ShowWithoutActivating, true);
         setWindowState(Qt::WindowMinimized);
