@@ -191,6 +191,42 @@ TEST_F(HeadlessAppTest, JsonGivesCountNewMailAndTheMessages) {
     EXPECT_EQ(Run({"--check", "--json"}).out, "{\"count\":0,\"new_mail\":false,\"messages\":[]}\n");
 }
 
+// Two messages whose headers need reading as mail programs do.
+std::vector<SPeerStep> EncodedHeadersCheck() {
+    return FrameLogin(2) +
+           std::vector{ClientSends("TOP 1 5"),
+                       ServerSays("+OK\r\nfrom: =?ISO-8859-1?Q?J=F6rg?= <j@example.org>\r\n"
+                                  "SUBJECT: =?UTF-8?B?R3LDvMOfZQ==?=\r\n\tfolded\r\n"
+                                  "Date: Sun, 29 Sep 2024 21:13:14 +0530 (IST)\r\n\r\n"
+                                  "Subject: not this\r\n.\r\n"),
+                       ClientSends("TOP 2 5"),
+                       ServerSays("+OK\r\nSubject:Hello\r\nDate: whenever\r\n\r\n.\r\n"),
+                       ClientSends("LIST"),
+                       ServerSays("+OK\r\n1 100\r\n2 200\r\n.\r\n"),
+                       ClientSends("QUIT"),
+                       ClientCloses()};
+}
+
+TEST_F(HeadlessAppTest, TheListingShowsTheDecodedTexts) {
+    CScriptedPopPeer peer(EncodedHeadersCheck());
+    UsePeer(peer);
+    EXPECT_EQ(Run({"--check"}).out,
+              "1\tJ\xC3\xB6rg <j@example.org>\tGr\xC3\xBC\xC3\x9F"
+              "e folded\t"
+              "Sun, 29 Sep 2024 21:13:14 +0530 (IST)\t100\n"
+              "2\tNo Author\tHello\twhenever\t200\n");
+
+    CScriptedPopPeer json(EncodedHeadersCheck());
+    UsePeer(json);
+    EXPECT_EQ(Run({"--check", "--json"}).out,
+              "{\"count\":2,\"new_mail\":true,\"messages\":[{\"index\":1,\"from\":\"J\xC3\xB6rg "
+              "<j@example.org>\",\"subject\":\"Gr\xC3\xBC\xC3\x9F"
+              "e folded\",\"date\":\"Sun, 29 "
+              "Sep 2024 21:13:14 +0530 (IST)\",\"date_iso\":\"2024-09-29T21:13:14+05:30\","
+              "\"size\":100},{\"index\":2,\"from\":\"No Author\",\"subject\":\"Hello\","
+              "\"date\":\"whenever\",\"date_iso\":null,\"size\":200}]}\n");
+}
+
 TEST_F(HeadlessAppTest, HostileHeadersArePrintedHarmlessly) {
     CScriptedPopPeer peer(
         FrameLogin(1) +

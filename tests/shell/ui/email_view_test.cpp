@@ -179,6 +179,29 @@ TEST_F(EmailViewTest, PaintsTheSelectedBandInTheHighlightColours) {
     EXPECT_FALSE(AnyPixel(picture, date, [](QColor pixel) { return pixel.lightness() < 60; }));
 }
 
+TEST_F(EmailViewTest, InADarkPaletteEveryTextStandsOutFromItsBackground) {
+    QPalette dark = m_pView->palette();
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    m_pView->setPalette(dark);
+    Fill({MailWith("ann@example.org", "subject", "Mon, 1 Jan 2024", 20)});
+    ShowSized(4, 120);
+    const QImage picture = Picture();
+    const SEmailRowLayout layout = m_pView->Layout();
+    const int h = RowHeight();
+    const auto brightest = [&](const QRect& area) {
+        int most = 0;
+        AnyPixel(picture, area, [&](QColor pixel) {
+            most = std::max(most, pixel.lightness());
+            return false;
+        });
+        return most;
+    };
+    EXPECT_GT(brightest(QRect(0, 0, layout.nFirstWidth, h - 2)), 180) << "sender and subject";
+    EXPECT_GT(brightest(QRect(layout.nSecondX, 0, layout.nSecondWidth, h - 2)), 120)
+        << "date and size";
+}
+
 // Both columns in sight at any width: the date and size against the right edge, the sender
 // and subject cut with "…" before them.
 TEST_F(EmailViewTest, BothColumnsAreInSightAt300And500And1200Pixels) {
