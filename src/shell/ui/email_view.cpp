@@ -257,17 +257,31 @@ void CEmailView::OnUpdate(std::uint16_t nHint, const CEmailHint* pHint) {
     RememberPlace(verticalScrollBar()->value());
 }
 
+SEmailRowTexts CEmailView::ShownTexts(const CMailEntry& entry) const {
+    SEmailRowTexts texts;
+    texts.strFrom = DisplayText(SenderDisplayName(entry.m_strFrom));
+    texts.strDate = ShortDateText(entry.m_strDate, Now(), m_zone, m_locale);
+    texts.strSubject = DisplayText(entry.m_strSubject);
+    texts.strSize = ListSizeText(entry.m_dwSize, m_locale);
+    return texts;
+}
+
+SEmailPrintTexts CEmailView::FullTexts(const CMailEntry& entry) const {
+    SEmailPrintTexts texts;
+    texts.strFrom = DisplayText(entry.m_strFrom);
+    texts.strDate = FullDateText(entry.m_strDate, m_zone, m_locale);
+    texts.strSubject = DisplayText(entry.m_strSubject);
+    texts.strSize = QString::fromStdString(FormatMailSize(entry.m_dwSize));
+    return texts;
+}
+
 SEmailRowTexts CEmailView::RowTexts(int row) const {
     const std::optional<CMailEntry> entry = EntryAt(row);
     if (!entry) {
         return {};
     }
-    SEmailRowTexts texts;
-    texts.strFrom = DisplayText(SenderDisplayName(entry->m_strFrom));
-    texts.strDate = ShortDateText(entry->m_strDate, Now(), m_zone, m_locale);
-    texts.strSubject = DisplayText(entry->m_strSubject);
-    texts.strSize = ListSizeText(entry->m_dwSize, m_locale);
-    const SEmailPrintTexts full = PrintTexts(row);
+    SEmailRowTexts texts = ShownTexts(*entry);
+    const SEmailPrintTexts full = FullTexts(*entry);
     texts.strToolTip = Label(IDS_DLG_MAIL_FROM) + QLatin1Char(' ') + full.strFrom +
                        QLatin1Char('\n') + Label(IDS_DLG_MAIL_DATE) + QLatin1Char(' ') +
                        full.strDate + QLatin1Char('\n') + Label(IDS_DLG_MAIL_SUBJECT) +
@@ -278,15 +292,7 @@ SEmailRowTexts CEmailView::RowTexts(int row) const {
 
 SEmailPrintTexts CEmailView::PrintTexts(int row) const {
     const std::optional<CMailEntry> entry = EntryAt(row);
-    if (!entry) {
-        return {};
-    }
-    SEmailPrintTexts texts;
-    texts.strFrom = DisplayText(entry->m_strFrom);
-    texts.strDate = FullDateText(entry->m_strDate, m_zone, m_locale);
-    texts.strSubject = DisplayText(entry->m_strSubject);
-    texts.strSize = QString::fromStdString(FormatMailSize(entry->m_dwSize));
-    return texts;
+    return entry ? FullTexts(*entry) : SEmailPrintTexts{};
 }
 
 SEmailRowLayout CEmailView::Layout() const {
@@ -337,15 +343,16 @@ void CEmailView::DrawRow(const SRowCanvas& canvas, int row, int y, bool bSelecte
     QString second;
     QString secondBelow;
     SEmailRowLayout layout;
+    const CMailEntry entry = EntryAt(row).value_or(CMailEntry{});
     if (canvas.bPrinting) {
-        const SEmailPrintTexts texts = PrintTexts(row);
+        const SEmailPrintTexts texts = FullTexts(entry);
         first = texts.strFrom;
         firstBelow = texts.strSubject;
         second = texts.strDate;
         secondBelow = texts.strSize;
         layout = LayoutFor(a, canvas.rcClip.width(), PRINT_SECOND_CHARS);
     } else {
-        const SEmailRowTexts texts = RowTexts(row);
+        const SEmailRowTexts texts = ShownTexts(entry);
         first = texts.strFrom;
         firstBelow = texts.strSubject;
         second = texts.strDate;

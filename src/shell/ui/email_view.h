@@ -176,6 +176,9 @@ private:
     void OnRightButtonUp(int row, const QPoint& globalPoint);
     // Hands `command` to the host when a row is selected.
     void RunOnSelection(UINT command);
+    // The texts of `entry` as the row shows them (no tip), and whole.
+    SEmailRowTexts ShownTexts(const CMailEntry& entry) const;
+    SEmailPrintTexts FullTexts(const CMailEntry& entry) const;
     // The entry of `row`, or nothing.
     std::optional<CMailEntry> EntryAt(int row) const;
     // Remembers the selected message and its distance from the window's top, with the

@@ -134,6 +134,11 @@ TEST_F(EmailViewTest, RowsShowTheSendersNameTheLocalDateShortAndTheSize) {
         << tip.toStdString();
     EXPECT_TRUE(tip.contains("Subject: subject")) << tip.toStdString();
     EXPECT_TRUE(tip.contains("Size: 11264 bytes")) << tip.toStdString();
+    // Paper shows the texts whole.
+    const SEmailPrintTexts paper = m_pView->PrintTexts(1);
+    EXPECT_EQ(paper.strFrom, QStringLiteral(u"J\u00F6rg <j@example.org>"));
+    EXPECT_EQ(paper.strSize, "11264 bytes");
+    EXPECT_TRUE(tip.contains("Date: " + paper.strDate)) << tip.toStdString();
     EXPECT_EQ(m_pView->RowTexts(6).strSize, QString());
     EXPECT_EQ(m_pView->RowTexts(-1).strFrom, QString());
 }
