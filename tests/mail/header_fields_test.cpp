@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -66,6 +69,28 @@ TEST(HeaderFieldsTest, DatesReadAndWrittenInRfc3339) {
     ASSERT_TRUE(moment);
     EXPECT_EQ(moment->nUnixSeconds, 1727624594);
     EXPECT_EQ(moment->nOffsetMinutes, 330);
+}
+
+// The worker reads headers while the window reads dates: the library is made ready once,
+// whichever thread comes first. Each test runs in a process of its own, so here the threads
+// meet the library unprepared.
+TEST(HeaderFieldsTest, ThreadsMayReadAtOnceFromTheStart) {
+    std::vector<std::thread> threads;
+    std::atomic<int> right{0};
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&right, i] {
+            const SHeaderFields fields =
+                ParseHeaderFields("Subject: =?UTF-8?Q?n=C2=B0" + std::to_string(i) + "?=\r\n");
+            const bool dated = ParseMailDate("Mon, 1 Jan 2024 10:00:00 +0000").has_value();
+            if (fields.strSubject == "n\xC2\xB0" + std::to_string(i) && dated) {
+                right.fetch_add(1);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(right.load(), 8);
 }
 
 }  // namespace
