@@ -45,7 +45,8 @@ SEmailRowLayout LayoutFor(int charWidth, int width, int secondChars) {
     // Against the right edge, one half cell inside it, when the nominal place does not fit.
     const int againstEdge = width - layout.nSecondWidth - a / 2;
     layout.nSecondX = std::max(lowest, std::min(nominal, againstEdge));
-    layout.nFirstWidth = layout.nSecondX - a;
+    layout.nFirstX = a / 2;
+    layout.nFirstWidth = layout.nSecondX - a - layout.nFirstX;
     return layout;
 }
 
@@ -364,8 +365,8 @@ void CEmailView::DrawRow(const SRowCanvas& canvas, int row, int y, bool bSelecte
     };
     const int line1 = y + LIST_ROW_MARGIN + qCeil(metrics.ascent());
     const int line2 = line1 + h;
-    painter.drawText(0, line1, cut(first, layout.nFirstWidth));
-    painter.drawText(0, line2, cut(firstBelow, layout.nFirstWidth));
+    painter.drawText(layout.nFirstX, line1, cut(first, layout.nFirstWidth));
+    painter.drawText(layout.nFirstX, line2, cut(firstBelow, layout.nFirstWidth));
     painter.setPen(secondary);
     painter.drawText(layout.nSecondX, line1, cut(second, layout.nSecondWidth));
     painter.drawText(layout.nSecondX, line2, cut(secondBelow, layout.nSecondWidth));

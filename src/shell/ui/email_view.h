@@ -49,6 +49,7 @@ inline constexpr int LIST_ROW_EXTRA = 2 * LIST_ROW_MARGIN + 1;
 
 // Where the two columns of a row go in a view `width` pixels wide (x from the row's left).
 struct SEmailRowLayout {
+    int nFirstX = 0;  // half a cell in from the left edge
     int nFirstWidth = 0;
     int nSecondX = 0;
     int nSecondWidth = 0;

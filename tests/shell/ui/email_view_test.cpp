@@ -227,8 +227,8 @@ TEST_F(EmailViewTest, BothColumnsAreInSightAt300And500And1200Pixels) {
         const SEmailRowLayout layout = m_pView->Layout();
         EXPECT_EQ(m_pView->horizontalScrollBar()->maximum(), 0) << width;
         EXPECT_LE(layout.nSecondX + layout.nSecondWidth, width) << width;
-        EXPECT_GE(layout.nFirstWidth, LIST_MIN_FIRST_CHARS * a) << width;
-        EXPECT_LT(layout.nFirstWidth, layout.nSecondX) << width;
+        EXPECT_GE(layout.nFirstWidth, LIST_MIN_FIRST_CHARS * a - a / 2) << width;
+        EXPECT_LT(layout.nFirstX + layout.nFirstWidth, layout.nSecondX) << width;
         if (width >= NominalRowWidth(a)) {
             EXPECT_EQ(layout.nSecondX, LIST_SECOND_COLUMN * a) << width;
         }
@@ -252,7 +252,7 @@ TEST_F(EmailViewTest, BothColumnsAreInSightAt300And500And1200Pixels) {
              {std::pair(texts.strFrom, line1), std::pair(texts.strSubject, line2)}) {
             const QString cut = metrics.elidedText(text, Qt::ElideRight, layout.nFirstWidth);
             EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << width;
-            const int end = qCeil(metrics.horizontalAdvance(cut));
+            const int end = layout.nFirstX + qCeil(metrics.horizontalAdvance(cut));
             EXPECT_TRUE(inked(end - 2 * a, end, top)) << width;
             EXPECT_FALSE(inked(end + 2, layout.nSecondX - 1, top)) << width;
         }
