@@ -24,6 +24,7 @@
 #include "res/menu_table.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "shell/ui/command_menu.h"
 #include "shell/ui/print_rows.h"
 
 namespace {
@@ -448,7 +449,11 @@ void CEmailView::OnRightButtonUp(int row, const QPoint& globalPoint) {
     menu.setObjectName(QStringLiteral("POPUP2"));
     for (const SMenuItem& item : ListMenuItems()) {
         if (item.eKind == EMenuItem::COMMAND) {
-            menu.addAction(TableText(item.nTextId))->setData(item.nCommand);
+            QAction* action = menu.addAction(TableText(item.nTextId));
+            action->setData(item.nCommand);
+            // Shown only: the list itself handles Enter and Delete.
+            action->setShortcut(CommandShortcut(item.nCommand));
+            action->setShortcutContext(Qt::WidgetShortcut);
         } else if (item.eKind == EMenuItem::SEPARATOR) {
             menu.addSeparator();
         }

@@ -261,6 +261,11 @@ void CMainWindow::RunCommand(UINT id) {
 
 void CMainWindow::AddCommandMenu(QMenu& menu) {
     m_arAddedMenus.emplace_back(&menu);
+    // The keys are the window's; a pop-up only shows them.
+    for (QAction* action : CommandActions(menu)) {
+        action->setShortcut(CommandShortcut(ActionCommand(*action)));
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
     connect(&menu, &QMenu::triggered, this,
             [this](QAction* action) { RunCommand(ActionCommand(*action)); });
     connect(&menu, &QMenu::aboutToShow, this, &CMainWindow::UpdateCommandStates);
