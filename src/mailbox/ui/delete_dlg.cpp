@@ -47,7 +47,6 @@ CDeleteDlg::CDeleteDlg(QWidget* parent, const std::string& strFrom, const std::s
     // Deleting cannot be undone: Enter, or a key pressed by mistake, must not do it.
     confirm->setAutoDefault(false);
     cancel->setDefault(true);
-    cancel->setFocus();
     layout->addLayout(buttons);
 
     connect(confirm, &QPushButton::clicked, this, [this] { done(IDC_DELETE_CONFIRM); });

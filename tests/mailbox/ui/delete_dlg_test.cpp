@@ -78,9 +78,16 @@ TEST_F(DeleteDlgTest, EveryWayOfEndingGivesItsResult) {
     for (const SEndCase& c : cases) {
         CDeleteDlg dialog(nullptr, "a@example.org", "today", "hello", 10);
         bool wasActive = false;
-        AnswerModal<CDeleteDlg>([&](CDeleteDlg& shown) {
-            wasActive = shown.isActiveWindow();
-            c.end(shown);
+        // Activation follows showing through the window system's events: the answer waits for
+        // it, then ends the dialog either way.
+        WhenLoopRuns([&] {
+            auto* shown = dynamic_cast<CDeleteDlg*>(QApplication::activeModalWidget());
+            if (shown == nullptr || !shown->isVisible()) {
+                return false;
+            }
+            wasActive = PumpEventsUntil([shown] { return shown->isActiveWindow(); });
+            c.end(*shown);
+            return true;
         });
         EXPECT_EQ(dialog.exec(), c.result) << c.name;
         EXPECT_TRUE(wasActive) << c.name;
