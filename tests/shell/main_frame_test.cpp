@@ -311,8 +311,12 @@ TEST_F(FrameTest, TheWatchdogStopsAnOperationAtItsHundredAndFirstTick) {
     EXPECT_EQ(State(), STATE_TRANSFER);
     EXPECT_EQ(m_frame.GetWatchdog(), WATCHDOG_LIMIT);
     Advance(WATCHDOG_TIMER_MS);
-    EXPECT_EQ(State(), STATE_CANCELLING);
+    // The stop is asked for at once; the worker, woken by it, may already have reported
+    // within the same dispatch, so the state is cancelling or already idle.
+    EXPECT_TRUE(m_frame.Session().m_bCancel.load());
+    EXPECT_NE(State(), STATE_TRANSFER);
     PumpUntilEnds(1);
+    EXPECT_EQ(State(), STATE_IDLE);
     EXPECT_EQ(m_window.Status(), "Mail transfer cancelled by user's request");
 }
 
