@@ -158,8 +158,9 @@ private:
     // socket's. As CPopSocket::Receive.
     int ReceiveChunk(char* buffer, int capacity);
 
-    // Pipelining: sends commands from `next` (at `sent`, up to `count`) while the window has
-    // room, then `then` once after the last; false when sending failed (reported).
+    // Pipelining: sends command(sent), command(sent + 1), ... (up to `count`) in one write
+    // while the window has room, then the multi-line command `then` once after the last
+    // (`bThenSent` records it); false when sending failed (reported).
     bool FillWindow(std::size_t& sent, std::size_t count,
                     const std::function<std::string(std::size_t)>& command, bool bMultiLine,
                     const std::string& then, bool& bThenSent);
