@@ -38,7 +38,7 @@ void CRecordingFrame::TakeListingReport() {
 
 LRESULT CRecordingFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const std::string w = std::to_string(static_cast<int>(static_cast<LPARAM>(wParam)));
-    if (message != WM_TIMER && message != WM_HOST_RESOLVED) {
+    if (message != WM_TIMER && message != WM_HOST_RESOLVED && message != WM_DESTROY) {
         TakeListingReport();
     }
     switch (message) {
@@ -280,6 +280,7 @@ MailboxTest::MailboxTest() {
 }
 
 MailboxTest::~MailboxTest() {
+    m_frame.m_pDoc = nullptr;
     m_pDoc.reset();
     m_pSession.reset();
     m_loop.DestroyWindow(m_hMainWnd);
