@@ -10,7 +10,10 @@
 
 namespace {
 
-constexpr std::int64_t UNSIGNED_MAX = std::numeric_limits<std::uint32_t>::max();
+// The stored form of an unsigned value is its 32-bit pattern, so a hand-written "-5" would
+// read as 4294967291: values from 2^31 up are kept out, and a negative text reads as the
+// default like any other value out of range.
+constexpr std::int64_t UNSIGNED_MAX = std::numeric_limits<std::int32_t>::max();
 
 constexpr SSettingDescriptor Flag(const char* pszGroup, const char* pszName,
                                   bool CSettings::*pMember, bool bDefault) {
@@ -116,7 +119,54 @@ ESetResult ParseDecimal(std::string_view text, bool bSigned, std::int64_t* pnVal
     return error == std::errc() ? ESetResult::OK : ESetResult::OUT_OF_RANGE;
 }
 
+// The length of the UTF-8 sequence that starts at `text[at]`, 0 when none does.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at) {
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t nLength = 0;
+    char32_t code = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        nLength = 2;
+        code = lead & 0x1fu;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        nLength = 3;
+        code = lead & 0x0fu;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        nLength = 4;
+        code = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (at + nLength > text.size()) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < nLength; ++i) {
+        if ((byte(at + i) & 0xc0u) != 0x80u) {
+            return 0;
+        }
+        code = (code << 6) | (byte(at + i) & 0x3fu);
+    }
+    const char32_t minimum = nLength == 3 ? 0x800 : 0x10000;
+    const bool bOverlong = nLength > 2 && code < minimum;
+    const bool bSurrogate = code >= 0xd800 && code <= 0xdfff;
+    return bOverlong || bSurrogate || code > 0x10ffff ? 0 : nLength;
+}
+
 }  // namespace
+
+bool IsUtf8Text(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t nLength = Utf8SequenceAt(text, at);
+        if (nLength == 0) {
+            return false;
+        }
+        at += nLength;
+    }
+    return true;
+}
 
 std::span<const SSettingDescriptor> SettingDescriptors() {
     return DESCRIPTORS;
@@ -174,6 +224,9 @@ ESetResult ParseSetting(CSettings& settings, const SSettingDescriptor& descripto
         case ESettingKind::PASSWORD:
             return ESetResult::PASSWORD;
         case ESettingKind::TEXT:
+            if (!IsUtf8Text(text)) {
+                return ESetResult::NOT_UTF8;
+            }
             settings.*std::get<std::string CSettings::*>(descriptor.member) = std::string(text);
             return ESetResult::OK;
         default:

@@ -1,12 +1,18 @@
-// The record of every user option, read from the profile store once at start-up and written
-// back whole.
+// The record of every user option, read from the profile store once at start-up; what the
+// program changes is written back, and nothing else.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "settings/password_cipher.h"
+#include "settings/password_key.h"
 #include "settings/profile_store.h"
+
+struct SSettingDescriptor;
 
 // Values of "Security" ([POP]).
 constexpr int SECURITY_NONE = 0;  // plain POP3
@@ -21,28 +27,60 @@ constexpr const char* SECTION_NOTIFY = "Notify";
 constexpr const char* SECTION_USER_INTERFACE = "User Interface";
 constexpr const char* SECTION_REMOTE_ACCESS = "Remote Access";
 
+// What a stored password is, as last read or written.
+enum class EStoredPassword {
+    NONE,        // no stored text, or the stored form of the empty password
+    READABLE,    // a password that the key at hand deciphers
+    UNREADABLE,  // a stored text that the key at hand cannot decipher (no key, another key,
+                 // a garbled text); it stays as it is until a new password is set
+};
+
 class CSettings {
 public:
     // Builds the top section ("Settings" for profile 0, else "Settings_<profile>" in unsigned
     // decimal) and reads every value from `store` (missing or unreadable ones take their
-    // defaults). `store` and `cipher` must outlive the record.
+    // defaults), the passwords with `key`. `store` and `key` must outlive the record.
+    CSettings(IProfileStore& store, IPasswordKey& key, std::uint32_t profile);
+
+    // The same with a key that is always at hand; `cipher` must outlive the record.
     CSettings(IProfileStore& store, const CPasswordCipher& cipher, std::uint32_t profile);
 
-    // Writes the whole profile once more.
+    // Writes what changed once more.
     ~CSettings();
 
     CSettings(const CSettings&) = delete;
     CSettings& operator=(const CSettings&) = delete;
 
-    // Gives every field its stored value or its default, in the fixed reading order.
+    // Gives every field its stored value or its default, in the fixed reading order, and
+    // takes these as the values read: a later write stores only what differs from them.
     void ReadProfile();
 
-    // Writes every value, in the fixed writing order, the POP3 "Password" last (the encoding
-    // of the empty text when "Save Password" is off), then flushes the store. Failures are
-    // ignored: the fields keep their values and the next call tries again.
-    void WriteProfile();
+    // Writes the values that this program changed since they were read (or last written), in
+    // the fixed writing order, the POP3 "Password" last, then flushes the store. What the
+    // program did not change is left as it stands in the store, so a change made meanwhile by
+    // another process survives. The POP3 "Password" counts as changed when its stored form
+    // changed: the password, or the empty text when "Save Password" is off. A stored password
+    // that could not be read is never rewritten unless a new password was set. Failures: the
+    // fields keep their values, the next call tries again, and false is returned with the
+    // reason in WriteProblem(). Nothing changed: nothing is written, true.
+    bool WriteProfile();
 
-    // The stored text of a clear password, and back (see CPasswordCipher).
+    // Why the last WriteProfile failed, one line; empty after one that succeeded.
+    const std::string& WriteProblem() const { return m_strWriteProblem; }
+
+    // Counts the value of `descriptor` as changed at the next write even when it equals what
+    // was read: for a password set anew to the text it seemed to hold (an unreadable stored
+    // password reads as empty, and the user may set the empty one).
+    void MarkChanged(const SSettingDescriptor& descriptor);
+
+    // What the stored password of `descriptor` (one of the two "Password" values) is.
+    EStoredPassword StoredPassword(const SSettingDescriptor& descriptor) const;
+
+    // Where the key of the stored passwords is kept, for messages.
+    std::string KeyLocation() const { return m_pKey->Location(); }
+
+    // The stored text of a clear password, and back (see CPasswordCipher), with the key at
+    // hand: empty texts when there is none.
     std::string EncodePassword(const std::string& clear) const;
     std::string DecodePassword(const std::string& stored) const;
 
@@ -100,9 +138,25 @@ public:
     std::uint32_t m_dwDialUpInterval{};  // "Dial-Up Interval", minutes
 
 private:
+    // A value as the program holds it in memory; a password in its stored form, clear.
+    using Value = std::variant<int, std::uint32_t, bool, std::string>;
+
+    // The value of `descriptor` as it would be stored now (a password clear).
+    Value CurrentValue(const SSettingDescriptor& descriptor) const;
+    // Stores `value` for `descriptor`; false when the store or the key refused it.
+    bool Store(const SSettingDescriptor& descriptor, const Value& value);
+    std::size_t IndexOf(const SSettingDescriptor& descriptor) const;
+
     IProfileStore& m_store;
-    const CPasswordCipher& m_cipher;
+    std::unique_ptr<IPasswordKey> m_pOwnKey;
+    IPasswordKey* m_pKey;
     std::string m_strTopSection;
+    // Per descriptor, in table order: the value as read or last written, whether the program
+    // marked it changed, and for passwords what the store holds.
+    std::vector<Value> m_read;
+    std::vector<bool> m_marked;
+    std::vector<EStoredPassword> m_stored;
+    std::string m_strWriteProblem;
 };
 
 // The process's one settings record. Calling it while none is registered is a programming

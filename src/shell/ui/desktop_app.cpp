@@ -14,9 +14,7 @@
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "settings/key_phrase.h"
-#include "settings/password_cipher.h"
-#include "settings/qsettings_profile_store.h"
-#include "settings/settings.h"
+#include "settings/profile_opener.h"
 #include "shell/config_command.h"
 #include "shell/password_prompt.h"
 #include "shell/signal_watcher.h"
@@ -106,16 +104,20 @@ int RunDesktop(const SCommandLine& line, int& argc, char** argv) {
     // The window goes to the tray; only the frame's closing ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const std::optional<std::string> keyPhrase = LoadOrCreateKeyPhrase(KeyFilePath());
-    if (!keyPhrase) {
-        std::cerr << "larkbell: the key file " << KeyFilePath()
-                  << " cannot be read or made; it must hold one line of text\n";
+    SOpenedProfile opened =
+        OpenProfile(SettingsFilePath(), KeyFilePath(), static_cast<std::uint32_t>(line.nProfile));
+    for (const std::string& warning : opened.warnings) {
+        std::cerr << "larkbell: " << warning << "\n";
+    }
+    if (!opened.pProfile) {
+        std::cerr << "larkbell: " << opened.strError << "\n";
         return EXIT_FAILED;
     }
-    CQSettingsProfileStore store(SettingsFilePath());
-    const CPasswordCipher cipher(*keyPhrase);
-    CSettings settings(store, cipher, static_cast<std::uint32_t>(line.nProfile));
-    const CSettingsRegistration registration(settings);
+    CSettings& settings = opened.pProfile->Settings();
+    const std::string note = UnreadablePasswordNote(settings);
+    if (!note.empty()) {
+        std::cerr << "larkbell: " << note << "\n";
+    }
 
     CRasLink rasLink;
     BindDialUp(rasLink);
