@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QLockFile>
 #include <QSettings>
 #include <QStringList>
 
@@ -20,10 +20,6 @@
 #include "settings/setting_descriptor.h"
 
 namespace {
-
-// How long a write waits for another process's write to end before it gives up (the next
-// Flush tries again). QLockFile removes the lock of a process that died holding it.
-constexpr int LOCK_TIMEOUT_MS = 30000;
 
 // QSettings separates groups with "/"; our sections use backslashes.
 QString KeyOf(const std::string& section, const std::string& name) {
@@ -148,6 +144,34 @@ private:
     std::string m_strPath;
 };
 
+// The exclusive lock of the writers of one settings file: flock on a lock file beside it,
+// which stays (removing it would let a waiting writer lock a file nobody else sees). The
+// kernel lets the next writer in the moment one ends, also when it died.
+class CWriteLock {
+public:
+    explicit CWriteLock(const std::string& path)
+        : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        while (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(m_fd);
+                m_fd = -1;
+            }
+        }
+    }
+    ~CWriteLock() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    CWriteLock(const CWriteLock&) = delete;
+    CWriteLock& operator=(const CWriteLock&) = delete;
+
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
 std::unique_ptr<QSettings> OpenIni(const std::string& path) {
     auto settings = std::make_unique<QSettings>(QString::fromStdString(path), QSettings::IniFormat);
     // Only this user's file counts; no system-wide file may slip values in.
@@ -267,8 +291,8 @@ bool CQSettingsProfileStore::Flush() {
     if (folder.empty() || !MakePrivateFolders(folder)) {
         return false;
     }
-    QLockFile lock(QString::fromStdString(target + ".lock"));
-    if (!lock.tryLock(LOCK_TIMEOUT_MS)) {
+    const CWriteLock lock(target + ".lock");
+    if (!lock.Held()) {
         return false;
     }
     const std::optional<std::string> current = ReadBytes(target);

@@ -46,8 +46,8 @@ public:
     bool WriteProfileString(const std::string& section, const std::string& name,
                             const std::string& strValue) override;
 
-    // Writes the values written since the last successful Flush, and only those: under the
-    // lock file beside the settings file (QSettings' own, "<file>.lock") the file is read
+    // Writes the values written since the last successful Flush, and only those: under an
+    // exclusive lock on the lock file beside the settings file ("<file>.lock") the file is read
     // again as it is now, the values are set in a copy of it (mode 0600 from the start) and
     // the copy is renamed over the file. Values, keys and sections that this store did not
     // write stay as they stand in the file. Nothing to write: the file is not touched.

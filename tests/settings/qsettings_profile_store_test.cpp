@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <iterator>
 #include <memory>
+#include <set>
 
 #include "file_helpers.h"
 #include "scoped_env.h"
@@ -230,10 +230,12 @@ TEST_F(QSettingsProfileStoreTest, AWriteKeepsWhatOthersWroteMeanwhile) {
     EXPECT_EQ(store->GetProfileString(POP, "Mystery", ""), "kept");
     EXPECT_EQ(store->GetProfileInt("Elsewhere\\Some", "Value", 0), 1);
     EXPECT_EQ(ModeOf(m_path), 0600);
-    // No copies or lock files are left behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_path.parent_path()),
-                            std::filesystem::directory_iterator()),
-              1);
+    // No copies are left behind; the lock file stays.
+    std::set<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(m_path.parent_path())) {
+        files.insert(entry.path());
+    }
+    EXPECT_EQ(files, (std::set<std::filesystem::path>{m_path, m_path.string() + ".lock"}));
 }
 
 TEST_F(QSettingsProfileStoreTest, TextThatIsNotUtf8IsRefusedNotChanged) {
