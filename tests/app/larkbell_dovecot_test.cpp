@@ -267,6 +267,8 @@ TEST_F(LarkbellDovecotTest, ACheckWithAPasswordTheKeyCannotReadSaysWhy) {
     EXPECT_FALSE(std::filesystem::exists(key));
     std::filesystem::rename(m_config / "moved.key", key);
     EXPECT_EQ(Run({"--check"}), 0) << Err();
+    EXPECT_EQ(Run({"--view", "1"}), 0) << Err();
+    EXPECT_EQ(ReadSettingsFile(), stored);
 }
 
 }  // namespace
