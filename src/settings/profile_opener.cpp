@@ -9,7 +9,7 @@ CProfile::CProfile(const std::string& settingsFile, const std::string& keyFile,
                    std::uint32_t profile)
     : m_store(settingsFile),
       m_key(keyFile),
-      m_settings(m_store, m_key, profile),
+      m_settings(m_store, m_key, profile, &m_keyring),
       m_registration(m_settings) {}
 
 SOpenedProfile OpenProfile(const std::string& settingsFile, const std::string& keyFile,
@@ -38,6 +38,10 @@ std::string UnreadablePasswordNote(const CSettings& settings) {
     const SSettingDescriptor* pPassword = FindSetting(SECTION_POP, "Password");
     if (settings.StoredPassword(*pPassword) != EStoredPassword::UNREADABLE) {
         return std::string();
+    }
+    if (settings.m_strPasswordStore == PASSWORD_STORE_KEYRING) {
+        return "the desktop keyring did not answer: " + settings.KeyringProblem() +
+               "; going on without the POP3 password";
     }
     return "the stored POP3 password cannot be read with the key file " + settings.KeyLocation() +
            " (the key file is missing, holds another key or the stored text is damaged); put "

@@ -1,6 +1,7 @@
-// One profile opened for a front end: the settings file's store, the key of its passwords,
-// the settings record read from them and published as the process's one record. The window,
-// the window-less commands and the settings commands all open their profile here.
+// One profile opened for a front end: the settings file's store, the key of its enciphered
+// passwords, the desktop's keyring, the settings record read from them and published as the
+// process's one record. The window, the window-less commands and the settings commands all open
+// their profile here.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "settings/key_file.h"
+#include "settings/keyring_secret_store.h"
 #include "settings/qsettings_profile_store.h"
 #include "settings/settings.h"
 
@@ -24,6 +26,7 @@ public:
 private:
     CQSettingsProfileStore m_store;
     CKeyFile m_key;
+    CKeyringSecretStore m_keyring;
     CSettings m_settings;
     CSettingsRegistration m_registration;
 };

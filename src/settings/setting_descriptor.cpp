@@ -53,6 +53,9 @@ const std::array DESCRIPTORS = {
         SECURITY_TLS),
     Int(SECTION_POP, "Port", &CSettings::m_nPort, 0, 0, 65535),
     Text(SECTION_POP, "CA File", &CSettings::m_strCaFile, ""),
+    // Its default depends on the desktop and on what is stored; see CSettings::ReadProfile.
+    SSettingDescriptor{SECTION_POP, "Password Store", ESettingKind::PASSWORD_STORE,
+                       &CSettings::m_strPasswordStore, 0, "", 0, 0, false},
 
     Text(SECTION_NOTIFY, "Wave Filename", &CSettings::m_strWaveFilename, "newmail.wav"),
     // The original's mail reader cannot run here; empty means the desktop's mail program.
@@ -194,6 +197,8 @@ const char* SettingKindName(ESettingKind kind) {
             return "text";
         case ESettingKind::PASSWORD:
             return "password";
+        case ESettingKind::PASSWORD_STORE:
+            return "keyring or file";
     }
     return "text";
 }
@@ -223,6 +228,12 @@ ESetResult ParseSetting(CSettings& settings, const SSettingDescriptor& descripto
     switch (descriptor.kind) {
         case ESettingKind::PASSWORD:
             return ESetResult::PASSWORD;
+        case ESettingKind::PASSWORD_STORE:
+            if (text != PASSWORD_STORE_KEYRING && text != PASSWORD_STORE_FILE) {
+                return ESetResult::NOT_A_CHOICE;
+            }
+            settings.m_strPasswordStore = std::string(text);
+            return ESetResult::OK;
         case ESettingKind::TEXT:
             if (!IsUtf8Text(text)) {
                 return ESetResult::NOT_UTF8;

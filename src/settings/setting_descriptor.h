@@ -13,11 +13,12 @@
 class CSettings;
 
 enum class ESettingKind {
-    INT,       // signed integer within [nMin, nMax]
-    UNSIGNED,  // unsigned integer within [nMin, nMax], stored as its 32-bit pattern
-    FLAG,      // 0 or 1 when written; any stored value other than 0 reads as on
-    TEXT,      // text, stored as it is
-    PASSWORD,  // clear in memory, stored enciphered
+    INT,             // signed integer within [nMin, nMax]
+    UNSIGNED,        // unsigned integer within [nMin, nMax], stored as its 32-bit pattern
+    FLAG,            // 0 or 1 when written; any stored value other than 0 reads as on
+    TEXT,            // text, stored as it is
+    PASSWORD,        // clear in memory, stored enciphered in the file or kept in the keyring
+    PASSWORD_STORE,  // where the passwords are kept: PASSWORD_STORE_KEYRING or _FILE
 };
 
 struct SSettingDescriptor {
@@ -56,6 +57,7 @@ enum class ESetResult {
     OUT_OF_RANGE,  // a number outside the value's range (flags: other than 0 or 1)
     PASSWORD,      // passwords are not set from text given this way
     NOT_UTF8,      // a text that is not valid UTF-8, which the settings file cannot hold
+    NOT_A_CHOICE,  // a "Password Store" other than "keyring" or "file"
 };
 
 // Whether `text` is valid UTF-8: no stray continuation bytes, no overlong forms, no

@@ -11,6 +11,7 @@
 #include "settings/password_cipher.h"
 #include "settings/password_key.h"
 #include "settings/profile_store.h"
+#include "settings/secret_store.h"
 
 struct SSettingDescriptor;
 
@@ -18,6 +19,10 @@ struct SSettingDescriptor;
 constexpr int SECURITY_NONE = 0;  // plain POP3
 constexpr int SECURITY_STLS = 1;  // plain connection upgraded with STLS
 constexpr int SECURITY_TLS = 2;   // TLS from the first byte
+
+// Values of "Password Store" ([POP]): where both passwords are kept.
+constexpr const char* PASSWORD_STORE_KEYRING = "keyring";  // the desktop's keyring
+constexpr const char* PASSWORD_STORE_FILE = "file";        // enciphered in the settings file
 
 // Group sections below a profile's top section.
 constexpr const char* SECTION_POP = "POP";
@@ -39,8 +44,11 @@ class CSettings {
 public:
     // Builds the top section ("Settings" for profile 0, else "Settings_<profile>" in unsigned
     // decimal) and reads every value from `store` (missing or unreadable ones take their
-    // defaults), the passwords with `key`. `store` and `key` must outlive the record.
-    CSettings(IProfileStore& store, IPasswordKey& key, std::uint32_t profile);
+    // defaults), the passwords from where "Password Store" says: enciphered in `store` with
+    // `key`, or in `pKeyring` (none: the keyring cannot be used). `store`, `key` and
+    // `pKeyring` must outlive the record.
+    CSettings(IProfileStore& store, IPasswordKey& key, std::uint32_t profile,
+              ISecretStore* pKeyring = nullptr);
 
     // The same with a key that is always at hand; `cipher` must outlive the record.
     CSettings(IProfileStore& store, const CPasswordCipher& cipher, std::uint32_t profile);
@@ -53,6 +61,8 @@ public:
 
     // Gives every field its stored value or its default, in the fixed reading order, and
     // takes these as the values read: a later write stores only what differs from them.
+    // "Password Store" not chosen yet: "file" when a password is stored enciphered, else
+    // "keyring" when the keyring answers, else "file"; stored at the next write, so it stays.
     void ReadProfile();
 
     // Writes the values that this program changed since they were read (or last written), in
@@ -63,6 +73,11 @@ public:
     // that could not be read is never rewritten unless a new password was set. Failures: the
     // fields keep their values, the next call tries again, and false is returned with the
     // reason in WriteProblem(). Nothing changed: nothing is written, true.
+    // With "Password Store" keyring a password goes to the keyring under PasswordItemKey and
+    // is read back; a keyring that fails is reported, never replaced by the file. A changed
+    // "Password Store" moves both passwords: each is written to the new place and read back
+    // before it is removed from the old one; when that fails, "Password Store" keeps its old
+    // value and nothing is removed.
     bool WriteProfile();
 
     // Why the last WriteProfile failed, one line; empty after one that succeeded.
@@ -75,6 +90,18 @@ public:
 
     // What the stored password of `descriptor` (one of the two "Password" values) is.
     EStoredPassword StoredPassword(const SSettingDescriptor& descriptor) const;
+
+    // For an UNREADABLE password, why: "stored, but unreadable with this key file (FILE)" or
+    // "unknown: the desktop keyring did not answer: ...".
+    std::string UnreadableText(const SSettingDescriptor& descriptor) const;
+
+    // The keyring's problem when the passwords could not be read from it; empty otherwise.
+    const std::string& KeyringProblem() const { return m_strKeyringProblem; }
+
+    // The key of a password's keyring item: "user@server:port" for the POP3 one, the dial-up
+    // entry's name (or "dial-up" without one) for the other, followed by " (profile N)"
+    // except in profile 0.
+    std::string PasswordItemKey(const SSettingDescriptor& descriptor) const;
 
     // Where the key of the stored passwords is kept, for messages.
     std::string KeyLocation() const { return m_pKey->Location(); }
@@ -102,6 +129,7 @@ public:
     int m_nSecurity{};               // "Security"
     int m_nPort{};                   // "Port", 0 = the default port of the security
     std::string m_strCaFile;         // "CA File", empty = the system's authorities
+    std::string m_strPasswordStore;  // "Password Store", PASSWORD_STORE_KEYRING or _FILE
     // [Checking]
     std::uint32_t m_dwUpdateInterval{};  // "Update Interval", seconds
     bool m_bAutoNotify{};                // "Auto Notify"
@@ -146,11 +174,26 @@ private:
     // Stores `value` for `descriptor`; false when the store or the key refused it.
     bool Store(const SSettingDescriptor& descriptor, const Value& value);
     std::size_t IndexOf(const SSettingDescriptor& descriptor) const;
+    // Reads a password from where the passwords are; `stored` is its text in the file.
+    void ReadPassword(const SSettingDescriptor& descriptor, const std::string& stored);
+    // Writes a password that changed, or moves it. False when it could not be stored; sets
+    // `bMoveFailed` when a move was wanted and did not happen. Items to remove from the
+    // keyring once the file holds the password go to `keyringRemovals`.
+    bool WritePassword(const SSettingDescriptor& descriptor, bool& bMoveFailed,
+                       std::vector<std::string>& keyringRemovals);
+    bool InKeyring() const { return m_strPasswordStore == PASSWORD_STORE_KEYRING; }
 
     IProfileStore& m_store;
     std::unique_ptr<IPasswordKey> m_pOwnKey;
     IPasswordKey* m_pKey;
+    ISecretStore* m_pKeyring = nullptr;
     std::string m_strTopSection;
+    // Where the passwords were read from (or last written to), and under which keys.
+    std::string m_strReadStore;
+    std::vector<std::string> m_readKeys;
+    std::string m_strKeyringProblem;
+    // "Password Store" was not in the store: decided at reading, kept with the first password.
+    bool m_bStoreUndecided = false;
     // Per descriptor, in table order: the value as read or last written, whether the program
     // marked it changed, and for passwords what the store holds.
     std::vector<Value> m_read;

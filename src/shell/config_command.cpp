@@ -11,7 +11,7 @@ namespace {
 
 std::string PasswordState(const CSettings& settings, const SSettingDescriptor& descriptor) {
     if (settings.StoredPassword(descriptor) == EStoredPassword::UNREADABLE) {
-        return "stored, but unreadable with this key file (" + settings.KeyLocation() + ")";
+        return settings.UnreadableText(descriptor);
     }
     const auto member = std::get<std::string CSettings::*>(descriptor.member);
     return (settings.*member).empty() ? "not set" : "set";
@@ -66,6 +66,10 @@ void ExplainSetFailure(ESetResult result, const SSettingDescriptor& descriptor,
                 err << " from " << descriptor.nMin << " to " << descriptor.nMax;
             }
             err << ", not \"" << value << "\"";
+            break;
+        case ESetResult::NOT_A_CHOICE:
+            err << "\"" << descriptor.pszName << "\" takes \"keyring\" or \"file\", not \"" << value
+                << "\"";
             break;
         case ESetResult::NOT_UTF8:
             err << "\"" << descriptor.pszName

@@ -30,6 +30,7 @@ const Names READ_ORDER = {
     {"POP", "Security"},
     {"POP", "Port"},
     {"POP", "CA File"},
+    {"POP", "Password Store"},
     {"Notify", "Wave Filename"},
     {"Notify", "External Mail Reader"},
     {"Notify", "Spawn Program Filename"},
@@ -79,6 +80,9 @@ Names Accesses(const CMemoryProfileStore& store, bool bWrites, const std::string
 // callers start with it off.
 void ChangeEveryValue(CSettings& settings) {
     for (const auto& descriptor : SettingDescriptors()) {
+        if (descriptor.kind == ESettingKind::PASSWORD_STORE) {
+            continue;  // it would move the passwords; see the tests of the keyring
+        }
         std::visit(
             [&](auto pMember) {
                 auto& value = settings.*pMember;
@@ -156,9 +160,12 @@ TEST_F(SettingsTest, ReadsAndWritesInTheFixedOrders) {
     m_store.ClearJournal();
     ChangeEveryValue(*settings);
     EXPECT_TRUE(settings->WriteProfile());
+    // The POP3 password last, then where the passwords are, decided with the first of them.
     Names writeOrder = READ_ORDER;
+    writeOrder.erase(writeOrder.begin() + 9);
     writeOrder.erase(writeOrder.begin() + 2);
     writeOrder.emplace_back("POP", "Password");
+    writeOrder.emplace_back("POP", "Password Store");
     EXPECT_EQ(Accesses(m_store, true, "Settings_3"), writeOrder);
     EXPECT_EQ(m_store.FlushCount(), 1);
 }
@@ -206,8 +213,9 @@ TEST_F(SettingsTest, ChangedValuesAreWrittenWithTheirTypes) {
         ASSERT_TRUE(value.has_value()) << group << " " << name;
         const auto* descriptor = FindSetting(group, name);
         ASSERT_NE(descriptor, nullptr);
-        const bool bText =
-            descriptor->kind == ESettingKind::TEXT || descriptor->kind == ESettingKind::PASSWORD;
+        const bool bText = descriptor->kind == ESettingKind::TEXT ||
+                           descriptor->kind == ESettingKind::PASSWORD ||
+                           descriptor->kind == ESettingKind::PASSWORD_STORE;
         EXPECT_EQ(std::holds_alternative<std::string>(*value), bText) << name;
     }
     EXPECT_EQ(m_store.Find("Settings\\Checking", "Update Interval"),
