@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "settings/memory_profile_store.h"
+#include "settings/memory_secret_store.h"
 #include "settings/qsettings_profile_store.h"
 #include "settings/setting_descriptor.h"
 #include "support/temp_dir.h"
@@ -420,6 +422,140 @@ TEST_F(SettingsTest, AnIntervalOutOfRangeReadsAsTheDefault) {
     }
     m_store.WriteProfileInt("Settings\\Checking", "Update Interval", 2147483647);
     EXPECT_EQ(Open()->m_dwUpdateInterval, 2147483647u);
+}
+
+// The record with a keyring of the test's own.
+class SettingsKeyringTest : public ::testing::Test {
+protected:
+    std::unique_ptr<CSettings> Open(std::uint32_t profile = 0) {
+        return std::make_unique<CSettings>(m_store, m_key, profile, &m_keyring);
+    }
+
+    CMemoryProfileStore m_store;
+    CPasswordCipher m_cipher{PHRASE};
+    CFixedPasswordKey m_key{m_cipher};
+    CMemorySecretStore m_keyring;
+};
+
+TEST_F(SettingsKeyringTest, ANewProfileKeepsItsPasswordsInTheKeyringWhenOneAnswers) {
+    {
+        auto settings = Open(3);
+        EXPECT_EQ(settings->m_strPasswordStore, "keyring");
+        settings->m_strServerName = "pop.example.org";
+        settings->m_strUserName = "alice";
+        settings->m_strPassword = "pop secret";
+        settings->m_strServiceName = "VPN";
+        settings->m_strDialUpPassword = "dial secret";
+        EXPECT_TRUE(settings->WriteProfile());
+    }
+    EXPECT_EQ(m_keyring.Items(), (std::map<std::string, std::string>{
+                                     {"alice@pop.example.org:995 (profile 3)", "pop secret"},
+                                     {"VPN (profile 3)", "dial secret"}}));
+    EXPECT_FALSE(m_store.Find("Settings_3\\POP", "Password").has_value());
+    EXPECT_EQ(m_store.Find("Settings_3\\POP", "Password Store"),
+              CMemoryProfileStore::Value(std::string("keyring")));
+    auto settings = Open(3);
+    EXPECT_EQ(settings->m_strPassword, "pop secret");
+    EXPECT_EQ(settings->m_strDialUpPassword, "dial secret");
+
+    // Without a keyring, and with a password already enciphered, a new profile uses the file.
+    m_keyring.SetRefuse(true);
+    EXPECT_EQ(Open(4)->m_strPasswordStore, "file");
+    m_keyring.SetRefuse(false);
+    m_store.WriteProfileString("Settings_5\\POP", "Password", m_cipher.Encode("old"));
+    EXPECT_EQ(Open(5)->m_strPasswordStore, "file");
+    EXPECT_EQ(Open(5)->m_strPassword, "old");
+}
+
+TEST_F(SettingsKeyringTest, ProfilesWithTheSameUserOnOtherServersAreKeptApart) {
+    for (const auto& [profile, server] :
+         {std::pair<std::uint32_t, const char*>{0, "pop.one.example"}, {1, "pop.two.example"}}) {
+        auto settings = Open(profile);
+        settings->m_strServerName = server;
+        settings->m_strUserName = "alice";
+        settings->m_nSecurity = SECURITY_STLS;
+        settings->m_strPassword = std::string("secret for ") + server;
+    }
+    EXPECT_EQ(m_keyring.Items().at("alice@pop.one.example:110"), "secret for pop.one.example");
+    EXPECT_EQ(m_keyring.Items().at("alice@pop.two.example:110 (profile 1)"),
+              "secret for pop.two.example");
+    EXPECT_EQ(Open(0)->m_strPassword, "secret for pop.one.example");
+    EXPECT_EQ(Open(1)->m_strPassword, "secret for pop.two.example");
+}
+
+TEST_F(SettingsKeyringTest, MovingBetweenFileAndKeyringLosesNothing) {
+    m_store.WriteProfileString("Settings\\POP", "Password Store", "file");
+    {
+        auto settings = Open();
+        settings->m_strUserName = "alice";
+        settings->m_strServerName = "pop.example.org";
+        settings->m_strPassword = "pop secret";
+        settings->m_strDialUpPassword = "dial secret";
+    }
+    EXPECT_TRUE(m_keyring.Items().empty());
+    {
+        auto settings = Open();
+        settings->m_strPasswordStore = "keyring";
+        EXPECT_TRUE(settings->WriteProfile()) << settings->WriteProblem();
+    }
+    EXPECT_EQ(m_keyring.Items().size(), 2u);
+    EXPECT_EQ(m_store.Find("Settings\\POP", "Password"), CMemoryProfileStore::Value(""));
+    EXPECT_EQ(m_store.Find("Settings\\Remote Access", "Password"), CMemoryProfileStore::Value(""));
+    {
+        auto settings = Open();
+        EXPECT_EQ(settings->m_strPassword, "pop secret");
+        EXPECT_EQ(settings->m_strDialUpPassword, "dial secret");
+        settings->m_strPasswordStore = "file";
+        EXPECT_TRUE(settings->WriteProfile()) << settings->WriteProblem();
+    }
+    EXPECT_TRUE(m_keyring.Items().empty());
+    auto settings = Open();
+    EXPECT_EQ(settings->m_strPasswordStore, "file");
+    EXPECT_EQ(settings->m_strPassword, "pop secret");
+    EXPECT_EQ(settings->m_strDialUpPassword, "dial secret");
+}
+
+TEST_F(SettingsKeyringTest, AKeyringThatRefusesKeepsThePasswordsWhereTheyAre) {
+    m_store.WriteProfileString("Settings\\POP", "Password Store", "file");
+    {
+        auto settings = Open();
+        settings->m_strPassword = "pop secret";
+    }
+    const auto enciphered = m_store.Find("Settings\\POP", "Password");
+    m_keyring.SetRefuse(true);
+    {
+        auto settings = Open();
+        settings->m_strPasswordStore = "keyring";
+        EXPECT_FALSE(settings->WriteProfile());
+        EXPECT_NE(settings->WriteProblem().find("the desktop keyring did not answer: refused"),
+                  std::string::npos)
+            << settings->WriteProblem();
+        EXPECT_EQ(settings->m_strPasswordStore, "file");
+    }
+    EXPECT_EQ(m_store.Find("Settings\\POP", "Password"), enciphered);
+    EXPECT_EQ(m_store.Find("Settings\\POP", "Password Store"),
+              CMemoryProfileStore::Value(std::string("file")));
+
+    // In the keyring: one that does not answer gives no password and keeps what it holds; a
+    // new password is refused, never written to the file instead.
+    m_keyring.SetRefuse(false);
+    m_store.WriteProfileString("Settings\\POP", "Password Store", "keyring");
+    m_keyring.Write("@:995", "in the keyring");
+    m_keyring.SetRefuse(true);
+    auto settings = Open();
+    const auto* pPop = FindSetting("POP", "Password");
+    EXPECT_EQ(settings->StoredPassword(*pPop), EStoredPassword::UNREADABLE);
+    EXPECT_EQ(settings->UnreadableText(*pPop),
+              "unknown: the desktop keyring did not answer: refused for the test");
+    EXPECT_EQ(settings->m_strPassword, "");
+    settings->m_strPassword = "typed";
+    EXPECT_FALSE(settings->WriteProfile());
+    EXPECT_EQ(m_store.Find("Settings\\POP", "Password"), enciphered);
+    m_keyring.SetRefuse(false);
+    EXPECT_EQ(m_keyring.Items().at("@:995"), "in the keyring");
+    // Once it answers again the waiting change is stored.
+    EXPECT_TRUE(settings->WriteProfile());
+    EXPECT_EQ(m_keyring.Items().at("@:995"), "typed");
 }
 
 TEST_F(SettingsTest, FailedWritesChangeNothingAndAreRetried) {
