@@ -27,6 +27,7 @@
 #include "platform/ui/qt_ui_services.h"
 #include "res/dialog_ids.h"
 #include "settings/memory_profile_store.h"
+#include "settings/memory_secret_store.h"
 #include "settings/settings.h"
 #include "settings/ui/control_help.h"
 #include "settings/ui/option_texts.h"
@@ -430,6 +431,32 @@ TEST_F(OptionsSheetTest, TheSecureConnectionSettingsRoundTripThroughTheStore) {
     EXPECT_EQ(Edit(sheet.Pop3Server(), IDC_POP_CA_FILE).text(),
               QStringLiteral("/etc/ssl/own-ca.pem"));
     EXPECT_FALSE(FindControl<QCheckBox>(sheet.Notify(), IDC_NOT_DESKTOP)->isChecked());
+}
+
+TEST_F(OptionsSheetTest, ThePasswordStoreBoxMovesThePasswordsOnOk) {
+    CMemorySecretStore keyring;
+    CFixedPasswordKey key(m_cipher);
+    m_pSettings = std::make_unique<CSettings>(m_store, key, 0, &keyring);
+    m_pSettings->m_strUserName = "alice";
+    m_pSettings->m_strServerName = "pop.example.org";
+    m_pSettings->m_strPassword = "pop secret";
+    m_pSettings->m_strPasswordStore = "file";
+    ASSERT_TRUE(m_pSettings->WriteProfile());
+    {
+        auto sheet = Open();
+        auto& store = *FindControl<QComboBox>(sheet->Pop3Server(), IDC_POP_PASSWORD_STORE);
+        ASSERT_EQ(store.count(), 2);
+        EXPECT_EQ(store.currentText(), QStringLiteral("the settings file, enciphered"));
+        store.setFocus();
+        QTest::keyClick(&store, Qt::Key_Up);
+        EXPECT_EQ(store.currentText(), QStringLiteral("the desktop's keyring"));
+        Button(*sheet, IDOK).click();
+    }
+    m_pSettings.reset();  // before the keyring and the key it uses
+    EXPECT_EQ(keyring.Items(),
+              (std::map<std::string, std::string>{{"alice@pop.example.org:995", "pop secret"}}));
+    EXPECT_EQ(StoredValues().at("Settings\\POP\\Password"), "");
+    EXPECT_EQ(StoredValues().at("Settings\\POP\\Password Store"), "keyring");
 }
 
 TEST_F(OptionsSheetTest, BrowseAsksWithTheButtonsFiltersAndReplacesTheWholeField) {
