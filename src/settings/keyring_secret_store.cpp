@@ -8,11 +8,13 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QEventLoop>
-#include <QTimer>
+#include <QThread>
+#include <chrono>
 #include <clocale>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 
 #include <qt6keychain/keychain.h>
 
@@ -65,30 +67,14 @@ SSecretResult Failed(const QString& error) {
     return {SSecretResult::FAILED, "", error.toStdString()};
 }
 
-// Starts `job` (which deletes itself once it has finished) and waits for its end on a local
-// event loop, at most `timeoutMs`. `onFinished` reads the job's answer while it still lives.
-SSecretResult RunJob(QKeychain::Job* job, int timeoutMs,
-                     const std::function<SSecretResult(QKeychain::Job&)>& onFinished) {
-    QEventLoop loop;
-    SSecretResult result = Failed(
-        QStringLiteral("the desktop keyring gave no answer within %1 s").arg(timeoutMs / 1000));
+// One operation's answer, shared by the caller that waits for it and the keyring thread that
+// gives it, which may come after the caller gave up waiting.
+struct SPendingAnswer {
+    std::mutex mutex;
+    std::condition_variable done;
     bool bFinished = false;
-    // A job that outlives the wait (no answer in time) keeps running and deletes itself when
-    // it ends; it must then find nothing of this frame.
-    const QMetaObject::Connection connection =
-        QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* done) {
-            bFinished = true;
-            result = onFinished(*done);
-            loop.quit();
-        });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    job->start();
-    if (!bFinished) {
-        loop.exec();
-    }
-    QObject::disconnect(connection);
-    return result;
-}
+    SSecretResult result;
+};
 
 SSecretResult ErrorOf(QKeychain::Job& job) {
     switch (job.error()) {
@@ -108,7 +94,52 @@ SSecretResult ErrorOf(QKeychain::Job& job) {
 
 CKeyringSecretStore::CKeyringSecretStore(int timeoutMs) : m_nTimeoutMs(timeoutMs) {}
 
-CKeyringSecretStore::~CKeyringSecretStore() = default;
+CKeyringSecretStore::~CKeyringSecretStore() {
+    if (m_pThread) {
+        // A job still waiting for the keyring is left to the process's end.
+        m_pThread->quit();
+        m_pThread->wait();
+    }
+}
+
+SSecretResult CKeyringSecretStore::Run(
+    const std::function<QKeychain::Job*()>& makeJob,
+    const std::function<SSecretResult(QKeychain::Job&)>& answer) {
+    if (!m_pApp) {
+        m_pApp = MakeApplicationIfNone();
+    }
+    if (!m_pThread) {
+        // The jobs run on a thread of their own with its own event loop, so waiting for one
+        // never runs the caller's events (a window's timers, its closing) in the middle.
+        m_pThread = std::make_unique<QThread>();
+        m_pContext = std::make_unique<QObject>();
+        m_pContext->moveToThread(m_pThread.get());
+        m_pThread->start();
+    }
+    auto pending = std::make_shared<SPendingAnswer>();
+    QMetaObject::invokeMethod(
+        m_pContext.get(),
+        [pending, makeJob, answer] {
+            // Owned by itself from start() on: it deletes itself once it has finished.
+            QKeychain::Job* job = makeJob();
+            QObject::connect(job, &QKeychain::Job::finished,
+                             [pending, answer](QKeychain::Job* done) {
+                                 const std::lock_guard<std::mutex> lock(pending->mutex);
+                                 pending->result = answer(*done);
+                                 pending->bFinished = true;
+                                 pending->done.notify_all();
+                             });
+            job->start();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock<std::mutex> lock(pending->mutex);
+    if (!pending->done.wait_for(lock, std::chrono::milliseconds(m_nTimeoutMs),
+                                [&pending] { return pending->bFinished; })) {
+        return {SSecretResult::FAILED, "",
+                "no answer within " + std::to_string(m_nTimeoutMs / 1000) + " s"};
+    }
+    return pending->result;
+}
 
 bool CKeyringSecretStore::HasSessionBus(std::string& reason) const {
     if (SessionBusAddress().empty()) {
@@ -166,20 +197,22 @@ SSecretResult CKeyringSecretStore::Read(const std::string& key) {
     if (!HasSessionBus(reason)) {
         return {SSecretResult::FAILED, "", reason};
     }
-    if (!m_pApp) {
-        m_pApp = MakeApplicationIfNone();
-    }
-    // Owned by itself from start() on: it deletes itself once it has finished.
-    auto* job = new QKeychain::ReadPasswordJob(QString::fromLatin1(SECRET_SERVICE_NAME));
-    job->setKey(QString::fromStdString(key));
-    const SSecretResult result = RunJob(job, m_nTimeoutMs, [](QKeychain::Job& done) {
-        SSecretResult answer = ErrorOf(done);
-        if (answer.status == SSecretResult::OK) {
-            const QByteArray secret = static_cast<QKeychain::ReadPasswordJob&>(done).binaryData();
-            answer.strSecret.assign(secret.constData(), static_cast<std::size_t>(secret.size()));
-        }
-        return answer;
-    });
+    const SSecretResult result = Run(
+        [key] {
+            auto* job = new QKeychain::ReadPasswordJob(QString::fromLatin1(SECRET_SERVICE_NAME));
+            job->setKey(QString::fromStdString(key));
+            return job;
+        },
+        [](QKeychain::Job& done) {
+            SSecretResult answer = ErrorOf(done);
+            if (answer.status == SSecretResult::OK) {
+                const QByteArray secret =
+                    static_cast<QKeychain::ReadPasswordJob&>(done).binaryData();
+                answer.strSecret.assign(secret.constData(),
+                                        static_cast<std::size_t>(secret.size()));
+            }
+            return answer;
+        });
     // A keyring that stayed locked (its unlock prompt dismissed or impossible) reads as if
     // the item were not there: tell the two apart.
     if (result.status == SSecretResult::NOT_FOUND && IsLocked(key)) {
@@ -193,18 +226,20 @@ SSecretResult CKeyringSecretStore::Write(const std::string& key, const std::stri
     if (!HasSessionBus(reason)) {
         return {SSecretResult::FAILED, "", reason};
     }
-    if (!m_pApp) {
-        m_pApp = MakeApplicationIfNone();
-    }
-    auto* job = new QKeychain::WritePasswordJob(QString::fromLatin1(SECRET_SERVICE_NAME));
-    job->setKey(QString::fromStdString(key));
-    // Text items are what other programs (secret-tool, mpop, Seahorse) show as they are.
-    if (IsUtf8Text(secret)) {
-        job->setTextData(QString::fromStdString(secret));
-    } else {
-        job->setBinaryData(QByteArray(secret.data(), static_cast<qsizetype>(secret.size())));
-    }
-    return RunJob(job, m_nTimeoutMs, [](QKeychain::Job& done) { return ErrorOf(done); });
+    return Run(
+        [key, secret] {
+            auto* job = new QKeychain::WritePasswordJob(QString::fromLatin1(SECRET_SERVICE_NAME));
+            job->setKey(QString::fromStdString(key));
+            // Text items are what other programs (secret-tool, mpop, Seahorse) show as they are.
+            if (IsUtf8Text(secret)) {
+                job->setTextData(QString::fromStdString(secret));
+            } else {
+                job->setBinaryData(
+                    QByteArray(secret.data(), static_cast<qsizetype>(secret.size())));
+            }
+            return job;
+        },
+        [](QKeychain::Job& done) { return ErrorOf(done); });
 }
 
 SSecretResult CKeyringSecretStore::Remove(const std::string& key) {
@@ -212,14 +247,16 @@ SSecretResult CKeyringSecretStore::Remove(const std::string& key) {
     if (!HasSessionBus(reason)) {
         return {SSecretResult::FAILED, "", reason};
     }
-    if (!m_pApp) {
-        m_pApp = MakeApplicationIfNone();
-    }
-    auto* job = new QKeychain::DeletePasswordJob(QString::fromLatin1(SECRET_SERVICE_NAME));
-    job->setKey(QString::fromStdString(key));
-    return RunJob(job, m_nTimeoutMs, [](QKeychain::Job& done) {
-        SSecretResult result = ErrorOf(done);
-        return result.status == SSecretResult::NOT_FOUND ? SSecretResult{SSecretResult::OK, "", ""}
-                                                         : result;
-    });
+    return Run(
+        [key] {
+            auto* job = new QKeychain::DeletePasswordJob(QString::fromLatin1(SECRET_SERVICE_NAME));
+            job->setKey(QString::fromStdString(key));
+            return job;
+        },
+        [](QKeychain::Job& done) {
+            SSecretResult answer = ErrorOf(done);
+            return answer.status == SSecretResult::NOT_FOUND
+                       ? SSecretResult{SSecretResult::OK, "", ""}
+                       : answer;
+        });
 }

@@ -2,12 +2,18 @@
 // through QtKeychain, items kept under the service SECRET_SERVICE_NAME.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "settings/secret_store.h"
 
 class QCoreApplication;
+class QObject;
+class QThread;
+namespace QKeychain {
+class Job;
+}
 
 class CKeyringSecretStore final : public ISecretStore {
 public:
@@ -17,8 +23,9 @@ public:
     CKeyringSecretStore(const CKeyringSecretStore&) = delete;
     CKeyringSecretStore& operator=(const CKeyringSecretStore&) = delete;
 
-    // Each waits for QtKeychain's answer on a local event loop (an application object is
-    // made when the process has none), on the calling thread.
+    // Each blocks the calling thread until QtKeychain's job, run on the store's own thread
+    // (an application object is made when the process has none), has answered, or the time
+    // is up.
     SSecretResult Read(const std::string& key) override;
     SSecretResult Write(const std::string& key, const std::string& secret) override;
     SSecretResult Remove(const std::string& key) override;
@@ -31,6 +38,10 @@ public:
     static constexpr int DEFAULT_TIMEOUT_MS = 120000;
 
 private:
+    // Makes the job with `makeJob` on the keyring thread, starts it and waits for `answer`.
+    SSecretResult Run(const std::function<QKeychain::Job*()>& makeJob,
+                      const std::function<SSecretResult(QKeychain::Job&)>& answer);
+
     // Whether the Secret Service holds an item of `key` in a locked collection.
     bool IsLocked(const std::string& key) const;
 
@@ -39,4 +50,6 @@ private:
 
     int m_nTimeoutMs;
     std::unique_ptr<QCoreApplication> m_pApp;
+    std::unique_ptr<QThread> m_pThread;
+    std::unique_ptr<QObject> m_pContext;  // lives on m_pThread: where the jobs are made
 };
