@@ -322,6 +322,25 @@ TEST_F(TerminalCommandsTest, FilesOthersCouldReadOrChangeAreTightened) {
     EXPECT_EQ(Run({"--config", "list"}).err, "");
 }
 
+TEST_F(TerminalCommandsTest, ASharedFolderIsRefusedAndLeftAsItIs) {
+    const std::string shared = std::filesystem::temp_directory_path().string();
+    struct stat before {};
+    ASSERT_EQ(::stat(shared.c_str(), &before), 0);
+    if ((before.st_mode & 01002) != 01002) {
+        GTEST_SKIP() << shared << " is not a shared (sticky, world-writable) folder here";
+    }
+    const SCommandLine line = ParseCommandLine({"--config", "list"});
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunTerminalCommand(line, shared + "/larkbell-never.conf", KeyFile(), {in, out, err}),
+              EXIT_FAILED);
+    EXPECT_NE(err.str().find(shared), std::string::npos) << err.str();
+    struct stat after {};
+    ASSERT_EQ(::stat(shared.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
 TEST_F(TerminalCommandsTest, FilesOfAnotherUserAreRefused) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "making a file of another user needs root; this test runs as uid "
