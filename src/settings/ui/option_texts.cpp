@@ -27,6 +27,8 @@ constexpr std::array OPTION_TEXTS = {
     SOptionText{IDS_POP_STORE_KEYRING, "the desktop's keyring"},
     SOptionText{IDS_POP_STORE_FILE, "the settings file, enciphered"},
     SOptionText{IDS_NOT_DESKTOP, "&Desktop Notification"},
+    SOptionText{IDS_OPT_NOT_STORED,
+                "The settings were not all stored: %1. They are kept for the next try."},
     SOptionText{IDS_DLG_ALL_FILES_NAME, "All files"},
     SOptionText{IDS_DLG_ALL_FILES_PATTERN, "*"},
     SOptionText{IDS_DLG_WHATS_THIS, "&What's This?"},

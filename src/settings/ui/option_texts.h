@@ -33,6 +33,7 @@ inline constexpr UINT IDS_POP_PASSWORD_STORE = 31231;
 inline constexpr UINT IDS_POP_STORE_KEYRING = 31232;  // the entries, in CPPOpt2's order
 inline constexpr UINT IDS_POP_STORE_FILE = 31233;
 inline constexpr UINT IDS_NOT_DESKTOP = 31420;
+inline constexpr UINT IDS_OPT_NOT_STORED = 31421;  // %1: why
 inline constexpr UINT IDS_DLG_ALL_FILES_NAME = 31030;
 inline constexpr UINT IDS_DLG_ALL_FILES_PATTERN = 31031;
 inline constexpr UINT IDS_DLG_WHATS_THIS = 31032;

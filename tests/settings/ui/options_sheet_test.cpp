@@ -459,6 +459,26 @@ TEST_F(OptionsSheetTest, ThePasswordStoreBoxMovesThePasswordsOnOk) {
     EXPECT_EQ(StoredValues().at("Settings\\POP\\Password Store"), "keyring");
 }
 
+TEST_F(OptionsSheetTest, AKeyringThatRefusesIsReportedOnOk) {
+    CMemorySecretStore keyring;
+    CFixedPasswordKey key(m_cipher);
+    m_store.WriteProfileString("Settings\\POP", "Password Store", "keyring");
+    m_pSettings = std::make_unique<CSettings>(m_store, key, 0, &keyring);
+    keyring.SetRefuse(true);
+    {
+        auto sheet = Open();
+        Type(Edit(sheet->Pop3Server(), IDC_POP_PASSWORD), QStringLiteral("typed"));
+        Button(*sheet, IDOK).click();
+    }
+    m_pSettings.reset();
+    const auto boxes = m_pUi->MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].strText.find("the desktop keyring did not answer: refused for the test"),
+              std::string::npos)
+        << boxes[0].strText;
+    EXPECT_FALSE(m_store.Find("Settings\\POP", "Password").has_value());
+}
+
 TEST_F(OptionsSheetTest, BrowseAsksWithTheButtonsFiltersAndReplacesTheWholeField) {
     m_pSettings->m_strExternalMailReader = "EXCHNG32.EXE /i";
     m_pSettings->m_strSpawnProgramFilename = "EXCHNG32.EXE /i";
