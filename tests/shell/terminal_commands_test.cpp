@@ -249,6 +249,7 @@ TEST_F(TerminalCommandsTest, ReadingCommandsWriteNothing) {
 }
 
 TEST_F(TerminalCommandsTest, AStoredPasswordTheKeyFileCannotReadIsKeptAsItIs) {
+    static constexpr char GARBLED[] = "\x01\xff\x7f garbage\0\x80\n";
     const struct {
         const char* pszCase;
         std::optional<std::string> key;  // nullopt: no key file at all
@@ -256,7 +257,7 @@ TEST_F(TerminalCommandsTest, AStoredPasswordTheKeyFileCannotReadIsKeptAsItIs) {
         {"missing", std::nullopt},
         {"empty", ""},
         {"wrong", "a phrase of another installation\n"},
-        {"garbled", std::string("\x01\xff\x7f garbage\0\x80\n", 16)},
+        {"garbled", std::string(GARBLED, sizeof(GARBLED) - 1)},
     };
     const std::string unreadable =
         "Password = stored, but unreadable with this key file (" + KeyFile() + ")\n";
