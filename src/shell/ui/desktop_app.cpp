@@ -137,6 +137,11 @@ int RunDesktop(const SCommandLine& line, int& argc, char** argv) {
                          [&windows] { windows.Quit(EXIT_DONE); });
         const std::unique_ptr<CSignalWatcher> watcher = CloseOnSignals(frontEnd);
         frontEnd.Start(windowPosition, bMinimized);
+        if (!note.empty()) {
+            // Why the first check will find no password: in the window too, not only on the
+            // terminal it may have been started from.
+            frontEnd.Window().SetStatusText(note);
+        }
         status = QApplication::exec();
     }
     rasLink.Unload();
