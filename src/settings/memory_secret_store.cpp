@@ -9,7 +9,7 @@ SSecretResult Refused() {
 }  // namespace
 
 SSecretResult CMemorySecretStore::Read(const std::string& key) {
-    if (m_bRefuse) {
+    if (m_bRefuse || (!m_strRefusedKey.empty() && key == m_strRefusedKey)) {
         return Refused();
     }
     const auto it = m_items.find(key);
@@ -20,7 +20,7 @@ SSecretResult CMemorySecretStore::Read(const std::string& key) {
 }
 
 SSecretResult CMemorySecretStore::Write(const std::string& key, const std::string& secret) {
-    if (m_bRefuse) {
+    if (m_bRefuse || (!m_strRefusedKey.empty() && key == m_strRefusedKey)) {
         return Refused();
     }
     m_items[key] = secret;
@@ -28,7 +28,7 @@ SSecretResult CMemorySecretStore::Write(const std::string& key, const std::strin
 }
 
 SSecretResult CMemorySecretStore::Remove(const std::string& key) {
-    if (m_bRefuse) {
+    if (m_bRefuse || (!m_strRefusedKey.empty() && key == m_strRefusedKey)) {
         return Refused();
     }
     m_items.erase(key);

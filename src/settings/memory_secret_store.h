@@ -17,10 +17,14 @@ public:
     // When set, every operation fails with "refused for the test" and changes nothing.
     void SetRefuse(bool bRefuse) { m_bRefuse = bRefuse; }
 
+    // Every operation on `key` alone fails so.
+    void RefuseKey(const std::string& key) { m_strRefusedKey = key; }
+
     // Every item, by key.
     const std::map<std::string, std::string>& Items() const { return m_items; }
 
 private:
     std::map<std::string, std::string> m_items;
     bool m_bRefuse = false;
+    std::string m_strRefusedKey;
 };

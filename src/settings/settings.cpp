@@ -161,11 +161,11 @@ std::string CSettings::PasswordItemKey(const SSettingDescriptor& descriptor) con
     return key;
 }
 
-std::string CSettings::UnreadableText(const SSettingDescriptor& descriptor) const {
+std::string CSettings::UnreadableText(const SSettingDescriptor& /*descriptor*/) const {
+    // Both passwords live in the same place, so they fail for the same reason.
     if (m_strReadStore == PASSWORD_STORE_KEYRING) {
         return "unknown: the desktop keyring did not answer: " + m_strKeyringProblem;
     }
-    (void)descriptor;
     return "stored, but unreadable with this key file (" + KeyLocation() + ")";
 }
 
@@ -219,7 +219,8 @@ bool CSettings::Store(const SSettingDescriptor& descriptor, const Value& value) 
 }
 
 bool CSettings::WritePassword(const SSettingDescriptor& descriptor, bool& bMoveFailed,
-                              std::vector<std::string>& keyringRemovals) {
+                              std::vector<std::string>& keyringRemovals,
+                              std::vector<const SSettingDescriptor*>& fileClears) {
     const std::size_t index = IndexOf(descriptor);
     const std::string value = std::get<std::string>(CurrentValue(descriptor));
     const bool bChanged = m_marked[index] || value != std::get<std::string>(m_read[index]);
@@ -273,9 +274,9 @@ bool CSettings::WritePassword(const SSettingDescriptor& descriptor, bool& bMoveF
         bMoveFailed = bMoved;
         return false;
     }
-    if (bMoved) {
-        // In the keyring now: the enciphered copy goes.
-        m_store.WriteProfileString(SectionPath(descriptor.pszGroup), descriptor.pszName, "");
+    if (bMoved && m_stored[index] != EStoredPassword::NONE) {
+        // In the keyring now: the enciphered copy goes once every password has moved.
+        fileClears.push_back(&descriptor);
     }
     if (bKeyMoved && !m_readKeys[index].empty()) {
         m_pKeyring->Remove(m_readKeys[index]);
@@ -287,7 +288,9 @@ bool CSettings::WritePassword(const SSettingDescriptor& descriptor, bool& bMoveF
 bool CSettings::WriteProfile() {
     m_strWriteProblem.clear();
     std::vector<std::pair<std::size_t, Value>> written;
+    // What leaves the old place of the passwords, once all of them are in the new one.
     std::vector<std::string> keyringRemovals;
+    std::vector<const SSettingDescriptor*> fileClears;
     bool bStored = true;
     bool bMoveFailed = false;
     bool bPasswordWritten = false;
@@ -296,7 +299,7 @@ bool CSettings::WriteProfile() {
         Value value = CurrentValue(descriptor);
         if (descriptor.kind == ESettingKind::PASSWORD) {
             const bool bChanged = m_marked[index] || value != m_read[index];
-            if (WritePassword(descriptor, bMoveFailed, keyringRemovals)) {
+            if (WritePassword(descriptor, bMoveFailed, keyringRemovals, fileClears)) {
                 if (bChanged) {
                     bPasswordWritten = true;
                     written.emplace_back(index, std::move(value));
@@ -329,8 +332,14 @@ bool CSettings::WriteProfile() {
         }
     }
     if (bMoveFailed) {
-        // The passwords stay where they are, so the record says so again.
+        // The passwords stay where they are, so the record says so again; copies already made
+        // in the new place are left there, the old place keeps everything.
         m_strPasswordStore = m_strReadStore;
+        keyringRemovals.clear();
+        fileClears.clear();
+    }
+    for (const SSettingDescriptor* pDescriptor : fileClears) {
+        m_store.WriteProfileString(SectionPath(pDescriptor->pszGroup), pDescriptor->pszName, "");
     }
     for (const auto& descriptor : SettingDescriptors()) {
         if (isStore(descriptor)) {

@@ -177,10 +177,12 @@ private:
     // Reads a password from where the passwords are; `stored` is its text in the file.
     void ReadPassword(const SSettingDescriptor& descriptor, const std::string& stored);
     // Writes a password that changed, or moves it. False when it could not be stored; sets
-    // `bMoveFailed` when a move was wanted and did not happen. Items to remove from the
-    // keyring once the file holds the password go to `keyringRemovals`.
+    // `bMoveFailed` when a move was wanted and did not happen. What is to leave the old place
+    // once every password is in the new one goes to `keyringRemovals` (items) and
+    // `fileClears` (enciphered texts).
     bool WritePassword(const SSettingDescriptor& descriptor, bool& bMoveFailed,
-                       std::vector<std::string>& keyringRemovals);
+                       std::vector<std::string>& keyringRemovals,
+                       std::vector<const SSettingDescriptor*>& fileClears);
     bool InKeyring() const { return m_strPasswordStore == PASSWORD_STORE_KEYRING; }
 
     IProfileStore& m_store;

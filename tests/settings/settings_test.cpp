@@ -515,6 +515,29 @@ TEST_F(SettingsKeyringTest, MovingBetweenFileAndKeyringLosesNothing) {
     EXPECT_EQ(settings->m_strDialUpPassword, "dial secret");
 }
 
+TEST_F(SettingsKeyringTest, AMoveThatFailsForOnePasswordLeavesBothWhereTheyWere) {
+    m_store.WriteProfileString("Settings\\POP", "Password Store", "file");
+    {
+        auto settings = Open();
+        settings->m_strUserName = "alice";
+        settings->m_strServerName = "pop.example.org";
+        settings->m_strPassword = "pop secret";
+        settings->m_strDialUpPassword = "dial secret";
+    }
+    // The dial-up password gets into the keyring, the POP3 one (written last) does not.
+    m_keyring.RefuseKey("alice@pop.example.org:995");
+    {
+        auto settings = Open();
+        settings->m_strPasswordStore = "keyring";
+        EXPECT_FALSE(settings->WriteProfile());
+    }
+    m_keyring.RefuseKey("");
+    auto settings = Open();
+    EXPECT_EQ(settings->m_strPasswordStore, "file");
+    EXPECT_EQ(settings->m_strPassword, "pop secret");
+    EXPECT_EQ(settings->m_strDialUpPassword, "dial secret");
+}
+
 TEST_F(SettingsKeyringTest, AKeyringThatRefusesKeepsThePasswordsWhereTheyAre) {
     m_store.WriteProfileString("Settings\\POP", "Password Store", "file");
     {
