@@ -428,7 +428,7 @@ TEST_F(MainWindowTest, TrayMenuIsTheLarkbellMenuAndForwardsItsCommands) {
     ASSERT_TRUE(PumpEventsUntil([&] { return Frame().GetState() == STATE_IDLE; }));
     EXPECT_EQ(peer.Finish(), std::vector<std::string>{});
     EXPECT_EQ(m_pFrontEnd->Tray().IconId(), 201u);
-    EXPECT_EQ(m_pFrontEnd->Tray().ToolTip(), "Larkbell - 1 Messages in Box");
+    EXPECT_EQ(m_pFrontEnd->Tray().ToolTip(), "Larkbell - 1 Message in Box");
 }
 
 TEST_F(MainWindowTest, WebPageItemsOpenTheirAddressesFromTheMenuAndTheTray) {
