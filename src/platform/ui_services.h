@@ -63,6 +63,8 @@ struct SFileDialogRequest {
     std::string strTitle;
     std::vector<SFileFilter> filters;
     std::string strInitialPath;  // empty: no file named and the working directory
+    // Only files that may be run (and folders) are listed: how programs are told apart here.
+    bool bExecutablesOnly = false;
 };
 
 class IUiServices {

@@ -198,7 +198,7 @@ constexpr std::array STRINGS{
     SStringEntry{IDS_RDR_FILTER_PATTERN, "*"},
     SStringEntry{IDS_RDR_BROWSE_READER_TITLE, "Choose an externel mail reader"},
     SStringEntry{IDS_RDR_BROWSE_PROGRAM_TITLE, "Choose a program to spawn on new mail"},
-    SStringEntry{IDS_RDR_OTHER, "Otherâ¦"},
+    SStringEntry{IDS_RDR_OTHER, "Other..."},
 
     // Password prompt.
     SStringEntry{IDS_PWD_INTRO,
@@ -241,7 +241,7 @@ constexpr std::array STRINGS{
                  "Larkbell keeps watching your mailbox in the tray. Choose Exit in its menu to "
                  "quit."},
     SStringEntry{IDS_NOT_SET_UP, "No mailbox is set up yet"},
-    SStringEntry{IDS_SET_UP_BUTTON, "&Set Up Mailboxâ¦"},
+    SStringEntry{IDS_SET_UP_BUTTON, "&Set Up Mailbox..."},
     SStringEntry{IDS_LIST_EMPTY, "No messages"},
     SStringEntry{IDS_PASSWORD_FOR, "Password for %s:"},
 

@@ -23,7 +23,10 @@ std::string TopSectionOf(std::uint32_t profile) {
 }  // namespace
 
 CSettings::CSettings(IProfileStore& store, const CPasswordCipher& cipher, std::uint32_t profile)
-    : m_store(store), m_cipher(cipher), m_strTopSection(TopSectionOf(profile)) {
+    : m_store(store),
+      m_cipher(cipher),
+      m_strTopSection(TopSectionOf(profile)),
+      m_dwProfile(profile) {
     ReadProfile();
 }
 
