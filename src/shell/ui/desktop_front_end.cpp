@@ -29,5 +29,5 @@ CDesktopFrontEnd::~CDesktopFrontEnd() {
 void CDesktopFrontEnd::Start(const std::string& windowPosition, bool bMinimized) {
     m_frame.Create(m_doc);
     m_window.PlaceAndShow(windowPosition, bMinimized);
-    m_tray.Show();
+    m_window.SetTrayShown(m_tray.Show());
 }
