@@ -106,9 +106,13 @@ void CQtUiServices::RunQuickViewDialog(const SQuickViewFields& fields) {
 }
 
 SPasswordAnswer CQtUiServices::AskPassword() {
+    return AskPasswordFor(std::string());
+}
+
+SPasswordAnswer CQtUiServices::AskPasswordFor(const std::string& account) {
     return OnGuiThread(
         [&] {
-            CPasswordDlg dialog(DialogParent());
+            CPasswordDlg dialog(DialogParent(), account);
             SPasswordAnswer answer;
             answer.ok = dialog.exec() == QDialog::Accepted;
             answer.strPassword = dialog.Password();

@@ -54,6 +54,7 @@ public:
 
     // CPasswordDlg; the caller applies the answer (AskPassword in shell/password_prompt.h).
     SPasswordAnswer AskPassword() override;
+    SPasswordAnswer AskPasswordFor(const std::string& account) override;
 
     // `path` as ResolveWaveFile resolves it (the bundled sounds included), through CWavePlayer.
     bool PlayWave(const std::string& path, bool synchronous) override;
