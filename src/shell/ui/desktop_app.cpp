@@ -1,6 +1,7 @@
 #include "shell/ui/desktop_app.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "shell/signal_watcher.h"
 #include "shell/ui/desktop_front_end.h"
 #include "shell/ui/icons.h"
+#include "shell/ui/single_instance.h"
 
 #if LARKBELL_HAVE_X11
 #include <X11/Xlib.h>
@@ -106,6 +108,18 @@ int RunDesktop(const SCommandLine& line, int& argc, char** argv) {
     // The window goes to the tray; only the frame's closing ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // One window per profile: a second start brings the first one forward and ends.
+    CSingleInstance instance(static_cast<std::uint32_t>(line.nProfile),
+                             QDBusConnection::sessionBus(),
+                             std::string(Environment("XDG_RUNTIME_DIR")));
+    if (instance.Claim() == CSingleInstance::EClaim::Activated) {
+        return EXIT_DONE;
+    }
+    if (instance.Claim() == CSingleInstance::EClaim::NoAnswer) {
+        std::cerr << "larkbell: Larkbell already runs for this profile but does not answer\n";
+        return EXIT_FAILED;
+    }
+
     const std::optional<std::string> keyPhrase = LoadOrCreateKeyPhrase(KeyFilePath());
     if (!keyPhrase) {
         std::cerr << "larkbell: the key file " << KeyFilePath()
@@ -134,8 +148,10 @@ int RunDesktop(const SCommandLine& line, int& argc, char** argv) {
         QObject::connect(&frontEnd.Window(), &CMainWindow::frameClosed, &app,
                          [&windows] { windows.Quit(EXIT_DONE); });
         const std::unique_ptr<CSignalWatcher> watcher = CloseOnSignals(frontEnd);
+        instance.SetActivateHandler([&frontEnd] { frontEnd.Window().ShowRestored(); });
         frontEnd.Start(windowPosition, bMinimized);
         status = QApplication::exec();
+        instance.SetActivateHandler(nullptr);
     }
     rasLink.Unload();
     return status;
