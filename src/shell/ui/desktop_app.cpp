@@ -23,6 +23,7 @@
 #include "shell/signal_watcher.h"
 #include "shell/ui/desktop_front_end.h"
 #include "shell/ui/icons.h"
+#include "shell/ui/network_wake_watcher.h"
 #include "shell/ui/single_instance.h"
 
 #if LARKBELL_HAVE_X11
@@ -149,6 +150,9 @@ int RunDesktop(const SCommandLine& line, int& argc, char** argv) {
                          [&windows] { windows.Quit(EXIT_DONE); });
         const std::unique_ptr<CSignalWatcher> watcher = CloseOnSignals(frontEnd);
         instance.SetActivateHandler([&frontEnd] { frontEnd.Window().ShowRestored(); });
+        // After a resume or when the network is back, a check need not wait for the interval.
+        const CNetworkWakeWatcher wake(QDBusConnection::systemBus(),
+                                       [&frontEnd] { frontEnd.Frame().OnNetworkReturned(); });
         frontEnd.Start(windowPosition, bMinimized);
         status = QApplication::exec();
         instance.SetActivateHandler(nullptr);
