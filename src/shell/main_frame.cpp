@@ -635,6 +635,8 @@ void CMainFrame::OnOptions() {
     if (settings.m_strServerName != serverName) {
         m_bHostResolved = 0;
     }
+    // The settings may have mended what failed: the next check comes at the interval again.
+    m_nFailedAutoChecks = 0;
     SetNotify(settings.m_bAutoNotify);
 }
 

@@ -111,9 +111,13 @@ TEST_F(FrameErrorTest, FailedAutomaticChecksWaitTwiceAsLongUpToHalfAnHour) {
     }
     EXPECT_THAT(ticks, ElementsAre(11, 21, 41, 81, 161, 301, 301));
     EXPECT_EQ(m_frame.FailedAutoChecks(), 7);
+    // The options sheet may have mended it: the interval again.
+    Command(ID_MAIL_OPTIONS);
+    EXPECT_EQ(TicksUntilNextCheckEnds(), 11);
+    EXPECT_EQ(TicksUntilNextCheckEnds(), 21);
 
     // A success brings the interval back.
-    EXPECT_EQ(TicksUntilAGoodCheckEnds(1), 301);
+    EXPECT_EQ(TicksUntilAGoodCheckEnds(1), 41);
     EXPECT_EQ(m_frame.FailedAutoChecks(), 0);
     EXPECT_EQ(TicksUntilNextCheckEnds(), 11);
 }
