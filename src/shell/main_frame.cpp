@@ -439,7 +439,8 @@ void CMainFrame::OnCheckDone(WPARAM wParam) {
             m_window.SetStatusText(ErrorDisplay());
         }
     }
-    m_pDoc->SetSelection(0);
+    // The user keeps their place: the message selected before stays selected.
+    m_pDoc->SelectAfterCheck();
     m_pDoc->UpdateAllViews(0, nullptr);
     EndOperation();
     RefreshToolBar();
@@ -568,8 +569,6 @@ bool CMainFrame::IsCommandEnabled(UINT id) const {
         case ID_MAIL_VIEW_SELECTED:
         case ID_MAIL_DELETE_SELECTED:
             return IsIdle() && HasSelection();
-        case ID_VIEW_LIST_FONT:
-            return false;
         default:
             return true;
     }

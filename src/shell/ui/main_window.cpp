@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +22,7 @@
 #include "platform/ui/display_text.h"
 #include "platform/ui_services.h"
 #include "res/command_ids.h"
+#include "res/menu_ids.h"
 #include "res/menu_table.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
@@ -30,6 +32,7 @@
 #include "shell/ui/command_menu.h"
 #include "shell/ui/email_view.h"
 #include "shell/ui/icons.h"
+#include "shell/ui/list_font.h"
 #include "shell/version_text.h"
 #include "shell/window_placement.h"
 
@@ -81,6 +84,14 @@ QIcon MenuIcon(UINT command) {
     return themeName.isEmpty() ? QIcon() : QIcon::fromTheme(themeName);
 }
 
+// The command's key, shown in the menu; it works from anywhere in the window unless the list
+// or the help key handles it.
+void SetMenuShortcut(QAction& action, UINT command) {
+    action.setShortcut(CommandShortcut(command));
+    action.setShortcutContext(IsShortcutShownOnly(command) ? Qt::WidgetShortcut
+                                                           : Qt::WindowShortcut);
+}
+
 }  // namespace
 
 CMainWindow::CMainWindow(IUiServices& ui) : m_ui(ui) {
@@ -114,6 +125,7 @@ void CMainWindow::Attach(CMainFrame& frame, CEmailDoc& doc) {
     host.fnIsIdle = [this] { return m_pFrame != nullptr && m_pFrame->GetState() == STATE_IDLE; };
     host.fnRunCommand = [this](UINT command) { RunCommand(command); };
     m_pView = new CEmailView(doc, std::move(host));
+    m_pView->setFont(ListFont(GetSettings().m_strListViewFont));
     setCentralWidget(m_pView);
     m_pView->setFocus();
     ScheduleCommandUpdate();
@@ -142,11 +154,7 @@ void CMainWindow::BuildMenus() {
         if (command == ID_VIEW_TOOLBAR || command == ID_VIEW_STATUS_BAR) {
             action->setCheckable(true);
         }
-        if (command == ID_APP_EXIT) {
-            // With the close box putting the window in the tray, the key that quits.
-            action->setShortcut(QKeySequence::Quit);
-            action->setShortcutContext(Qt::WindowShortcut);
-        }
+        SetMenuShortcut(*action, command);
         action->setIcon(MenuIcon(command));
     }
     connect(bar, &QMenuBar::triggered, this,
@@ -244,6 +252,19 @@ void CMainWindow::RunCommand(UINT id) {
         case ID_APP_ABOUT:
             ShowAbout();
             break;
+        case ID_FILE_PRINT:
+            if (m_pView != nullptr) {
+                m_pView->Print();
+            }
+            break;
+        case ID_FILE_PRINT_PREVIEW:
+            if (m_pView != nullptr) {
+                m_pView->PrintPreview();
+            }
+            break;
+        case ID_VIEW_LIST_FONT:
+            ChooseListFont();
+            break;
         default:
             if (m_pFrame != nullptr) {
                 m_pFrame->OnCommand(id);
@@ -255,7 +276,10 @@ void CMainWindow::RunCommand(UINT id) {
 
 void CMainWindow::AddCommandMenu(QMenu& menu) {
     m_arAddedMenus.emplace_back(&menu);
+    // The keys are the window's; a pop-up only shows them.
     for (QAction* action : CommandActions(menu)) {
+        action->setShortcut(CommandShortcut(ActionCommand(*action)));
+        action->setShortcutContext(Qt::WidgetShortcut);
         action->setIcon(MenuIcon(ActionCommand(*action)));
     }
     connect(&menu, &QMenu::triggered, this,
@@ -360,6 +384,20 @@ void CMainWindow::ToggleFromTray() {
     }
 }
 
+void CMainWindow::ChooseListFont() {
+    if (m_pView == nullptr) {
+        return;
+    }
+    bool bChosen = false;
+    const QFont font = QFontDialog::getFont(&bChosen, m_pView->font(), this,
+                                            TableText(IDS_MENU_LIST_FONT).remove(QLatin1Char('&')));
+    if (!bChosen) {
+        return;
+    }
+    GetSettings().m_strListViewFont = FormatListFont(font);
+    m_pView->setFont(font);
+}
+
 void CMainWindow::ShowAbout() {
     // Over the window while it is in view; a window of its own when it is not.
     const bool bInView = isVisible() && !isMinimized();
@@ -404,6 +442,7 @@ void CMainWindow::ReplaceMenuItem(UINT oldCommand, UINT newCommand, const std::s
                 continue;
             }
             SetActionCommand(*action, newCommand);
+            SetMenuShortcut(*action, newCommand);
             action->setText(shown);
             action->setStatusTip(prompt ? prompt->strStatus : QString());
         }
@@ -486,6 +525,11 @@ void CMainWindow::PlaceAndShow(const std::string& windowPosition, bool bMinimize
     // A monitor unplugged or a scale changed since: the window comes back where it can be seen.
     rect = FitIntoArea(rect, AvailableAreaAt(rect.center()));
     m_bPlaced = true;
+    // Never placed before: wide enough for both columns of the list in its font.
+    if (windowPosition.empty()) {
+        rect.setWidth(std::max(rect.width(), sizeHint().width()));
+        rect = FitIntoArea(rect, AvailableAreaAt(rect.center()));
+    }
     move(rect.topLeft());
     resize(rect.size());
     if (bMinimized) {
