@@ -16,9 +16,9 @@ packages=(
     xdg-utils
     # GUI tests: a private session bus with a mock notification server
     dbus-daemon python3-dbusmock
-    # scripts/screenshot: a virtual X display, the capture of its pictures, and the keys that
-    # open the options sheet
-    xvfb imagemagick x11-utils xdotool
+    # scripts/screenshot: a virtual X display, a tray on it, the capture of its pictures, and
+    # the keys that open the options sheet
+    xvfb imagemagick x11-utils xdotool python3-xlib
 )
 
 missing=()
