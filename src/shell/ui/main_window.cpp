@@ -532,7 +532,11 @@ void CMainWindow::PlaceAndShow(const std::string& windowPosition, bool bMinimize
     }
     move(rect.topLeft());
     resize(rect.size());
-    if (bMinimized) {
+    if (bMinimized && m_bTrayShown && GetSettings().m_bCloseToTray) {
+        // Started hidden (at login, say) with a tray to live in: only the tray icon shows.
+        setWindowState(Qt::WindowNoState);
+        hide();
+    } else if (bMinimized) {
         setAttribute(Qt::WA_ShowWithoutActivating, true);
         setWindowState(Qt::WindowMinimized);
         show();

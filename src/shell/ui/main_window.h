@@ -53,7 +53,9 @@ public:
 
     // Moves the window to the rectangle of a "Window Position" text, moved and shrunk as
     // needed to lie within the available area of the screen it is on, and shows it:
-    // minimised and not activated when `bMinimized`, otherwise restored. Without a stored
+    // minimised and not activated when `bMinimized` (kept in the tray instead, not shown,
+    // when the tray holds our icon and "Close To Tray" is on), otherwise restored. Without a
+    // stored
     // position the window is at least as wide as the list's two columns need. The rectangle
     // is in device-independent pixels, so a change of the display's scale keeps its size.
     void PlaceAndShow(const std::string& windowPosition, bool bMinimized);

@@ -532,6 +532,20 @@ TEST_F(MainWindowTest, WithATrayTheCloseBoxPutsTheWindowThereAndExitQuits) {
     EXPECT_TRUE(bClosed);
 }
 
+TEST_F(MainWindowTest, StartedHiddenWithATrayTheWindowStaysInTheTray) {
+    Start();
+    Window().SetTrayShown(true);
+    Window().PlaceAndShow("", true);
+    EXPECT_TRUE(Window().isHidden());
+    m_pFrontEnd->Tray().ShowHideAction().trigger();
+    EXPECT_TRUE(Window().IsInView());
+
+    // With "Close To Tray" off it is minimised, as without a tray.
+    m_settings->m_bCloseToTray = false;
+    Window().PlaceAndShow("", true);
+    EXPECT_TRUE(Window().isMinimized());
+}
+
 TEST_F(MainWindowTest, WithoutATrayOrWithCloseToTrayOffTheCloseBoxQuits) {
     for (const bool bTray : {false, true}) {
         m_settings->m_bCloseToTray = bTray ? false : true;
