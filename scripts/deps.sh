@@ -20,8 +20,9 @@ packages=(
     dbus-daemon python3-dbusmock
     # keyring tests: a real Secret Service on a private bus, and secret-tool to look at it
     gnome-keyring libsecret-tools
-    # scripts/screenshot: a virtual X display and the capture of its picture
-    xvfb imagemagick x11-utils
+    # scripts/screenshot: a virtual X display, a tray on it, the capture of its pictures, and
+    # the keys that open the options sheet
+    xvfb imagemagick x11-utils xdotool python3-xlib
 )
 
 missing=()

@@ -87,6 +87,7 @@ const std::array DESCRIPTORS = {
 
     Flag(SECTION_USER_INTERFACE, "Message Box On Errors", &CSettings::m_bMessageBoxOnErrors, true),
     Flag(SECTION_USER_INTERFACE, "Start Hidden", &CSettings::m_bStartHidden, false),
+    Flag(SECTION_USER_INTERFACE, "Close To Tray", &CSettings::m_bCloseToTray, true),
     Flag(SECTION_USER_INTERFACE, "Toolbar", &CSettings::m_bToolbar, true),
     Flag(SECTION_USER_INTERFACE, "Statusbar", &CSettings::m_bStatusbar, true),
     Text(SECTION_USER_INTERFACE, "ListView Position", &CSettings::m_strListViewPosition,

@@ -30,7 +30,11 @@ std::string TopSectionOf(std::uint32_t profile) {
 
 CSettings::CSettings(IProfileStore& store, IPasswordKey& key, std::uint32_t profile,
                      ISecretStore* pKeyring)
-    : m_store(store), m_pKey(&key), m_pKeyring(pKeyring), m_strTopSection(TopSectionOf(profile)) {
+    : m_store(store),
+      m_pKey(&key),
+      m_pKeyring(pKeyring),
+      m_strTopSection(TopSectionOf(profile)),
+      m_dwProfile(profile) {
     ReadProfile();
 }
 
@@ -38,7 +42,8 @@ CSettings::CSettings(IProfileStore& store, const CPasswordCipher& cipher, std::u
     : m_store(store),
       m_pOwnKey(std::make_unique<CFixedPasswordKey>(cipher)),
       m_pKey(m_pOwnKey.get()),
-      m_strTopSection(TopSectionOf(profile)) {
+      m_strTopSection(TopSectionOf(profile)),
+      m_dwProfile(profile) {
     ReadProfile();
 }
 

@@ -113,6 +113,8 @@ public:
 
     // "Settings" or "Settings_<n>".
     const std::string& TopSection() const { return m_strTopSection; }
+    // The profile's number.
+    std::uint32_t Profile() const { return m_dwProfile; }
 
     // The path of a group section, for example "Settings_7\\Checking" for SECTION_CHECKING.
     std::string SectionPath(const std::string& group) const;
@@ -137,6 +139,7 @@ public:
     // [User Interface]
     bool m_bMessageBoxOnErrors{};       // "Message Box On Errors"
     bool m_bStartHidden{};              // "Start Hidden"
+    bool m_bCloseToTray{};              // "Close To Tray"
     bool m_bToolbar{};                  // "Toolbar"
     bool m_bStatusbar{};                // "Statusbar"
     std::string m_strListViewPosition;  // "ListView Position"
@@ -202,6 +205,7 @@ private:
     std::vector<bool> m_marked;
     std::vector<EStoredPassword> m_stored;
     std::string m_strWriteProblem;
+    std::uint32_t m_dwProfile = 0;
 };
 
 // The process's one settings record. Calling it while none is registered is a programming

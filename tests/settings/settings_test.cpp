@@ -57,6 +57,7 @@ const Names READ_ORDER = {
     {"Logging", "Verbose"},
     {"User Interface", "Message Box On Errors"},
     {"User Interface", "Start Hidden"},
+    {"User Interface", "Close To Tray"},
     {"User Interface", "Toolbar"},
     {"User Interface", "Statusbar"},
     {"User Interface", "ListView Position"},
@@ -128,6 +129,7 @@ TEST_F(SettingsTest, FreshStoreGivesTheDefaults) {
     EXPECT_FALSE(s.m_bCheckOnStartup);
     EXPECT_TRUE(s.m_bMessageBoxOnErrors);
     EXPECT_FALSE(s.m_bStartHidden);
+    EXPECT_TRUE(s.m_bCloseToTray);
     EXPECT_TRUE(s.m_bToolbar);
     EXPECT_TRUE(s.m_bStatusbar);
     EXPECT_EQ(s.m_strListViewPosition, "116,77,205,81");

@@ -1,6 +1,7 @@
 #include "shell/ui/desktop_app.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -20,6 +21,8 @@
 #include "shell/signal_watcher.h"
 #include "shell/ui/desktop_front_end.h"
 #include "shell/ui/icons.h"
+#include "shell/ui/network_wake_watcher.h"
+#include "shell/ui/single_instance.h"
 
 #if LARKBELL_HAVE_X11
 #include <X11/Xlib.h>
@@ -104,6 +107,18 @@ int RunDesktop(const SCommandLine& line, int& argc, char** argv) {
     // The window goes to the tray; only the frame's closing ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // One window per profile: a second start brings the first one forward and ends.
+    CSingleInstance instance(static_cast<std::uint32_t>(line.nProfile),
+                             QDBusConnection::sessionBus(),
+                             std::string(Environment("XDG_RUNTIME_DIR")));
+    if (instance.Claim() == CSingleInstance::EClaim::Activated) {
+        return EXIT_DONE;
+    }
+    if (instance.Claim() == CSingleInstance::EClaim::NoAnswer) {
+        std::cerr << "larkbell: Larkbell already runs for this profile but does not answer\n";
+        return EXIT_FAILED;
+    }
+
     SOpenedProfile opened =
         OpenProfile(SettingsFilePath(), KeyFilePath(), static_cast<std::uint32_t>(line.nProfile));
     for (const std::string& warning : opened.warnings) {
@@ -136,6 +151,10 @@ int RunDesktop(const SCommandLine& line, int& argc, char** argv) {
         QObject::connect(&frontEnd.Window(), &CMainWindow::frameClosed, &app,
                          [&windows] { windows.Quit(EXIT_DONE); });
         const std::unique_ptr<CSignalWatcher> watcher = CloseOnSignals(frontEnd);
+        instance.SetActivateHandler([&frontEnd] { frontEnd.Window().ShowRestored(); });
+        // After a resume or when the network is back, a check need not wait for the interval.
+        const CNetworkWakeWatcher wake(QDBusConnection::systemBus(),
+                                       [&frontEnd] { frontEnd.Frame().OnNetworkReturned(); });
         frontEnd.Start(windowPosition, bMinimized);
         if (!note.empty()) {
             // Why the first check will find no password: in the window too, not only on the
@@ -143,6 +162,7 @@ int RunDesktop(const SCommandLine& line, int& argc, char** argv) {
             frontEnd.Window().SetStatusText(note);
         }
         status = QApplication::exec();
+        instance.SetActivateHandler(nullptr);
     }
     rasLink.Unload();
     return status;
