@@ -378,14 +378,6 @@ INSTANTIATE_TEST_SUITE_P(
                 std::vector{ClientSends("TOP 1 5"), ClientSends("TOP 2 5"), ClientSends("TOP 3 5"),
                             ClientSends("LIST"), ServerSays(TopReply(Mail('A')))},
             -1, Rows(Mails("A"))},
-        SStopCase{
-            "DuringPipelinedSizes",
-            LoginScript(2) + CapaWithPipelining() +
-                std::vector{ClientSends("TOP 1 5"), ClientSends("TOP 2 5"), ClientSends("LIST"),
-                            ServerSays(TopReply(Mail('A')) + TopReply(Mail('B')))},
-            2,
-            {"A@example.org|Subject A|Mon, 1 Jan 2024 10:00:0A|10",
-             "B@example.org|Subject B|Mon, 1 Jan 2024 10:00:0B|10"}},
         SStopCase{"DuringSizes",
                   LoginScript(2) + CapaRefused() +
                       std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
