@@ -121,6 +121,25 @@ std::string CEmailDoc::ExpandSpawnCommand(const std::string& commandTemplate) co
     return ExpandSpawnTemplate(commandTemplate, static_cast<std::uint32_t>(GetMailCount()));
 }
 
+int CEmailDoc::GetUnseenCount() const {
+    std::lock_guard lock(m_mutex);
+    int unseen = 0;
+    for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
+        unseen += m_mails.GetAt(i).m_bUnseen ? 1 : 0;
+    }
+    return unseen;
+}
+
+void CEmailDoc::MarkAllSeen() {
+    {
+        std::lock_guard lock(m_mutex);
+        for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
+            m_mails.ElementAt(i).m_bUnseen = false;
+        }
+    }
+    m_memory.MarkAllSeen();
+}
+
 void CEmailDoc::RestoreMails(const CMailArray& previous) {
     std::lock_guard lock(m_mutex);
     m_mails = previous;

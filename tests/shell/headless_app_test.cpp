@@ -88,6 +88,8 @@ protected:
             settings.m_nSecurity = SECURITY_NONE;
             settings.m_bPlayWave = false;
             settings.m_bDesktopNotification = false;
+            // The scripts speak the check that lists every header.
+            settings.m_bRememberSeenMail = false;
         });
     }
 
