@@ -36,6 +36,7 @@ void CMailboxMemory::Prepare(const CSettings& settings) {
     if (path != m_strAccount) {
         m_strAccount = path;
         m_known = SStoredMailbox();
+        m_bDiskBehind = false;
     }
     std::string reason;
     if (!m_store.Open(path, m_nBusyMs, reason)) {
@@ -45,6 +46,10 @@ void CMailboxMemory::Prepare(const CSettings& settings) {
     if (!reason.empty()) {
         // A damaged file was set aside: the user should know why old mail is announced.
         Failed(reason);
+    }
+    if (m_bDiskBehind) {
+        // The last listing could not be written: the file holds an older one.
+        return;
     }
     SStoredMailbox loaded;
     if (!m_store.Load(loaded, reason)) {
@@ -66,7 +71,8 @@ void CMailboxMemory::Commit(const SStoredMailbox& mailbox) {
         return;
     }
     std::string reason;
-    if (!m_store.Save(mailbox, reason)) {
+    m_bDiskBehind = !m_store.Save(mailbox, reason);
+    if (m_bDiskBehind) {
         Failed(reason);
     }
 }

@@ -45,6 +45,7 @@ private:
     int m_nBusyMs = MAILBOX_STORE_BUSY_MS;
     std::string m_strAccount;  // the store path the memory belongs to
     SStoredMailbox m_known;
+    bool m_bDiskBehind = false;  // the last Commit could not be saved
     CMailboxStore m_store;
     std::string m_strNotice;
     bool m_bNoticeGiven = false;
