@@ -375,4 +375,65 @@ TEST_F(RememberedCheckTest, AStoreOfALaterVersionIsLeftAloneAndTheCheckRuns) {
     EXPECT_EQ(later.UserVersion(), 7);
 }
 
+// Deleting the selected row of a check of A B C by its id, the server meanwhile holding
+// `server`: the commands after STAT, whether it was deleted, the rows left.
+struct SDeleteCase {
+    const char* pszName;
+    SServerState server;
+    std::vector<std::string> commands;
+    int nResult = 0;
+    std::string strRowsAfter;
+};
+
+class DeleteByIdTest : public RememberedCheckTest,
+                       public testing::WithParamInterface<SDeleteCase> {};
+
+TEST_P(DeleteByIdTest, FindsTheMessageByItsIdOrDeletesNothing) {
+    const SDeleteCase& test = GetParam();
+    RunStep({{"ABC"}, {"UIDL", "TOP 1 5", "TOP 2 5", "TOP 3 5", "LIST"}, "ABC", "ABC"}, "check");
+    m_pDoc->SetSelection(1);
+    m_ui.QueueDeleteDialogAnswer(IDYES);
+    CScriptedPopPeer peer(Conversation(test.server, test.commands), m_port);
+    UsePeer(peer);
+
+    EXPECT_EQ(Delete(), test.nResult);
+
+    EXPECT_THAT(peer.Finish(), IsEmpty());
+    EXPECT_THAT(peer.ReceivedLines(), ElementsAreArray(Transcript(test.commands)));
+    EXPECT_EQ(Letters(false), test.strRowsAfter);
+    const bool bNotFound = test.nResult == 0;
+    EXPECT_EQ(m_ui.MessageBoxes().size(), bNotFound ? 1u : 0u);
+    if (bNotFound && !m_ui.MessageBoxes().empty()) {
+        EXPECT_EQ(m_ui.MessageBoxes()[0].strText, LoadString(IDS_ERR_NOT_FOUND));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, DeleteByIdTest,
+    testing::Values(SDeleteCase{"SameNumber", {"ABC"}, {"UIDL 2", "DELE 2"}, 1, "AC"},
+                    // A went elsewhere and D came: B is message 1 now.
+                    SDeleteCase{"Renumbered", {"BCD"}, {"UIDL 2", "UIDL", "DELE 1"}, 1, "AC"},
+                    SDeleteCase{"NumberedBeyondTheCount", {"B"}, {"UIDL", "DELE 1"}, 1, "AC"},
+                    // B was deleted elsewhere and a message that looks the same took its place.
+                    SDeleteCase{"Gone", {"ABC", "other-"}, {"UIDL 2", "UIDL"}, 0, "ABC"},
+                    // Without ids the content search of old runs.
+                    SDeleteCase{
+                        "NoUidl", {"ABC", "", false}, {"UIDL 2", "TOP 2 5", "DELE 2"}, 1, "AC"}),
+    [](const testing::TestParamInfo<SDeleteCase>& each) { return each.param.pszName; });
+
+TEST_F(RememberedCheckTest, ViewFetchesTheMessageItsIdNames) {
+    RunStep({{"ABC"}, {"UIDL", "TOP 1 5", "TOP 2 5", "TOP 3 5", "LIST"}, "ABC", "ABC"}, "check");
+    m_pDoc->SetSelection(2);
+    const SServerState server{"BC"};
+    std::vector<SPeerStep> script = Conversation(server, {"UIDL", "TOP 2 200"});
+    CScriptedPopPeer peer(script, m_port);
+    UsePeer(peer);
+
+    EXPECT_EQ(View(), 1);
+
+    EXPECT_THAT(peer.Finish(), IsEmpty());
+    ASSERT_THAT(m_ui.QuickViews(), SizeIs(1));
+    EXPECT_THAT(m_ui.QuickViews()[0].strHeader, HasSubstr("Subject C"));
+}
+
 }  // namespace
