@@ -130,6 +130,12 @@ int CEmailDoc::GetUnseenCount() const {
     return unseen;
 }
 
+bool CEmailDoc::IsUnseen(int index) const {
+    std::lock_guard lock(m_mutex);
+    return index >= 0 && static_cast<std::size_t>(index) < m_mails.GetSize() &&
+           m_mails.GetAt(static_cast<std::size_t>(index)).m_bUnseen;
+}
+
 void CEmailDoc::MarkAllSeen() {
     {
         std::lock_guard lock(m_mutex);

@@ -100,6 +100,8 @@ public:
 
     // Rows that arrived since the user last looked (drawn in bold, counted by the tray).
     int GetUnseenCount() const;
+    // Whether row `index` is one of them; false outside the list.
+    bool IsUnseen(int index) const;
 
     // The user has looked: no row is unseen any more, in memory and in the store. Any thread.
     void MarkAllSeen();

@@ -119,6 +119,7 @@ SEmailRowTexts CEmailView::RowTexts(int row) const {
     texts.strDate = CutToChars(DisplayText(date), LIST_DATE_CHARS);
     texts.strSubject = CutToChars(DisplayText(subject), LIST_SUBJECT_CHARS);
     texts.strSize = CutToChars(QString::fromStdString(FormatMailSize(size)), LIST_SIZE_CHARS);
+    texts.bUnseen = m_doc.IsUnseen(row);
     return texts;
 }
 
@@ -148,6 +149,11 @@ void CEmailView::DrawRow(const SRowCanvas& canvas, int row, int y, bool bSelecte
         painter.setPen(colours.color(bSelected ? QPalette::HighlightedText : QPalette::Text));
     }
     const SEmailRowTexts texts = RowTexts(row);
+    if (texts.bUnseen && !canvas.bPrinting) {
+        QFont bold = painter.font();
+        bold.setBold(true);
+        painter.setFont(bold);
+    }
     const int second = LIST_SECOND_COLUMN * a;
     const int line1 = y + qCeil(metrics.ascent());
     const int line2 = line1 + h;

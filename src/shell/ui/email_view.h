@@ -42,7 +42,8 @@ struct SEmailRowTexts {
     QString strFrom;
     QString strDate;
     QString strSubject;
-    QString strSize;  // "<size> bytes"
+    QString strSize;       // "<size> bytes"
+    bool bUnseen = false;  // arrived since the user last looked: drawn in bold on screen
 };
 
 // The width of one character cell and the height of one text line, in whole pixels, of a
