@@ -135,7 +135,6 @@ bool CMailboxStore::Open(const std::string& path, int busyMs, std::string& reaso
     m_pDb = nullptr;
     m_strPath = path;
     m_nBusyMs = busyMs;
-    m_bDamaged = false;
     reason.clear();
     const std::string folder = std::filesystem::path(path).parent_path().string();
     if (!MakePrivateFolders(folder)) {
@@ -191,27 +190,19 @@ bool CMailboxStore::PrepareSchema(std::string& reason) {
                  std::to_string(version) + ")";
         return false;
     }
-    {
-        CStatement check(m_pDb, "PRAGMA quick_check");
-        if (!check.IsReady() || sqlite3_step(check.Get()) != SQLITE_ROW ||
-            std::string(reinterpret_cast<const char*>(sqlite3_column_text(check.Get(), 0))) !=
-                "ok") {
-            reason = Error("is damaged");
-            if (sqlite3_errcode(m_pDb) == SQLITE_OK) {
-                // quick_check reports damage as a row, not as an error code.
-                m_bDamaged = true;
-            }
-            return false;
-        }
+    // A store that exists is only read here, so that an unchanged check writes nothing.
+    // NORMAL: with the write-ahead log a crash can cost the last listing, never the file.
+    if (!Execute("PRAGMA journal_mode=WAL", reason) ||
+        !Execute("PRAGMA synchronous=NORMAL", reason)) {
+        return false;
     }
-    return Execute("PRAGMA journal_mode=WAL", reason) && Execute(SCHEMA_SQL, reason) &&
-           Execute("PRAGMA user_version=1", reason);
+    if (version == MAILBOX_STORE_SCHEMA) {
+        return true;
+    }
+    return Execute(SCHEMA_SQL, reason) && Execute("PRAGMA user_version=1", reason);
 }
 
 bool CMailboxStore::IsDamaged() const {
-    if (m_bDamaged) {
-        return true;
-    }
     if (m_pDb == nullptr) {
         return false;
     }
@@ -222,7 +213,6 @@ bool CMailboxStore::IsDamaged() const {
 bool CMailboxStore::SetAsideAndRecreate(std::string& reason) {
     sqlite3_close(m_pDb);
     m_pDb = nullptr;
-    m_bDamaged = false;
     const std::string aside = m_strPath + ".corrupt-" + std::to_string(std::time(nullptr));
     if (std::rename(m_strPath.c_str(), aside.c_str()) != 0) {
         reason = "the damaged store " + m_strPath + " cannot be set aside";

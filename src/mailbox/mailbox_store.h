@@ -98,6 +98,5 @@ private:
     mutable std::mutex m_mutex;
     sqlite3* m_pDb = nullptr;
     std::string m_strPath;
-    bool m_bDamaged = false;  // the last check of the file found it damaged
     int m_nBusyMs = MAILBOX_STORE_BUSY_MS;
 };
