@@ -168,6 +168,9 @@ bool CMailboxStore::OpenFile(const std::string& path, int busyMs, std::string& r
     }
     sqlite3_extended_result_codes(m_pDb, 1);
     sqlite3_busy_timeout(m_pDb, busyMs);
+    // Closing leaves the log for the next run to fold in, so that a short-lived `--check` does
+    // not wait for the disk at its end; the log is folded in as it grows.
+    sqlite3_db_config(m_pDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (sqlite3_db_readonly(m_pDb, "main") == 1) {
         reason = "the store " + path + " is read-only";
         return false;
