@@ -184,9 +184,9 @@ TEST_F(HeadlessAppTest, JsonGivesCountNewMailAndTheMessages) {
     const SRun run = Run({"--check", "--json"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
-              "{\"count\":1,\"new_mail\":true,\"messages\":[{\"index\":1,\"from\":\"sender1@"
-              "example.org\",\"subject\":\"Subject 1\",\"date\":\"Tue, 2 Jan 2024 "
-              "09:00:01\",\"size\":1000}]}\n");
+              "{\"count\":1,\"new_mail\":true,\"messages\":[{\"index\":1,\"uid\":null,\"from\":"
+              "\"sender1@example.org\",\"subject\":\"Subject 1\",\"date\":\"Tue, 2 Jan 2024 "
+              "09:00:01\",\"size\":1000,\"new\":true}]}\n");
 
     CScriptedPopPeer empty(FrameCheck({}));
     UsePeer(empty);
