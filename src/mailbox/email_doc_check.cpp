@@ -39,6 +39,21 @@ CMailArray EntriesOf(const SStoredMailbox& mailbox) {
     return entries;
 }
 
+// Whether two lists hold the same messages in the same order.
+bool SameRows(const CMailArray& a, const CMailArray& b) {
+    if (a.GetSize() != b.GetSize()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.GetSize(); ++i) {
+        const CMailEntry x = a.GetAt(i);
+        const CMailEntry y = b.GetAt(i);
+        if (!(x == y) || x.m_strUid != y.m_strUid) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The remembered form of a listing whose rows from `firstNew` on were announced just now,
 // each earlier row matched in order against `previous` and keeping its flags from there.
 SStoredMailbox MemoryOfListing(const CMailArray& previous, const CMailArray& current,
@@ -102,12 +117,13 @@ int CEmailDoc::EndFailedCheck() {
 }
 
 int CEmailDoc::EndUnchangedCheck(int n, const SStoredMailbox& known) {
-    // The rows come from memory: after a start or a clear the list is empty until now.
+    // The rows come from memory: after a start or a clear the list is empty until now, and
+    // another process (a `--check` beside the window) may have listed a change meanwhile.
     const CMailArray rows = EntriesOf(known);
     bool bChanged = false;
     {
         std::lock_guard lock(m_mutex);
-        if (m_mails.GetSize() != rows.GetSize()) {
+        if (!SameRows(m_mails, rows)) {
             m_mails = rows;
             m_nSelected = -1;
             bChanged = true;
@@ -280,7 +296,7 @@ int CEmailDoc::CheckListing(int n, const CMailArray& previous, bool bRemember) {
         // As many messages as rows: taken as unchanged, without reading a header.
         if (bRemember) {
             std::lock_guard lock(m_mutex);
-            if (m_mails.GetSize() != previous.GetSize()) {
+            if (!SameRows(m_mails, previous)) {
                 m_mails = previous;
                 m_nSelected = -1;
             }

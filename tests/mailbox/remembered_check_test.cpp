@@ -246,6 +246,15 @@ TEST_F(RememberedCheckTest, AfterARestartNothingAnnouncedBeforeIsAnnouncedAgain)
     RunStep({{"ABC"}, {"UIDL", "TOP 3 5", "LIST"}, "C", "ABC"}, "third run, one arrival");
 }
 
+TEST_F(RememberedCheckTest, WhatAnotherProcessAnnouncedMeanwhileIsNotAnnouncedAgain) {
+    RunStep(FirstCheckOfAB(), "the window");
+    std::unique_ptr<CEmailDoc> window = std::move(m_pDoc);
+    Restart();
+    RunStep({{"ABC"}, {"UIDL", "TOP 3 5", "LIST"}, "C", "ABC"}, "a --check beside it");
+    m_pDoc = std::move(window);
+    RunStep({{"ABC"}, {"UIDL 3"}, "", "ABC"}, "the window again");
+}
+
 TEST_F(RememberedCheckTest, FewNewMessagesInALargeBoxTakeTheirSizesOneByOne) {
     const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnop";  // 42
     std::vector<std::string> first = {"UIDL"};
