@@ -32,6 +32,9 @@ namespace {
 // a skip.
 constexpr int EXIT_NO_SERVER = 77;
 
+// The profile of the floor runs.
+constexpr const char* FLOOR_PROFILE = "9";
+
 struct SOptions {
     std::vector<int> counts{1000, 5000, 20000};
     int nNewCount = 5000;  // 0: no row with one new message
@@ -41,11 +44,11 @@ struct SOptions {
 // The wall time of one whole process, or a negative value when it failed: it did not end
 // with 0, or (when `expected` is given) its output lacks that text.
 double TimedRun(const std::vector<std::string>& command, const std::string& input,
-                const std::string& expected = "") {
+                const std::string& expected = "", int exitStatus = 0) {
     const auto start = std::chrono::steady_clock::now();
     const SChildResult child = RunChild(command, input);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    const bool bOk = expected.empty() ? child.nExitStatus == 0
+    const bool bOk = expected.empty() ? child.nExitStatus == exitStatus
                                       : child.strOutput.find(expected) != std::string::npos;
     if (!child.bStarted || !bOk) {
         std::cerr << command[0] << " failed (" << child.nExitStatus << "): " << child.strOutput
@@ -90,6 +93,18 @@ public:
         if (TimedRun({LARKBELL_BINARY, "--set-password"}, m_server.Password() + "\n") < 0) {
             return false;
         }
+        // The floor: a profile whose server refuses the connection at once.
+        for (const auto& setting : settings) {
+            const std::string value = setting[1] == "Port" ? "1" : setting[2];
+            if (TimedRun({LARKBELL_BINARY, "--profile", FLOOR_PROFILE, "--config", "set",
+                          setting[0], setting[1], value},
+                         "") < 0) {
+                return false;
+            }
+        }
+        if (TimedRun({LARKBELL_BINARY, "--profile", FLOOR_PROFILE, "--set-password"}, "x\n") < 0) {
+            return false;
+        }
         // fetchmail wants its run control file private.
         m_rc = (m_home.Path() / "fetchmailrc").string();
         std::ofstream(m_rc) << "poll 127.0.0.1 protocol pop3 port " << port << " user \""
@@ -100,6 +115,12 @@ public:
     }
 
     double Larkbell() { return TimedRun({LARKBELL_BINARY, "--check"}, ""); }
+
+    // What every `larkbell --check` costs before and after its conversation: start-up, the
+    // settings, the end.
+    double Floor() {
+        return TimedRun({LARKBELL_BINARY, "--profile", FLOOR_PROFILE, "--check"}, "", "", 1);
+    }
 
     // fetchmail's exit status tells whether there is mail, so its report tells success.
     double Fetchmail() {
@@ -128,19 +149,22 @@ public:
         }
         std::vector<double> ours;
         std::vector<double> theirs;
+        std::vector<double> floors;
         for (int run = 0; run < m_options.nRuns; ++run) {
             std::cerr << " " << run + 1 << std::flush;
             // Each client goes first in every other round.
             const double first = run % 2 == 0 ? Larkbell() : Fetchmail();
             const double second = run % 2 == 0 ? Fetchmail() : Larkbell();
-            if (first < 0 || second < 0) {
+            const double floor = Floor();
+            if (first < 0 || second < 0 || floor < 0) {
                 return false;
             }
             ours.push_back(run % 2 == 0 ? first : second);
             theirs.push_back(run % 2 == 0 ? second : first);
+            floors.push_back(floor);
         }
         std::cerr << "\n";
-        m_unchanged.push_back({count, Median(ours), Median(theirs)});
+        m_unchanged.push_back({count, Median(ours), Median(theirs), Median(floors)});
         return true;
     }
 
@@ -154,20 +178,23 @@ public:
         }
         std::vector<double> ours;
         std::vector<double> theirs;
+        std::vector<double> floors;
         for (int run = 0; run < m_options.nRuns; ++run) {
             std::cerr << " " << run + 1 << std::flush;
             // The message that is new to this round; the box grows by one each round.
             m_server.AddMessage(SampleMessage(++m_nFilled));
             const double first = run % 2 == 0 ? Larkbell() : Poplib();
             const double second = run % 2 == 0 ? Poplib() : Larkbell();
-            if (first < 0 || second < 0) {
+            const double floor = Floor();
+            if (first < 0 || second < 0 || floor < 0) {
                 return false;
             }
             ours.push_back(run % 2 == 0 ? first : second);
             theirs.push_back(run % 2 == 0 ? second : first);
+            floors.push_back(floor);
         }
         std::cerr << "\n";
-        m_oneNew.push_back({count, Median(ours), Median(theirs)});
+        m_oneNew.push_back({count, Median(ours), Median(theirs), Median(floors)});
         return true;
     }
 
@@ -177,20 +204,23 @@ public:
             "one warm-up;\nratio: larkbell / the other (at most 1 is the goal for fetchmail, at "
             "most 0.1 for poplib).\n\n",
             m_options.nRuns);
+        std::printf(
+            "floor: larkbell --check of a server that refuses the connection (start-up, "
+            "settings, end);\nbeyond floor: (larkbell - floor) / the other.\n\n");
         std::printf("Unchanged mailbox: larkbell --check (store known) vs fetchmail -c\n");
-        std::printf("%8s  %14s  %14s  %7s\n", "messages", "larkbell ms", "fetchmail ms", "ratio");
+        std::printf("%8s  %12s  %12s  %7s  %10s  %12s\n", "messages", "larkbell ms", "fetchmail ms",
+                    "ratio", "floor ms", "beyond floor");
         for (const SRow& row : m_unchanged) {
-            std::printf("%8d  %14.1f  %14.1f  %7.3f\n", row.nMessages, row.dOurs * 1e3,
-                        row.dTheirs * 1e3, row.dOurs / row.dTheirs);
+            PrintRow(row);
         }
         if (!m_oneNew.empty()) {
             std::printf(
                 "\nOne new message: larkbell --check vs poplib full check (TOP of every "
                 "message, LIST)\n");
-            std::printf("%8s  %14s  %14s  %7s\n", "messages", "larkbell ms", "poplib ms", "ratio");
+            std::printf("%8s  %12s  %12s  %7s  %10s  %12s\n", "messages", "larkbell ms",
+                        "poplib ms", "ratio", "floor ms", "beyond floor");
             for (const SRow& row : m_oneNew) {
-                std::printf("%8d  %14.1f  %14.1f  %7.3f\n", row.nMessages, row.dOurs * 1e3,
-                            row.dTheirs * 1e3, row.dOurs / row.dTheirs);
+                PrintRow(row);
             }
         }
     }
@@ -200,7 +230,14 @@ private:
         int nMessages = 0;
         double dOurs = 0;
         double dTheirs = 0;
+        double dFloor = 0;
     };
+
+    static void PrintRow(const SRow& row) {
+        std::printf("%8d  %12.1f  %12.1f  %7.3f  %10.1f  %12.3f\n", row.nMessages, row.dOurs * 1e3,
+                    row.dTheirs * 1e3, row.dOurs / row.dTheirs, row.dFloor * 1e3,
+                    (row.dOurs - row.dFloor) / row.dTheirs);
+    }
 
     CDovecotServer& m_server;
     const SOptions& m_options;
