@@ -48,6 +48,10 @@ public:
     // Copy of the entry at `index`; requires index < GetSize().
     CMailEntry GetAt(std::size_t index) const { return m_entries.at(index); }
 
+    // The entry at `index` to read without copying; requires index < GetSize(). Valid until
+    // the array changes.
+    const CMailEntry& At(std::size_t index) const { return m_entries.at(index); }
+
     // The entry at `index` for changing in place; requires index < GetSize().
     CMailEntry& ElementAt(std::size_t index) { return m_entries.at(index); }
 

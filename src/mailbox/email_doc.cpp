@@ -125,7 +125,7 @@ int CEmailDoc::GetUnseenCount() const {
     std::lock_guard lock(m_mutex);
     int unseen = 0;
     for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
-        unseen += m_mails.GetAt(i).m_bUnseen ? 1 : 0;
+        unseen += m_mails.At(i).m_bUnseen ? 1 : 0;
     }
     return unseen;
 }
@@ -133,7 +133,7 @@ int CEmailDoc::GetUnseenCount() const {
 bool CEmailDoc::IsUnseen(int index) const {
     std::lock_guard lock(m_mutex);
     return index >= 0 && static_cast<std::size_t>(index) < m_mails.GetSize() &&
-           m_mails.GetAt(static_cast<std::size_t>(index)).m_bUnseen;
+           m_mails.At(static_cast<std::size_t>(index)).m_bUnseen;
 }
 
 void CEmailDoc::MarkAllSeen() {

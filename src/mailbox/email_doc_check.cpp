@@ -39,15 +39,29 @@ CMailArray EntriesOf(const SStoredMailbox& mailbox) {
     return entries;
 }
 
+bool SameMessage(const CMailEntry& x, const CMailEntry& y) {
+    return x == y && x.m_strUid == y.m_strUid;
+}
+
 // Whether two lists hold the same messages in the same order.
 bool SameRows(const CMailArray& a, const CMailArray& b) {
     if (a.GetSize() != b.GetSize()) {
         return false;
     }
     for (std::size_t i = 0; i < a.GetSize(); ++i) {
-        const CMailEntry x = a.GetAt(i);
-        const CMailEntry y = b.GetAt(i);
-        if (!(x == y) || x.m_strUid != y.m_strUid) {
+        if (!SameMessage(a.At(i), b.At(i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SameRows(const CMailArray& a, const SStoredMailbox& b) {
+    if (a.GetSize() != b.mails.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.GetSize(); ++i) {
+        if (!SameMessage(a.At(i), b.mails[i].entry)) {
             return false;
         }
     }
@@ -119,12 +133,11 @@ int CEmailDoc::EndFailedCheck() {
 int CEmailDoc::EndUnchangedCheck(int n, const SStoredMailbox& known) {
     // The rows come from memory: after a start or a clear the list is empty until now, and
     // another process (a `--check` beside the window) may have listed a change meanwhile.
-    const CMailArray rows = EntriesOf(known);
     bool bChanged = false;
     {
         std::lock_guard lock(m_mutex);
-        if (!SameRows(m_mails, rows)) {
-            m_mails = rows;
+        if (!SameRows(m_mails, known)) {
+            m_mails = EntriesOf(known);
             m_nSelected = -1;
             bChanged = true;
         }
