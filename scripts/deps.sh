@@ -7,7 +7,7 @@ packages=(
     # build
     build-essential cmake ninja-build pkg-config clang-format
     # libraries
-    qt6-base-dev qt6-multimedia-dev qt6-svg-dev libx11-dev libbotan-2-dev libssl-dev libsqlite3-dev
+    qt6-base-dev qt6-multimedia-dev qt6-svg-dev libx11-dev libbotan-2-dev libssl-dev libgmime-3.0-dev libsqlite3-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev openssl
     # the POP3 server of the integration tests

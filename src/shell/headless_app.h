@@ -109,9 +109,10 @@ std::size_t FirstNewRow(const CMailArray& previous, const CMailArray& current);
 std::string ListingRow(std::size_t index, const CMailEntry& entry);
 
 // The listing as one JSON object: {"count":N,"new_mail":B,"messages":[{"index":1,"uid":...,
-// "from":...,"subject":...,"date":...,"size":...,"new":B},...]} and a line feed. "uid" is
-// null when the server gave no id; "new" tells a row never announced before this check.
-// With `bNewOnly` only the new rows are listed ("count" stays the box's).
+// "from":...,"subject":...,"date":...,"date_iso":...,"size":...,"new":B},...]} and a line
+// feed. "uid" is null when the server gave no id; "date_iso" is the date in RFC 3339, or null
+// when it cannot be read; "new" tells a row never announced before this check. With
+// `bNewOnly` only the new rows are listed ("count" stays the box's).
 std::string ListingJson(const CMailArray& mails, bool bNewMail, bool bNewOnly = false);
 
 // A window-less command on the user's settings with the standard streams; SIGINT and SIGTERM
