@@ -23,10 +23,7 @@
 
 class CEmailDoc;
 class CMainFrame;
-class CPasswordCipher;
-class CQSettingsProfileStore;
-class CSettings;
-class CSettingsRegistration;
+class CProfile;
 class IProgramStarter;
 
 // Where the window-less program reads and writes.
@@ -86,10 +83,7 @@ private:
     HWND m_hControl = HWND_NONE;
     CHeadlessFrameWindow m_window;
 
-    std::unique_ptr<CQSettingsProfileStore> m_pStore;
-    std::unique_ptr<CPasswordCipher> m_pCipher;
-    std::unique_ptr<CSettings> m_pSettings;
-    std::unique_ptr<CSettingsRegistration> m_pRegistration;
+    std::unique_ptr<CProfile> m_pProfile;
     std::unique_ptr<CMainFrame> m_pFrame;
     std::unique_ptr<CEmailDoc> m_pDoc;
 

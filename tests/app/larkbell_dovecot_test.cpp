@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "program_run.h"
+#include "settings/file_helpers.h"
 #include "support/dovecot_server.h"
 #include "support/temp_dir.h"
 
@@ -78,6 +80,10 @@ protected:
     }
 
     std::string Out() const { return m_pRun->Output(); }
+
+    std::string ReadSettingsFile() const {
+        return ReadWholeFile(m_config / "Rorivivaviz/Larkbell.conf");
+    }
     std::string Err() const { return m_pRun->Errors(); }
 
     void Set(const std::string& profile, const std::string& section, const std::string& name,
@@ -285,6 +291,41 @@ TEST_F(LarkbellDovecotTest, WatchPrintsNewMailAndEndsCleanlyOnSigint) {
     // Automatic checking was on for that run only.
     EXPECT_EQ(Run({"--config", "get", "Checking", "Auto Notify"}), 0);
     EXPECT_EQ(Out(), "0\n");
+}
+
+TEST_F(LarkbellDovecotTest, ChangesMadeWhileAWatchRunsSurviveItsEnd) {
+    Set("0", "Checking", "Update Interval", "600");
+    Set("0", "Checking", "Check On Startup", "1");
+    std::unique_ptr<CProgramRun> watch = Start({"--watch"});
+    // The watch has read its settings once it has listed the mailbox.
+    ASSERT_TRUE(watch->WaitForOutput("\n2\t")) << watch->Errors();
+    Set("0", "Notify", "Speaker Beep", "1");
+    Set("0", "POP", "User Name", "someone-else");
+    ASSERT_EQ(Run({"--set-password"}, "changed meanwhile\n"), 0) << Err();
+    const std::string stored = ReadSettingsFile();
+    watch->Signal(SIGINT);
+    EXPECT_EQ(watch->Wait(), 0) << watch->Errors();
+    // The watch changed nothing, so it wrote nothing.
+    EXPECT_EQ(ReadSettingsFile(), stored);
+    EXPECT_EQ(Run({"--config", "get", "Notify", "Speaker Beep"}), 0);
+    EXPECT_EQ(Out(), "1\n");
+    EXPECT_EQ(Run({"--config", "get", "POP", "User Name"}), 0);
+    EXPECT_EQ(Out(), "someone-else\n");
+}
+
+TEST_F(LarkbellDovecotTest, ACheckWithAPasswordTheKeyCannotReadSaysWhy) {
+    const auto key = m_config / "Rorivivaviz/Larkbell.key";
+    std::filesystem::rename(key, m_config / "moved.key");
+    const std::string stored = ReadSettingsFile();
+    EXPECT_EQ(Run({"--check"}), 1);
+    EXPECT_THAT(Err(), HasSubstr("cannot be read with the key file " + key.string()));
+    EXPECT_THAT(Err(), HasSubstr("Config Error"));
+    EXPECT_EQ(ReadSettingsFile(), stored);
+    EXPECT_FALSE(std::filesystem::exists(key));
+    std::filesystem::rename(m_config / "moved.key", key);
+    EXPECT_EQ(Run({"--check"}), 0) << Err();
+    EXPECT_EQ(Run({"--view", "1"}), 0) << Err();
+    EXPECT_EQ(ReadSettingsFile(), stored);
 }
 
 }  // namespace
