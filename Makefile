@@ -6,7 +6,7 @@ ARGS ?=
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: run test bench build deps install format format-check clean
+.PHONY: run test bench bench-store build deps install format format-check clean
 
 deps:
 	@bash scripts/deps.sh
@@ -31,6 +31,12 @@ bench:
 	cmake --preset $(PRESET) -DLARKBELL_BUILD_BENCH=ON
 	cmake --build --preset $(PRESET) -j $(JOBS) --target larkbell_bench larkbell_check_bench
 	./build/$(PRESET)/bin/larkbell_bench $(ARGS)
+
+# The remembered mailbox: whole `larkbell --check` runs beside fetchmail -c and poplib.
+bench-store: deps
+	cmake --preset $(PRESET) -DLARKBELL_BUILD_BENCH=ON
+	cmake --build --preset $(PRESET) -j $(JOBS) --target larkbell_store_bench
+	./build/$(PRESET)/bin/larkbell_store_bench $(ARGS)
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -8,7 +8,7 @@ packages=(
     # build
     build-essential cmake ninja-build pkg-config clang-format
     # libraries
-    qt6-base-dev qt6-multimedia-dev qt6-svg-dev libx11-dev libbotan-2-dev libssl-dev libgmime-3.0-dev
+    qt6-base-dev qt6-multimedia-dev qt6-svg-dev libx11-dev libbotan-2-dev libssl-dev libgmime-3.0-dev libsqlite3-dev
     # the desktop's keyring (QtKeychain opens libsecret at run time)
     qtkeychain-qt6-dev libsecret-1-0
     # tests and benchmarks

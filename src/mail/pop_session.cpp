@@ -14,6 +14,7 @@
 #include "mail/pop_reply.h"
 #include "mail/pop_socket.h"
 #include "mail/transfer_frame.h"
+#include "mail/uid_reply.h"
 #include "platform/messages.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
@@ -188,9 +189,11 @@ int CPopSession::Login() {
     }
 
     CMailLog::Write("STAT");
+    m_qwStatOctets = 0;
     if (!ExchangeOrReport("STAT\r\n", IDS_ERR_STAT_REFUSED, reply)) {
         return -1;
     }
+    m_qwStatOctets = OctetsFromStat(reply);
     return MessageCountFromStat(reply);
 }
 
@@ -342,9 +345,13 @@ UINT_PTR CPopSession::StartLookup(IWindowSystem& windows, HWND window) {
     return StartHostLookup(windows, window, GetSettings().m_strServerName);
 }
 
-int CPopSession::ReadMultiLineReply(std::string& firstPart, std::string& whole) {
+int CPopSession::ReadMultiLineReply(std::string& firstPart, std::string& whole,
+                                    bool bReportRefusal) {
     int status = REPLY_COMPLETE;
     ReadReply(firstPart, status);
+    if (!bReportRefusal && status == REPLY_COMPLETE && !IsReplyAccepted(firstPart)) {
+        return 0;
+    }
     if (!IsReplyAccepted(firstPart)) {
         ReportError(IDS_ERR_SERVER_PROBLEM, firstPart);
         return -1;
@@ -628,15 +635,84 @@ int CPopSession::ReadListingReply(bool bSentAhead, bool bMultiLine, std::string&
     return 1;
 }
 
-int CPopSession::GetHeaders(int count, const std::function<void(int)>& before,
-                            const std::function<void(int, const CMailEntry&)>& take) {
-    const auto number = [](std::size_t i) { return static_cast<int>(i) + 1; };
+int CPopSession::GetHeaders(const std::vector<int>& numbers, const std::function<void(int)>& before,
+                            const std::function<void(int, const CMailEntry&)>& take,
+                            bool bThenSizes) {
     return RunCommands(
-        count > 0 ? static_cast<std::size_t>(count) : 0,
-        [&number](std::size_t i) { return "TOP " + std::to_string(number(i)) + " 5\r\n"; }, true,
-        [&](std::size_t i) { before(number(i)); },
+        numbers.size(),
+        [&numbers](std::size_t i) { return "TOP " + std::to_string(numbers[i]) + " 5\r\n"; }, true,
+        [&](std::size_t i) { before(static_cast<int>(i) + 1); },
         [&](std::size_t i, const std::string& statusLine, const std::string& whole) {
-            take(number(i), EntryFromHeaderReply(statusLine, whole));
+            take(static_cast<int>(i) + 1, EntryFromHeaderReply(statusLine, whole));
         },
-        "LIST\r\n");
+        bThenSizes ? "LIST\r\n" : "");
+}
+
+int CPopSession::GetUid(int n, std::string& uid) {
+    if (IsCancelled()) {
+        return -1;
+    }
+    const std::string command = "UIDL " + std::to_string(n) + "\r\n";
+    CMailLog::Write(command);
+    std::string reply;
+    const EExchange answer = Exchange(command, reply);
+    if (answer == EExchange::FAILED || IsCancelled()) {
+        return -1;
+    }
+    if (answer == EExchange::REFUSED) {
+        if (reply == REPLY_TEXT_RECEIVE_ERROR) {
+            ReportError(IDS_ERR_SERVER_PROBLEM, reply);
+            return -1;
+        }
+        return 0;
+    }
+    const std::optional<std::string> parsed = UidFromUidlReply(reply, n);
+    if (!parsed) {
+        return 0;
+    }
+    uid = *parsed;
+    return 1;
+}
+
+int CPopSession::GetUids(int count, std::vector<std::string>& uids) {
+    if (IsCancelled()) {
+        return -1;
+    }
+    const std::string command = "UIDL\r\n";
+    CMailLog::Write(command);
+    if (!SendBeforeReply(command)) {
+        return -1;
+    }
+    std::string firstPart;
+    std::string whole;
+    const int read = ReadMultiLineReply(firstPart, whole, false);
+    if (read != 1) {
+        return read;
+    }
+    std::optional<std::vector<std::string>> parsed = UidsFromUidlListing(whole, count);
+    if (!parsed) {
+        CMailLog::Write("The unique ids cannot be used");
+        return 0;
+    }
+    uids = std::move(*parsed);
+    return 1;
+}
+
+int CPopSession::GetSize(int n, std::uint32_t& size) {
+    if (IsCancelled()) {
+        return -1;
+    }
+    const std::string command = "LIST " + std::to_string(n) + "\r\n";
+    CMailLog::Write(command);
+    std::string reply;
+    if (!ExchangeOrReport(command, IDS_ERR_SERVER_PROBLEM, reply)) {
+        return -1;
+    }
+    const std::optional<std::uint32_t> parsed = SizeFromListReply(reply, n);
+    if (!parsed) {
+        ReportError(IDS_ERR_SERVER_PROBLEM, reply);
+        return -1;
+    }
+    size = *parsed;
+    return 1;
 }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "mail/mail_entry.h"
 #include "platform/window_system.h"
@@ -115,14 +116,32 @@ public:
                     bool bMultiLine, const std::function<void(std::size_t)>& before,
                     const ReplyHandler& take, const std::string& then = {});
 
-    // GetHeader for messages 1 to `count` in turn through RunCommands ("TOP n 5"): `before(n)`
-    // before message n is read, `take(n, entry)` once it is. With pipelining the size listing
-    // goes out behind the last one. 1, or -1 as GetHeader.
-    int GetHeaders(int count, const std::function<void(int)>& before,
-                   const std::function<void(int, const CMailEntry&)>& take);
+    // GetHeader for each of the message `numbers` in turn through RunCommands ("TOP n 5"):
+    // `before(k)` before the k-th of them (from 1) is read, `take(k, entry)` once it is.
+    // With pipelining and `bThenSizes`, the size listing goes out behind the last one, for
+    // the GetSizes that follows. 1, or -1 as GetHeader.
+    int GetHeaders(const std::vector<int>& numbers, const std::function<void(int)>& before,
+                   const std::function<void(int, const CMailEntry&)>& take, bool bThenSizes);
 
     // Fills every slot of `sizes` from the size listing. 1, or -1 (the slots untouched).
     int GetSizes(std::span<std::uint32_t> sizes);
+
+    // The octet total of this conversation's STAT; 0 when the server gave none.
+    std::uint64_t StatOctets() const { return m_qwStatOctets; }
+
+    // The unique id of message `n` ("UIDL n"). 1 with `uid` filled; 0 when the server refuses
+    // or gives no usable id (nothing is reported: the caller goes on without ids); -1 after a
+    // failure (reported) or cancellation.
+    int GetUid(int n, std::string& uid);
+
+    // The unique ids of messages 1 to `count` ("UIDL"), in message order. Results as GetUid;
+    // 0 also for a listing that cannot be trusted (a message missing, twice, or two messages
+    // sharing an id).
+    int GetUids(int count, std::vector<std::string>& uids);
+
+    // The size of message `n` ("LIST n"). 1, or -1 after a failure or refusal (reported) or
+    // cancellation.
+    int GetSize(int n, std::uint32_t& size);
 
     // Reads the header and the first 200 body lines of message `n`, the whole reply from
     // "+OK" to the terminator, into `text`. 1 when complete, 0 on failure or cancellation;
@@ -151,8 +170,9 @@ private:
     // The same, reporting a refusal with `refusedId`; true only when accepted.
     bool ExchangeOrReport(const std::string& command, UINT refusedId, std::string& reply);
     // A multi-line reply: the first part must be "+OK", then parts until the terminator.
-    // 1 with `firstPart` and `whole` filled, or -1 after reporting.
-    int ReadMultiLineReply(std::string& firstPart, std::string& whole);
+    // 1 with `firstPart` and `whole` filled, or -1 after reporting; a refused first part
+    // gives 0 without a report when `bReportRefusal` is off.
+    int ReadMultiLineReply(std::string& firstPart, std::string& whole, bool bReportRefusal = true);
     void ReplaceSocket(std::unique_ptr<CPopSocket> socket);
     // What the readers receive next: bytes a pipelined read left over first, then the
     // socket's. As CPopSocket::Receive.
@@ -185,6 +205,7 @@ private:
     // mutex. The mutex is never held during a blocking call.
     std::mutex m_socketMutex;
     std::unique_ptr<CPopSocket> m_pSocket;
+    std::uint64_t m_qwStatOctets = 0;  // worker only
 
     // Pipelining, for one conversation (worker thread only): whether the server offers it,
     // the commands sent ahead whose replies are still to be read, oldest first, their bytes,

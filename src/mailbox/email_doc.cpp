@@ -112,7 +112,7 @@ void CEmailDoc::RememberSelectedLocked() {
     SSelectedMail selected{m_mails.GetAt(static_cast<std::size_t>(m_nSelected)), 0};
     // By reference: a key held down runs this for every step through a long list.
     for (std::size_t i = 0; i < static_cast<std::size_t>(m_nSelected); ++i) {
-        if (m_mails.ElementAt(i) == selected.entry) {
+        if (m_mails.ElementAt(i).IsSameMessage(selected.entry)) {
             ++selected.nEqualBefore;
         }
     }
@@ -126,7 +126,7 @@ int CEmailDoc::SelectAfterCheck() {
         if (m_selectedMail) {
             int equal = 0;
             for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
-                if (m_mails.ElementAt(i) == m_selectedMail->entry) {
+                if (m_mails.ElementAt(i).IsSameMessage(m_selectedMail->entry)) {
                     // The n-th of equal messages is taken for the n-th, or the last there is.
                     row = static_cast<int>(i);
                     if (equal++ == m_selectedMail->nEqualBefore) {
@@ -164,6 +164,31 @@ void CEmailDoc::MoveSelection(bool bDown) {
 
 std::string CEmailDoc::ExpandSpawnCommand(const std::string& commandTemplate) const {
     return ExpandSpawnTemplate(commandTemplate, static_cast<std::uint32_t>(GetMailCount()));
+}
+
+int CEmailDoc::GetUnseenCount() const {
+    std::lock_guard lock(m_mutex);
+    int unseen = 0;
+    for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
+        unseen += m_mails.At(i).m_bUnseen ? 1 : 0;
+    }
+    return unseen;
+}
+
+bool CEmailDoc::IsUnseen(int index) const {
+    std::lock_guard lock(m_mutex);
+    return index >= 0 && static_cast<std::size_t>(index) < m_mails.GetSize() &&
+           m_mails.At(static_cast<std::size_t>(index)).m_bUnseen;
+}
+
+void CEmailDoc::MarkAllSeen() {
+    {
+        std::lock_guard lock(m_mutex);
+        for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
+            m_mails.ElementAt(i).m_bUnseen = false;
+        }
+    }
+    m_memory.MarkAllSeen();
 }
 
 void CEmailDoc::RestoreMails(const CMailArray& previous) {

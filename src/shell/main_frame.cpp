@@ -847,7 +847,20 @@ void CMainFrame::ShowCount(int count) {
         text = LoadString(IDS_ONE_MESSAGE);
     }
     ShowStatus(text, SHOW_TITLE_STATUS);
-    SetStateIcon(CountIcon(count));
+    SetStateIcon(CountIcon(GetSettings().m_bRememberSeenMail ? m_pDoc->GetUnseenCount() : count));
+}
+
+void CMainFrame::OnMailSeen() {
+    if (m_pDoc == nullptr || m_pDoc->GetUnseenCount() == 0) {
+        return;
+    }
+    m_pDoc->MarkAllSeen();
+    m_pDoc->UpdateAllViews(0, nullptr);
+    // An error or the transfer animation stays until the next outcome replaces it.
+    const bool bShowsCount = m_nIcon >= IDI_NO_MAIL && m_nIcon <= IDI_MAIL_MANY;
+    if (IsIdle() && bShowsCount) {
+        SetStateIcon(CountIcon(0));
+    }
 }
 
 void CMainFrame::SetStateIcon(UINT id) {

@@ -122,6 +122,10 @@ public:
     // the front end closes the window.
     void Shutdown();
 
+    // The user has looked at the list: no row is unseen any more, and the state icon, which
+    // counts the unseen rows while "Remember Seen Mail" is on, follows when it shows a count.
+    void OnMailSeen();
+
     // ITransferFrame; from the worker, carried to the user-interface thread and waited for.
     void FinishTransfer(int outcome, int count) override;
     int AskDisconnect(int outcome, int count) override;

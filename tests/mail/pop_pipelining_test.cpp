@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -65,9 +66,11 @@ protected:
             if (pipelining < 0) {
                 return -1;
             }
+            std::vector<int> numbers(static_cast<std::size_t>(count));
+            std::iota(numbers.begin(), numbers.end(), 1);
             const int listed = m_pSession->GetHeaders(
-                count, [](int) {},
-                [&entries](int, const CMailEntry& entry) { entries.push_back(entry); });
+                numbers, [](int) {},
+                [&entries](int, const CMailEntry& entry) { entries.push_back(entry); }, true);
             sizes.assign(static_cast<std::size_t>(count), 0);
             return listed == 1 ? m_pSession->GetSizes(sizes) : -1;
         });

@@ -423,6 +423,10 @@ TEST_F(OptionsSheetTest, TheSecureConnectionSettingsRoundTripThroughTheStore) {
         auto& desktop = *FindControl<QCheckBox>(sheet->Notify(), IDC_NOT_DESKTOP);
         EXPECT_TRUE(desktop.isChecked());
         Click(desktop);
+        ClickTab(*sheet, TAB_CHECKING);
+        auto& remember = *FindControl<QCheckBox>(sheet->Checking(), IDC_CHK_REMEMBER);
+        EXPECT_TRUE(remember.isChecked());
+        Click(remember);
         Button(*sheet, IDOK).click();
     }
     m_pSettings.reset();
@@ -431,6 +435,7 @@ TEST_F(OptionsSheetTest, TheSecureConnectionSettingsRoundTripThroughTheStore) {
     EXPECT_EQ(reread.m_nPort, 1995);
     EXPECT_EQ(reread.m_strCaFile, "/etc/ssl/own-ca.pem");
     EXPECT_FALSE(reread.m_bDesktopNotification);
+    EXPECT_FALSE(reread.m_bRememberSeenMail);
 
     CPSOptions sheet(reread, *m_pUi, false);
     EXPECT_EQ(FindControl<QComboBox>(sheet.Pop3Server(), IDC_POP_SECURITY)->currentText(),
@@ -439,6 +444,7 @@ TEST_F(OptionsSheetTest, TheSecureConnectionSettingsRoundTripThroughTheStore) {
     EXPECT_EQ(Edit(sheet.Pop3Server(), IDC_POP_CA_FILE).text(),
               QStringLiteral("/etc/ssl/own-ca.pem"));
     EXPECT_FALSE(FindControl<QCheckBox>(sheet.Notify(), IDC_NOT_DESKTOP)->isChecked());
+    EXPECT_FALSE(FindControl<QCheckBox>(sheet.Checking(), IDC_CHK_REMEMBER)->isChecked());
 }
 
 TEST_F(OptionsSheetTest, ThePasswordStoreBoxMovesThePasswordsOnOk) {

@@ -35,6 +35,7 @@
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "settings/scoped_env.h"
 #include "settings/settings.h"
 #include "settings/ui/ps_options.h"
 #include "shell/frame_fixture.h"
@@ -269,6 +270,36 @@ TEST_F(MainWindowTest, EnabledStatesFollowTheFrameThroughACheck) {
     // The list in the middle of the window shows the rows.
     ASSERT_NE(Window().View(), nullptr);
     EXPECT_EQ(Window().View()->RowTexts(1).strSubject, "Subject 2");
+}
+
+TEST_F(MainWindowTest, NewRowsAreBoldAndCountedByTheTrayUntilTheWindowIsLookedAt) {
+    const std::string state = (m_dir.Path() / "state").string();
+    const CScopedEnv stateHome("XDG_STATE_HOME", state.c_str());
+    m_settings->m_bRememberSeenMail = true;
+    std::vector<SPeerStep> script = FrameCheck(FrameMails(2));
+    // After STAT: the ids, all unknown.
+    script.insert(script.begin() + 7,
+                  {ClientSends("UIDL"), ServerSays("+OK\r\n1 first\r\n2 second\r\n.\r\n")});
+    CScriptedPopPeer peer(script);
+    m_settings->m_nPort = peer.Port();
+    Start("", true);
+
+    Choose(ID_MAIL_CHECK);
+    ASSERT_TRUE(PumpEventsUntil([&] { return Frame().GetState() == STATE_IDLE; }));
+    Settle();
+    EXPECT_EQ(peer.Finish(), std::vector<std::string>{});
+    EXPECT_EQ(Window().windowTitle(), "Larkbell - 2 Messages in Box");
+    EXPECT_EQ(m_pFrontEnd->Tray().IconId(), 202u);
+    ASSERT_NE(Window().View(), nullptr);
+    EXPECT_TRUE(Window().View()->RowTexts(0).bUnseen);
+    EXPECT_TRUE(Window().View()->RowTexts(1).bUnseen);
+
+    Window().ShowRestored();
+    QApplication::setActiveWindow(&Window());
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_pFrontEnd->Tray().IconId() == 200u; }));
+    EXPECT_FALSE(Window().View()->RowTexts(0).bUnseen);
+    EXPECT_FALSE(Window().View()->RowTexts(1).bUnseen);
+    EXPECT_EQ(Window().windowTitle(), "Larkbell - 2 Messages in Box");
 }
 
 TEST_F(MainWindowTest, OptionsCommandRunsTheOptionsSheetOverTheWindow) {
