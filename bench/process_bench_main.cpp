@@ -280,11 +280,17 @@ std::optional<SSample> CBench::RunMpop(EVariant variant) {
 
 std::optional<SSample> CBench::RunWindow(EVariant variant, EMode mode, int n) {
     const SEndpoint& endpoint = m_endpoints[variant];
+    // A state folder of its own, fresh each time: its first check knows nothing, its second
+    // finds what the first remembered.
+    const fs::path state = ConfigHome(variant) / "window-state";
+    fs::remove_all(state);
+    fs::create_directories(state);
     std::string output;
     std::optional<SSample> sample =
         Measure({LARKBELL_WINDOW_BENCH, endpoint.strHost, std::to_string(endpoint.nPort),
                  std::to_string(endpoint.nSecurity), m_server.CaFile().string(), m_server.User()},
-                {"QT_QPA_PLATFORM=offscreen"}, m_server.Password() + "\n", {0}, &output);
+                {"QT_QPA_PLATFORM=offscreen", "XDG_STATE_HOME=" + state.string()},
+                m_server.Password() + "\n", {0}, &output);
     if (!sample) {
         return std::nullopt;
     }
