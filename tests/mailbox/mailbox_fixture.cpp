@@ -20,7 +20,7 @@ int CRecordingFrame::AskDisconnect(int /*outcome*/, int /*count*/) {
 
 void CRecordingFrame::TakeListingReport() {
     const std::optional<SListingReport> report =
-        m_pDoc != nullptr ? m_pDoc->TakeListingReport() : std::nullopt;
+        m_pDocSlot != nullptr && *m_pDocSlot ? (*m_pDocSlot)->TakeListingReport() : std::nullopt;
     if (!report) {
         return;
     }
@@ -274,7 +274,7 @@ MailboxTest::MailboxTest() {
     m_hMainWnd = m_loop.CreateWindow(m_frame);
     m_pSession = std::make_unique<CPopSession>(m_frame, m_loop, m_hMainWnd);
     m_pDoc = std::make_unique<CEmailDoc>(m_loop, m_hMainWnd, m_ui, m_starter, *m_pSession);
-    m_frame.m_pDoc = m_pDoc.get();
+    m_frame.m_pDocSlot = &m_pDoc;
     m_pDoc->SetStoreFolder((m_dir / "state").string());
     m_pDoc->OnNewDocument();
 
@@ -284,7 +284,7 @@ MailboxTest::MailboxTest() {
 }
 
 MailboxTest::~MailboxTest() {
-    m_frame.m_pDoc = nullptr;
+    m_frame.m_pDocSlot = nullptr;
     m_pDoc.reset();
     m_pSession.reset();
     m_loop.DestroyWindow(m_hMainWnd);

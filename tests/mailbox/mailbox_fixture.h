@@ -54,8 +54,9 @@ public:
 
     // Runs on the loop thread for each "MailAdded", as the frame's view update would.
     std::function<void()> m_onMailAdded;
-    // The document whose listing reports are taken; set once it exists.
-    CEmailDoc* m_pDoc = nullptr;
+    // Where the document whose listing reports are taken is held (whichever document the
+    // test has there at the time); none when not set.
+    const std::unique_ptr<CEmailDoc>* m_pDocSlot = nullptr;
     // Runs on the loop thread for each completion message.
     std::function<void()> m_onCompletion;
 
