@@ -63,7 +63,7 @@ CPopSession::~CPopSession() {
 void CPopSession::ReplaceSocket(std::unique_ptr<CPopSocket> socket) {
     std::unique_ptr<CPopSocket> old;
     {
-        std::lock_guard lock(m_socketMutex);
+        CMutexLock lock(m_socketMutex);
         old = std::exchange(m_pSocket, std::move(socket));
     }
     // Destroyed outside the lock: Cancel can no longer reach it.
@@ -314,7 +314,7 @@ void CPopSession::Disconnect(int result) {
 
 bool CPopSession::Cancel() {
     m_bCancel.store(true);
-    std::lock_guard lock(m_socketMutex);
+    CMutexLock lock(m_socketMutex);
     if (m_pSocket) {
         m_pSocket->CancelBlockingCall();
     }

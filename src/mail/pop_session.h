@@ -7,11 +7,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 
 #include "mail/mail_entry.h"
+#include "platform/mutex.h"
 #include "platform/window_system.h"
 
 class CPopSocket;
@@ -125,7 +125,8 @@ private:
     const HWND m_hMainWnd;
 
     // Only the worker changes the pointer, always under the mutex; Cancel reads it under the
-    // mutex. The mutex is never held during a blocking call.
-    std::mutex m_socketMutex;
+    // mutex. The mutex is never held during a blocking call. The pointer is not GUARDED_BY
+    // the mutex: the worker, its only writer, reads it without the lock.
+    CMutex m_socketMutex;
     std::unique_ptr<CPopSocket> m_pSocket;
 };

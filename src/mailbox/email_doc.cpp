@@ -58,24 +58,24 @@ void CEmailDoc::SetTitle(const std::string& title) {
 }
 
 void CEmailDoc::ClearMails() {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     m_mails = CMailArray();
     m_nSelected = -1;
 }
 
 int CEmailDoc::GetMailCount() const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     return static_cast<int>(m_mails.GetSize());
 }
 
 CMailArray CEmailDoc::GetMails() const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     return m_mails;
 }
 
 void CEmailDoc::GetMailFields(int index, std::string& from, std::string& subject, std::string& date,
                               std::uint32_t& size) const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     if (index < 0 || static_cast<std::size_t>(index) >= m_mails.GetSize()) {
         return;
     }
@@ -83,13 +83,13 @@ void CEmailDoc::GetMailFields(int index, std::string& from, std::string& subject
 }
 
 int CEmailDoc::GetSelectedNumber() const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     return m_nSelected + 1;
 }
 
 void CEmailDoc::SetSelection(int index) {
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         if (index < 0 || static_cast<std::size_t>(index) >= m_mails.GetSize()) {
             return;
         }
@@ -102,7 +102,7 @@ void CEmailDoc::SetSelection(int index) {
 void CEmailDoc::MoveSelection(bool bDown) {
     int selected = 0;
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         const int count = static_cast<int>(m_mails.GetSize());
         if (bDown && m_nSelected < count - 1) {
             ++m_nSelected;
@@ -122,7 +122,7 @@ std::string CEmailDoc::ExpandSpawnCommand(const std::string& commandTemplate) co
 }
 
 void CEmailDoc::RestoreMails(const CMailArray& previous) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     m_mails = previous;
     m_nSelected = -1;
 }

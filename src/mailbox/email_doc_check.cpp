@@ -46,7 +46,7 @@ int CEmailDoc::CheckMail() {
             return -1;
         }
         {
-            std::lock_guard lock(m_mutex);
+            CMutexLock lock(m_mutex);
             m_mails.Append(entry);
         }
         m_windows.SendMessage(m_hMainWnd.load(), WM_MAIL_ADDED, 0, 0);
@@ -56,7 +56,7 @@ int CEmailDoc::CheckMail() {
     {
         std::vector<std::uint32_t> sizes(static_cast<std::size_t>(n));
         if (m_session.GetSizes(sizes) == 1) {
-            std::lock_guard lock(m_mutex);
+            CMutexLock lock(m_mutex);
             for (std::size_t i = 0; i < sizes.size() && i < m_mails.GetSize(); ++i) {
                 m_mails.ElementAt(i).m_dwSize = sizes[i];
             }

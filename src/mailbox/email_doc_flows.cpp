@@ -18,7 +18,7 @@ constexpr int DISCONNECT_PERCENT = 95;
 }  // namespace
 
 std::optional<CMailEntry> CEmailDoc::EntryAt(int index) const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     if (index < 0 || static_cast<std::size_t>(index) >= m_mails.GetSize()) {
         return std::nullopt;
     }
@@ -110,7 +110,7 @@ int CEmailDoc::DeleteMail() {
     }
 
     if (deleted == 1) {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         if (static_cast<std::size_t>(q) < m_mails.GetSize()) {
             // The later rows move up, as the server renumbers its messages.
             m_mails.RemoveAt(static_cast<std::size_t>(q));
