@@ -9,7 +9,6 @@
 #include "dialup/ras_link.h"
 #include "platform/program_starter.h"
 #include "platform/tick_clock.h"
-#include "platform/ui/qt_ui_services.h"
 #include "platform/ui/qt_window_system.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
@@ -22,6 +21,7 @@
 #include "shell/signal_watcher.h"
 #include "shell/ui/desktop_front_end.h"
 #include "shell/ui/icons.h"
+#include "shell/ui/qt_ui_services.h"
 
 #if LARKBELL_HAVE_X11
 #include <X11/Xlib.h>

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "dialup/ras_link.h"
-#include "platform/ui/qt_ui_services.h"
 #include "platform/ui/qt_window_system.h"
 #include "res/command_ids.h"
 #include "res/string_ids.h"
@@ -37,6 +36,7 @@
 #include "shell/ui/desktop_front_end.h"
 #include "shell/ui/email_view.h"
 #include "shell/ui/help_viewer.h"
+#include "shell/ui/qt_ui_services.h"
 #include "support/recording_program_starter.h"
 #include "support/scripted_pop_peer.h"
 #include "support/temp_dir.h"
