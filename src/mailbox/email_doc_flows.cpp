@@ -85,7 +85,7 @@ int CEmailDoc::DeleteMail() {
     GetMailFields(q, fields.strFrom, fields.strSubject, fields.strDate, fields.dwSize);
     if (m_ui.RunDeleteDialog(fields) != IDYES) {
         // Declined: no connection, and the frame must not report a failed delete.
-        m_session.m_bCancel.store(true);
+        m_session.MarkCancelled();
         return 0;
     }
     const std::optional<CMailEntry> entry = EntryAt(q);
@@ -105,7 +105,7 @@ int CEmailDoc::DeleteMail() {
     // QUIT is what makes the server carry the deletion out; after a Stop it is not sent and
     // the server keeps the message, so the row stays and no success is claimed.
     m_session.Disconnect(count);
-    if (m_session.m_bCancel.load()) {
+    if (m_session.IsCancelled()) {
         return 0;
     }
 

@@ -22,7 +22,7 @@ void CEmailDoc::RequestCommand(int command) {
     // Cleared here rather than when the worker wakes: a Stop pressed before the worker got
     // going must still cancel the command it was meant for.
     if (command != WORKER_EXIT) {
-        m_session.m_bCancel.store(false);
+        m_session.ClearCancel();
     }
     {
         CMutexLock lock(m_workerMutex);

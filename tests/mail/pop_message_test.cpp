@@ -298,7 +298,7 @@ TEST_F(PopMessageTest, DeleteAfterCancelSendsNothing) {
 
     EXPECT_EQ(OnWorker([this] {
                   const int count = m_pSession->Connect();
-                  m_pSession->m_bCancel = true;  // the user declined the confirmation
+                  m_pSession->MarkCancelled();  // the user declined the confirmation
                   const int deleted = m_pSession->DeleteMessage(1);
                   m_pSession->Disconnect(count);
                   return deleted;

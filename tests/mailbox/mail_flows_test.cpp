@@ -58,7 +58,7 @@ TEST_P(DeclinedDeleteTest, MakesNoConnectionAndSetsTheCancelFlag) {
 
     EXPECT_EQ(Delete(), 0);
 
-    EXPECT_TRUE(m_pSession->m_bCancel.load());
+    EXPECT_TRUE(m_pSession->IsCancelled());
     EXPECT_THAT(m_frame.Messages(), ElementsAre("DeleteDone(0)"));
     EXPECT_THAT(DocRows(), ElementsAreArray(Rows(Mails("ABC"))));
     const std::vector<SDeleteDialogFields> dialogs = m_ui.DeleteDialogs();
@@ -95,7 +95,7 @@ TEST_F(MailFlowsTest, DeleteFindsAMessageRenumberedByAnotherClient) {
                 ElementsAre("Progress(20032,0)", "Progress(20037,50)", "Progress(20037,30)",
                             "Progress(20038,90)", "Progress(20040,95)"));
     EXPECT_EQ(m_frame.Messages().back(), "DeleteDone(1)");
-    EXPECT_FALSE(m_pSession->m_bCancel.load());
+    EXPECT_FALSE(m_pSession->IsCancelled());
 }
 
 TEST_F(MailFlowsTest, DeletingTheLastRowLeavesNoRowSelected) {
@@ -129,7 +129,7 @@ TEST_F(MailFlowsTest, DeleteOfAMessageGoneElsewhereReadsDownToOneAndKeepsTheRow)
     EXPECT_THAT(BoxTexts(), ElementsAre(LoadString(IDS_ERR_NOT_FOUND)));
     EXPECT_THAT(DocRows(), ElementsAreArray(Rows(Mails("ABC"))));
     // Clear, so that the frame adds "mail delete failed".
-    EXPECT_FALSE(m_pSession->m_bCancel.load());
+    EXPECT_FALSE(m_pSession->IsCancelled());
     EXPECT_EQ(Count("FinishTransfer(1,0)"), 1);
 }
 

@@ -287,7 +287,7 @@ TEST_F(FrameTest, StopDuringTheTransferWaitsForTheWorker) {
     EXPECT_EQ(State(), STATE_CANCELLING);
     EXPECT_EQ(m_window.Status(), "Cancel update in progress");
     EXPECT_EQ(m_frame.GetWatchdog(), -1);
-    EXPECT_TRUE(m_frame.Session().m_bCancel.load());
+    EXPECT_TRUE(m_frame.Session().IsCancelled());
 
     PumpUntilEnds(1);
     EXPECT_EQ(State(), STATE_IDLE);
@@ -334,7 +334,7 @@ TEST_F(DialUpFrameTest, StopWhileDiallingEndsTheOperationAndAsksNothing) {
     Command(ID_MAIL_CHECK);
     EXPECT_EQ(State(), STATE_DIALLING);
     EXPECT_EQ(m_window.Status(), "Connecting to your Internet Provider");
-    EXPECT_EQ(m_frame.DialUp().m_bDialled, 1);
+    EXPECT_TRUE(m_frame.DialUp().m_bDialled);
     Command(ID_MAIL_STOP);
     EXPECT_EQ(State(), STATE_IDLE);
     EXPECT_EQ(m_window.m_nSlotCommand, ID_MAIL_CHECK);

@@ -51,7 +51,7 @@ bool XDisplayAnswers() {
 
 // The binding of the dial-up service, set up once before anything else can ask for it.
 void BindDialUp(IRasLink& link) {
-    g_bRasAvailable = link.Load() == RASLINK_OK ? 1 : 0;
+    g_bRasAvailable = link.Load() == RASLINK_OK;
 }
 
 }  // namespace
