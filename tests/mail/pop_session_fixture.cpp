@@ -81,23 +81,6 @@ void CSessionEvents::Add(std::string event) {
     m_events.push_back(std::move(event));
 }
 
-std::vector<SPeerStep> operator+(std::vector<SPeerStep> first,
-                                 const std::vector<SPeerStep>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-std::vector<SPeerStep> LoginScript(const std::string& stat) {
-    return {
-        ClientSends(std::string("USER ") + TEST_USER),
-        ServerSays("+OK\r\n"),
-        ClientSends(std::string("PASS ") + TEST_PASSWORD),
-        ServerSays("+OK logged in\r\n"),
-        ClientSends("STAT"),
-        ServerSays(stat),
-    };
-}
-
 PopSessionTest::PopSessionTest() {
     m_pSettings = std::make_unique<CSettings>(m_store, m_cipher, 0);
     m_pRegistration = std::make_unique<CSettingsRegistration>(*m_pSettings);

@@ -173,7 +173,7 @@ TEST_F(MailboxTest, SameCountReadsNoHeaderAndKeepsTheList) {
     // One message deleted and another arrived elsewhere: the count alone looks unchanged.
     ASSERT_EQ(CheckServer(Mails("AB")), 2);
     m_pSettings->m_bSpeakerBeep = true;
-    CScriptedPopPeer peer(LoginScript(2) + QuitScript());
+    CScriptedPopPeer peer(OpeningScript(2) + QuitScript());
     UsePeer(peer);
     m_frame.Clear();
 
@@ -192,7 +192,7 @@ TEST_F(MailboxTest, HeaderFailureHalfWayPutsThePreviousListBack) {
     m_pDoc->SetSelection(1);
     m_pSettings->m_bSpeakerBeep = true;
     const std::vector<STestMail> server = Mails("ABCDEF");
-    std::vector<SPeerStep> script = LoginScript(6);
+    std::vector<SPeerStep> script = OpeningScript(6);
     for (int j = 1; j <= 3; ++j) {
         script =
             script + std::vector{ClientSends("TOP " + std::to_string(j) + " 5"),
@@ -224,7 +224,7 @@ TEST_F(MailboxTest, HeaderFailureHalfWayPutsThePreviousListBack) {
 TEST_F(MailboxTest, SizeListingFailureKeepsTheEstimatesAndTheCount) {
     // TOP answered with the octet count and no status line: 1532 + 10.
     CScriptedPopPeer peer(
-        LoginScript(2) +
+        OpeningScript(2) +
         std::vector{
             ClientSends("TOP 1 5"),
             ServerSays("+OK 1532 octets\r\nFrom: a@x\r\nSubject: one\r\nDate: d1\r\n\r\n.\r\n"),
@@ -313,14 +313,14 @@ INSTANTIATE_TEST_SUITE_P(
                   Rows(Mails("A"))},
         SStopCase{
             "DuringHeaders",
-            LoginScript(3) + std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
-                                         ClientSends("TOP 2 5")},
+            OpeningScript(3) + std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
+                                           ClientSends("TOP 2 5")},
             -1, Rows(Mails("A"))},
         SStopCase{
             "DuringSizes",
-            LoginScript(2) + std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
-                                         ClientSends("TOP 2 5"), ServerSays(TopReply(Mail('B'))),
-                                         ClientSends("LIST")},
+            OpeningScript(2) + std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
+                                           ClientSends("TOP 2 5"), ServerSays(TopReply(Mail('B'))),
+                                           ClientSends("LIST")},
             2,
             {"A@example.org|Subject A|Mon, 1 Jan 2024 10:00:0A|10",
              "B@example.org|Subject B|Mon, 1 Jan 2024 10:00:0B|10"}}),

@@ -79,7 +79,7 @@ TEST_F(MailFlowsTest, DeleteFindsAMessageRenumberedByAnotherClient) {
     ListAndSelect("ABCDE", 2);
     m_ui.QueueDeleteDialogAnswer(IDYES);
     const std::vector<STestMail> server = Mails("BCDEF");
-    CScriptedPopPeer peer(LoginScript(5) +
+    CScriptedPopPeer peer(OpeningScript(5) +
                           std::vector{ClientSends("TOP 3 5"), ServerSays(TopReply(server[2])),
                                       ClientSends("TOP 2 5"), ServerSays(TopReply(server[1])),
                                       ClientSends("DELE 2"), ServerSays("+OK marked\r\n")} +
@@ -101,7 +101,7 @@ TEST_F(MailFlowsTest, DeleteFindsAMessageRenumberedByAnotherClient) {
 TEST_F(MailFlowsTest, DeletingTheLastRowLeavesNoRowSelected) {
     ListAndSelect("AB", 1);
     m_ui.QueueDeleteDialogAnswer(IDYES);
-    CScriptedPopPeer peer(LoginScript(2) +
+    CScriptedPopPeer peer(OpeningScript(2) +
                           std::vector{ClientSends("TOP 2 5"), ServerSays(TopReply(Mail('B'))),
                                       ClientSends("DELE 2"), ServerSays("+OK\r\n")} +
                           QuitScript());
@@ -117,7 +117,7 @@ TEST_F(MailFlowsTest, DeletingTheLastRowLeavesNoRowSelected) {
 TEST_F(MailFlowsTest, DeleteOfAMessageGoneElsewhereReadsDownToOneAndKeepsTheRow) {
     ListAndSelect("ABC", 2);
     m_ui.QueueDeleteDialogAnswer(IDYES);
-    CScriptedPopPeer peer(LoginScript(2) +
+    CScriptedPopPeer peer(OpeningScript(2) +
                           std::vector{ClientSends("TOP 2 5"), ServerSays(TopReply(Mail('B'))),
                                       ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A')))} +
                           QuitScript());
@@ -136,7 +136,7 @@ TEST_F(MailFlowsTest, DeleteOfAMessageGoneElsewhereReadsDownToOneAndKeepsTheRow)
 TEST_F(MailFlowsTest, RefusedDeleteIsReportedAndKeepsTheRow) {
     ListAndSelect("AB", 0);
     m_ui.QueueDeleteDialogAnswer(IDYES);
-    CScriptedPopPeer peer(LoginScript(2) +
+    CScriptedPopPeer peer(OpeningScript(2) +
                           std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
                                       ClientSends("DELE 1"), ServerSays("-ERR locked\r\n")} +
                           QuitScript());
@@ -153,13 +153,13 @@ TEST_F(MailFlowsTest, AnEmptyMailboxIsNotSearched) {
     ListAndSelect("AB", 0);
     m_ui.QueueDeleteDialogAnswer(IDYES);
     {
-        CScriptedPopPeer peer(LoginScript(0) + QuitScript());
+        CScriptedPopPeer peer(OpeningScript(0) + QuitScript());
         UsePeer(peer);
         EXPECT_EQ(Delete(), 0);
         EXPECT_THAT(peer.Finish(), IsEmpty());
     }
     {
-        CScriptedPopPeer peer(LoginScript(0) + QuitScript());
+        CScriptedPopPeer peer(OpeningScript(0) + QuitScript());
         UsePeer(peer);
         EXPECT_EQ(View(), 0);
         EXPECT_THAT(peer.Finish(), IsEmpty());
@@ -176,7 +176,7 @@ TEST_F(MailFlowsTest, ViewOfAShortMessageShowsItWholeSplitAtTheEmptyLine) {
     const std::string header = "+OK\r\nFrom: " + b.strFrom + "\r\nSubject: " + b.strSubject +
                                "\r\nDate: " + b.strDate + "\r\n\r\n";
     const std::string body = "first line\r\n..stuffed\r\nlast line\r\n.\r\n";
-    CScriptedPopPeer peer(LoginScript(2) +
+    CScriptedPopPeer peer(OpeningScript(2) +
                           std::vector{ClientSends("TOP 2 5"), ServerSays(TopReply(b)),
                                       ClientSends("TOP 2 200"), ServerSays(header + body)} +
                           QuitScript());
@@ -204,7 +204,7 @@ TEST_F(MailFlowsTest, ViewOfAShortMessageShowsItWholeSplitAtTheEmptyLine) {
 
 TEST_F(MailFlowsTest, ARefusedFetchStillOpensTheViewWithWhatCame) {
     ListAndSelect("A", 0);
-    CScriptedPopPeer peer(LoginScript(1) +
+    CScriptedPopPeer peer(OpeningScript(1) +
                           std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
                                       ClientSends("TOP 1 200"), ServerSays("-ERR gone\r\n")} +
                           QuitScript());
@@ -268,17 +268,17 @@ TEST_P(StopFlowTest, GivesExactlyOneCompletionAndShowsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Phases, StopFlowTest,
     testing::Values(SStopFlowCase{"ViewWhileFetching", false,
-                                  LoginScript(2) +
+                                  OpeningScript(2) +
                                       std::vector{ClientSends("TOP 2 5"),
                                                   ServerSays(TopReply(Mail('B'))),
                                                   ClientSends("TOP 2 200"),
                                                   ServerSays("+OK\r\nFrom: B@example.org\r\n")}},
                     SStopFlowCase{"DeleteWhileSearching", true,
-                                  LoginScript(2) + std::vector{ClientSends("TOP 2 5")}},
+                                  OpeningScript(2) + std::vector{ClientSends("TOP 2 5")}},
                     SStopFlowCase{"DeleteWhileDeleting", true,
-                                  LoginScript(2) + std::vector{ClientSends("TOP 2 5"),
-                                                               ServerSays(TopReply(Mail('B'))),
-                                                               ClientSends("DELE 2")}}),
+                                  OpeningScript(2) + std::vector{ClientSends("TOP 2 5"),
+                                                                 ServerSays(TopReply(Mail('B'))),
+                                                                 ClientSends("DELE 2")}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(FetchedTextTest, SplitsAtTheFirstEmptyLine) {

@@ -83,8 +83,8 @@ protected:
     HeadlessAppTest() {
         Configure([](CSettings& settings) {
             settings.m_strServerName = "127.0.0.1";
-            settings.m_strUserName = FRAME_TEST_USER;
-            settings.m_strPassword = FRAME_TEST_PASSWORD;
+            settings.m_strUserName = TEST_USER;
+            settings.m_strPassword = TEST_PASSWORD;
             settings.m_nSecurity = SECURITY_NONE;
             settings.m_bPlayWave = false;
             settings.m_bDesktopNotification = false;
@@ -150,7 +150,7 @@ protected:
 };
 
 TEST_F(HeadlessAppTest, CheckListsEachMessageOnARowAndStatusOnStandardError) {
-    CScriptedPopPeer peer(FrameCheck(FrameMails(2)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(2)));
     UsePeer(peer);
     const SRun run = Run({"--check"});
     EXPECT_THAT(peer.Finish(), IsEmpty());
@@ -168,7 +168,7 @@ TEST_F(HeadlessAppTest, CheckListsEachMessageOnARowAndStatusOnStandardError) {
 }
 
 TEST_F(HeadlessAppTest, VerboseAddsTheProgressSteps) {
-    CScriptedPopPeer peer(FrameCheck(FrameMails(1)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(1)));
     UsePeer(peer);
     const SRun run = Run({"--check", "--verbose"});
     EXPECT_EQ(run.status, 0);
@@ -177,7 +177,7 @@ TEST_F(HeadlessAppTest, VerboseAddsTheProgressSteps) {
 }
 
 TEST_F(HeadlessAppTest, JsonGivesCountNewMailAndTheMessages) {
-    CScriptedPopPeer peer(FrameCheck(FrameMails(1)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(1)));
     UsePeer(peer);
     const SRun run = Run({"--check", "--json"});
     EXPECT_EQ(run.status, 0);
@@ -186,14 +186,14 @@ TEST_F(HeadlessAppTest, JsonGivesCountNewMailAndTheMessages) {
               "example.org\",\"subject\":\"Subject 1\",\"date\":\"Tue, 2 Jan 2024 "
               "09:00:01\",\"size\":1000}]}\n");
 
-    CScriptedPopPeer empty(FrameCheck({}));
+    CScriptedPopPeer empty(CheckScript({}));
     UsePeer(empty);
     EXPECT_EQ(Run({"--check", "--json"}).out, "{\"count\":0,\"new_mail\":false,\"messages\":[]}\n");
 }
 
 TEST_F(HeadlessAppTest, HostileHeadersArePrintedHarmlessly) {
     CScriptedPopPeer peer(
-        FrameLogin(1) +
+        OpeningScript(1) +
         std::vector{ClientSends("TOP 1 5"),
                     ServerSays("+OK\r\nFrom: \x1B]0;owned\x07<evil@example.org>\r\n"
                                "Subject: \x1B[2J\tcleared\xFF\r\nDate: today\r\n\r\n.\r\n"),
@@ -207,8 +207,9 @@ TEST_F(HeadlessAppTest, HostileHeadersArePrintedHarmlessly) {
 }
 
 TEST_F(HeadlessAppTest, AWrongPasswordFailsWithTheServersRefusal) {
-    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"), ClientSends("USER joe"),
-                           ServerSays("+OK\r\n"), ClientSends("PASS frame-Pa55"),
+    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"),
+                           ClientSends(std::string("USER ") + TEST_USER), ServerSays("+OK\r\n"),
+                           ClientSends(std::string("PASS ") + TEST_PASSWORD),
                            ServerSays("-ERR no\r\n"), ClientSends("QUIT"), ClientCloses()});
     UsePeer(peer);
     const SRun run = Run({"--check"});
@@ -237,7 +238,7 @@ TEST_F(HeadlessAppTest, WatchChecksAutomaticallyAndKeepsTheStoredSetting) {
         settings.m_dwUpdateInterval = 0;
         settings.m_bCheckOnStartup = true;
     });
-    CScriptedPopPeer peer(FrameCheck(FrameMails(2)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(2)));
     UsePeer(peer);
     const SRun run = Run({"--watch"}, "", [&](CHeadlessApp& app, CObservedStream& out) {
         out.WaitFor("\n2\t");
@@ -256,16 +257,16 @@ TEST_F(HeadlessAppTest, ThePasswordAskedAtStartUpServesTheRunWithoutBeingStored)
         settings.m_bSavePassword = false;
         settings.m_strPassword.clear();
     });
-    CScriptedPopPeer peer(FrameCheck(FrameMails(1)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(1)));
     UsePeer(peer);
-    const SRun run = Run({"--check"}, std::string(FRAME_TEST_PASSWORD) + "\n");
+    const SRun run = Run({"--check"}, std::string(TEST_PASSWORD) + "\n");
     EXPECT_THAT(peer.Finish(), IsEmpty());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Stored(&CSettings::m_strPassword), "");
 }
 
 TEST_F(HeadlessAppTest, ARowBeyondTheListFails) {
-    CScriptedPopPeer peer(FrameCheck(FrameMails(2)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(2)));
     UsePeer(peer);
     const SRun run = Run({"--delete", "3", "--yes"});
     EXPECT_EQ(run.status, 1);

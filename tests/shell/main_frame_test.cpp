@@ -114,7 +114,7 @@ class CountTest : public FrameTest, public testing::WithParamInterface<SCountCas
 
 TEST_P(CountTest, ShowsTheCountInTitleStatusAndIcon) {
     Start();
-    CheckServer(FrameMails(GetParam().nMessages));
+    CheckServer(NumberedMails(GetParam().nMessages));
 
     EXPECT_EQ(State(), STATE_IDLE);
     EXPECT_EQ(m_window.Status(), GetParam().text);
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, CountTest,
 
 TEST_F(FrameTest, ACheckWalksThroughLookupAndTransfer) {
     Start();
-    CScriptedPopPeer peer(FrameCheck(FrameMails(2)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(2)));
     UsePeer(peer);
     Command(ID_MAIL_CHECK);
     EXPECT_EQ(State(), STATE_RESOLVING);
@@ -159,7 +159,7 @@ TEST_F(FrameTest, ACheckWalksThroughLookupAndTransfer) {
 
     // The address is kept: the next check needs no lookup.
     const std::size_t before = m_window.m_status.size();
-    CheckServer(FrameMails(3));
+    CheckServer(NumberedMails(3));
     EXPECT_EQ(m_window.m_status.at(before + 1), "Updating Mail: Host name lookup (DNS) succesfull");
     EXPECT_EQ(m_window.Status(), "3 Messages in Box");
 }
@@ -167,8 +167,9 @@ TEST_F(FrameTest, ACheckWalksThroughLookupAndTransfer) {
 TEST_F(FrameTest, AnErrorReportLeavesItsTextAndTheErrorIcon) {
     m_settings->m_bMessageBoxOnErrors = true;
     Start();
-    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"), ClientSends("USER joe"),
-                           ServerSays("+OK\r\n"), ClientSends("PASS frame-Pa55"),
+    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"),
+                           ClientSends(std::string("USER ") + TEST_USER), ServerSays("+OK\r\n"),
+                           ClientSends(std::string("PASS ") + TEST_PASSWORD),
                            ServerSays("-ERR wrong\r\n"), ClientSends("QUIT"), ClientCloses()});
     UsePeer(peer);
     Command(ID_MAIL_CHECK);
@@ -257,7 +258,7 @@ TEST_F(FrameTest, ALateLookupAnswerAfterAFailedCancelStillStartsTheTransfer) {
         }
     }
     Start();
-    CScriptedPopPeer peer(FrameCheck(FrameMails(4)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(4)));
     UsePeer(peer);
     Command(ID_MAIL_CHECK);
     // The answer is posted together with the record, so once the record is there the
@@ -429,16 +430,16 @@ TEST_F(FrameTest, TheOptionsSheetReappliesAutoNotify) {
 
 TEST_F(FrameTest, ViewAsksThePasswordWhenToldAndShowsTheMessage) {
     Start();
-    CheckServer(FrameMails(2));
+    CheckServer(NumberedMails(2));
     m_doc.SetSelection(1);
     m_settings->m_bAlwaysAskPassword = true;
-    m_ui.QueuePasswordAnswer({true, FRAME_TEST_PASSWORD});
-    const SFrameMail mail = FrameMails(2)[1];
+    m_ui.QueuePasswordAnswer({true, TEST_PASSWORD});
+    const STestMail mail = NumberedMails(2)[1];
     const std::string top = "+OK\r\nFrom: " + mail.strFrom + "\r\nSubject: " + mail.strSubject +
                             "\r\nDate: " + mail.strDate + "\r\n\r\nbody\r\n.\r\n";
-    CScriptedPopPeer peer(FrameLogin(2) + std::vector{ClientSends("TOP 2 5"), ServerSays(top),
-                                                      ClientSends("TOP 2 200"), ServerSays(top),
-                                                      ClientSends("QUIT"), ClientCloses()});
+    CScriptedPopPeer peer(OpeningScript(2) + std::vector{ClientSends("TOP 2 5"), ServerSays(top),
+                                                         ClientSends("TOP 2 200"), ServerSays(top),
+                                                         ClientSends("QUIT"), ClientCloses()});
     UsePeer(peer);
 
     EXPECT_TRUE(m_frame.IsCommandEnabled(ID_MAIL_VIEW_SELECTED));
@@ -455,11 +456,11 @@ TEST_F(FrameTest, ViewAsksThePasswordWhenToldAndShowsTheMessage) {
 
 TEST_F(FrameTest, ARefusedDeleteIsShownInABox) {
     Start();
-    CheckServer(FrameMails(1));
+    CheckServer(NumberedMails(1));
     m_ui.QueueDeleteDialogAnswer(IDYES);
-    const SFrameMail mail = FrameMails(1)[0];
+    const STestMail mail = NumberedMails(1)[0];
     CScriptedPopPeer peer(
-        FrameLogin(1) +
+        OpeningScript(1) +
         std::vector{ClientSends("TOP 1 5"),
                     ServerSays("+OK\r\nFrom: " + mail.strFrom + "\r\nSubject: " + mail.strSubject +
                                "\r\nDate: " + mail.strDate + "\r\n\r\n.\r\n"),
@@ -486,20 +487,20 @@ TEST_F(FrameTest, ViewAndDeleteNeedIdleAndASelectedRow) {
 
 TEST_F(FrameTest, ClearingEmptiesTheListAndRunningTheReaderClearsToo) {
     Start();
-    CheckServer(FrameMails(3));
+    CheckServer(NumberedMails(3));
     Command(ID_FILE_CLEAR_MAIL);
     EXPECT_EQ(m_doc.GetMailCount(), 0);
     EXPECT_EQ(m_window.Status(), "Mailbox cleared");
     EXPECT_EQ(m_window.m_strCaption, "Larkbell - Mail not checked yet");
     EXPECT_EQ(m_frame.GetIcon(), IDI_NO_MAIL);
 
-    CheckServer(FrameMails(2));
+    CheckServer(NumberedMails(2));
     m_settings->m_strExternalMailReader = "mail-reader --inbox";
     Command(ID_MAIL_RUN_READER);
     EXPECT_THAT(m_starter.CommandLines(), ElementsAre("mail-reader --inbox"));
     EXPECT_EQ(m_doc.GetMailCount(), 0);
 
-    CheckServer(FrameMails(2));
+    CheckServer(NumberedMails(2));
     m_starter.SetResult(2);
     Command(ID_MAIL_RUN_READER);
     EXPECT_EQ(m_ui.MessageBoxes().back().strText, "Error: I could not run external mail reader");

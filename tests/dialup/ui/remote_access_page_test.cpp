@@ -33,6 +33,7 @@
 #include "support/temp_dir.h"
 #include "support/ui/private_session_bus.h"
 #include "support/ui/qt_test_app.h"
+#include "support/ui/user_input.h"
 
 namespace {
 
@@ -40,20 +41,6 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 constexpr int TAB_REMOTE_ACCESS = 5;
-
-void Click(QCheckBox& check) {
-    QTest::mouseClick(&check, Qt::LeftButton, {}, QPoint(4, check.height() / 2));
-}
-
-void Type(QLineEdit& edit, const QString& text) {
-    edit.setFocus();
-    edit.selectAll();
-    if (text.isEmpty()) {
-        QTest::keyClick(&edit, Qt::Key_Backspace);
-    } else {
-        QTest::keyClicks(&edit, text);
-    }
-}
 
 QStringList Items(const QComboBox& list) {
     QStringList items;

@@ -34,6 +34,7 @@
 #include "support/temp_dir.h"
 #include "support/ui/private_session_bus.h"
 #include "support/ui/qt_test_app.h"
+#include "support/ui/user_input.h"
 
 namespace {
 
@@ -70,21 +71,6 @@ QWidget* ShownWhatsThis() {
         }
     }
     return nullptr;
-}
-
-// A click on the box itself (a check box is wider than its box and text).
-void Click(QCheckBox& check) {
-    QTest::mouseClick(&check, Qt::LeftButton, {}, QPoint(4, check.height() / 2));
-}
-
-void Type(QLineEdit& edit, const QString& text) {
-    edit.setFocus();
-    edit.selectAll();
-    if (text.isEmpty()) {
-        QTest::keyClick(&edit, Qt::Key_Backspace);
-    } else {
-        QTest::keyClicks(&edit, text);
-    }
 }
 
 class OptionsSheetTest : public ::testing::Test {

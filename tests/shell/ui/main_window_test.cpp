@@ -209,7 +209,8 @@ TEST_F(MainWindowTest, MenusHoldTheItemsOfTheMenuTableWithTheirTexts) {
 }
 
 TEST_F(MainWindowTest, EnabledStatesFollowTheFrameThroughACheck) {
-    CScriptedPopPeer peer(std::vector<SPeerStep>{PauseUntilReleased()} + FrameCheck(FrameMails(2)));
+    CScriptedPopPeer peer(std::vector<SPeerStep>{PauseUntilReleased()} +
+                          CheckScript(NumberedMails(2)));
     m_settings->m_nPort = peer.Port();
     Start();
     const std::vector<UINT> commands{
@@ -394,7 +395,7 @@ TEST_F(MainWindowTest, StartsMinimisedAndHideTogglesBetweenMinimisedAndRestored)
 }
 
 TEST_F(MainWindowTest, TrayMenuIsTheLarkbellMenuAndForwardsItsCommands) {
-    CScriptedPopPeer peer(FrameCheck(FrameMails(1)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(1)));
     m_settings->m_nPort = peer.Port();
     Start();
     QMenu& menu = m_pFrontEnd->Tray().Menu();
