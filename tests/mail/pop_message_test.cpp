@@ -24,10 +24,6 @@ using testing::Pair;
 const std::vector<SPeerStep> GREETING{ServerSays("+OK ready\r\n")};
 const std::vector<SPeerStep> QUIT{ClientSends("QUIT"), ClientCloses()};
 
-std::string ShownError(UINT id) {
-    return "Status(" + std::to_string(id) + ",2)";
-}
-
 std::string Header(const std::string& from, const std::string& subject) {
     return "+OK\r\nFrom: " + from + "\r\nSubject: " + subject + "\r\nDate: Mon\r\n\r\n.\r\n";
 }

@@ -27,7 +27,7 @@
 #include "support/temp_dir.h"
 
 // What reached the frame and the main window, in order: "AskDisconnect(1,0)",
-// "FinishTransfer(0,3)", "Status(20018,2)". Progress goes to its own list.
+// "FinishTransfer(0,3)", "Status(IDS_ERR_CONNECT,2)". Progress goes to its own list.
 class CSessionEvents : public ITransferFrame, public IWindowProc {
 public:
     void FinishTransfer(int outcome, int count) override;
@@ -47,6 +47,9 @@ private:
     std::vector<std::pair<UINT, int>> m_progress;
     bool m_bHostResolved = false;
 };
+
+// The event of a failure shown with string `id`: "Status(IDS_...,2)".
+std::string ShownError(UINT id);
 
 // The bytes of a file; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);

@@ -91,9 +91,11 @@ TEST_F(MailFlowsTest, DeleteFindsAMessageRenumberedByAnotherClient) {
     EXPECT_THAT(peer.Finish(), IsEmpty());
     EXPECT_THAT(DocRows(), ElementsAreArray(Rows(Mails("ABDE"))));
     EXPECT_EQ(m_pDoc->GetSelectedNumber(), 3);  // now D, the row after the deleted one
-    EXPECT_THAT(Progress(),
-                ElementsAre("Progress(20032,0)", "Progress(20037,50)", "Progress(20037,30)",
-                            "Progress(20038,90)", "Progress(20040,95)"));
+    EXPECT_THAT(
+        Progress(),
+        ElementsAre("Progress(IDS_PROGRESS_CONNECTING,0)", "Progress(IDS_PROGRESS_SEARCHING,50)",
+                    "Progress(IDS_PROGRESS_SEARCHING,30)", "Progress(IDS_PROGRESS_DELETING,90)",
+                    "Progress(IDS_PROGRESS_DISCONNECTING,95)"));
     EXPECT_EQ(m_frame.Messages().back(), "DeleteDone(1)");
     EXPECT_FALSE(m_pSession->IsCancelled());
 }
@@ -145,7 +147,7 @@ TEST_F(MailFlowsTest, RefusedDeleteIsReportedAndKeepsTheRow) {
     EXPECT_EQ(Delete(), 0);
 
     EXPECT_THAT(peer.Finish(), IsEmpty());
-    EXPECT_EQ(Count("Status(20019,2)"), 1);
+    EXPECT_EQ(Count("Status(IDS_ERR_SERVER_PROBLEM,2)"), 1);
     EXPECT_THAT(DocRows(), ElementsAreArray(Rows(Mails("AB"))));
 }
 
@@ -195,9 +197,9 @@ TEST_F(MailFlowsTest, ViewOfAShortMessageShowsItWholeSplitAtTheEmptyLine) {
     EXPECT_EQ(views[0].strBody, body);
     const std::vector<std::string> progress = Progress();
     ASSERT_GE(progress.size(), 4u);
-    EXPECT_EQ(progress.front(), "Progress(20032,0)");
-    EXPECT_EQ(progress[2], "Progress(20039,30)");
-    EXPECT_EQ(progress.back(), "Progress(20040,95)");
+    EXPECT_EQ(progress.front(), "Progress(IDS_PROGRESS_CONNECTING,0)");
+    EXPECT_EQ(progress[2], "Progress(IDS_PROGRESS_DOWNLOADING,30)");
+    EXPECT_EQ(progress.back(), "Progress(IDS_PROGRESS_DISCONNECTING,95)");
     EXPECT_EQ(m_frame.Messages().back(), "ViewDone(1)");
     EXPECT_THAT(DocRows(), ElementsAreArray(Rows(Mails("AB"))));
 }
@@ -213,7 +215,7 @@ TEST_F(MailFlowsTest, ARefusedFetchStillOpensTheViewWithWhatCame) {
     EXPECT_EQ(View(), 0);
 
     EXPECT_THAT(peer.Finish(), IsEmpty());
-    EXPECT_EQ(Count("Status(20019,2)"), 1);
+    EXPECT_EQ(Count("Status(IDS_ERR_SERVER_PROBLEM,2)"), 1);
     const std::vector<SQuickViewFields> views = m_ui.QuickViews();
     ASSERT_EQ(views.size(), 1u);
     EXPECT_EQ(views[0].strHeader, "");

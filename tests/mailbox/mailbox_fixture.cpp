@@ -5,6 +5,7 @@
 
 #include "mail/host_lookup.h"
 #include "platform/messages.h"
+#include "support/string_id_names.h"
 
 void CRecordingFrame::FinishTransfer(int outcome, int count) {
     {
@@ -22,10 +23,12 @@ LRESULT CRecordingFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     const std::string w = std::to_string(static_cast<int>(static_cast<LPARAM>(wParam)));
     switch (message) {
         case WM_SHOW_PROGRESS:
-            Add("Progress(" + w + "," + std::to_string(lParam) + ")");
+            Add("Progress(" + StringIdName(static_cast<UINT>(wParam)) + "," +
+                std::to_string(lParam) + ")");
             return 0;
         case WM_SHOW_STATUS:
-            Add("Status(" + w + "," + std::to_string(lParam) + ")");
+            Add("Status(" + StringIdName(static_cast<UINT>(wParam)) + "," + std::to_string(lParam) +
+                ")");
             return 1;
         case WM_MAIL_ADDED:
             Add("MailAdded");

@@ -29,8 +29,9 @@
 #include "support/temp_dir.h"
 
 // The main window and the frame as the worker and the session see them. Every message and
-// frame call is written down in order: "Progress(20036,10)", "MailAdded", "CheckDone(4)",
-// "ViewDone(1)", "DeleteDone(0)", "Status(20019,2)", "Timer(2)", "FinishTransfer(0,4)".
+// frame call is written down in order: "Progress(IDS_PROGRESS_LISTING,10)", "MailAdded",
+// "CheckDone(4)", "ViewDone(1)", "DeleteDone(0)", "Status(IDS_ERR_SERVER_PROBLEM,2)", "Timer(2)",
+// "FinishTransfer(0,4)".
 class CRecordingFrame : public ITransferFrame, public IWindowProc {
 public:
     void FinishTransfer(int outcome, int count) override;
