@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <system_error>
 
 #include "fuzz_check.h"
 #include "settings/password_cipher.h"
@@ -32,11 +33,23 @@ SValues ValuesOf(const CSettings& settings) {
     return values;
 }
 
+// The folder of this run's files, removed when the process ends.
+char g_szWorkFolder[4096];
+
+void RemoveWorkFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(g_szWorkFolder, error);
+}
+
 const std::filesystem::path& WorkFolder() {
     static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "larkbell-fuzz-XXXXXX");
-        FuzzRequire(mkdtemp(pattern.data()) != nullptr, "a work folder can be made");
-        return std::filesystem::path(pattern);
+        const std::string pattern =
+            (std::filesystem::temp_directory_path() / "larkbell-fuzz-XXXXXX").string();
+        FuzzRequire(pattern.size() < sizeof g_szWorkFolder, "the work folder's name fits");
+        pattern.copy(g_szWorkFolder, pattern.size());
+        FuzzRequire(mkdtemp(g_szWorkFolder) != nullptr, "a work folder can be made");
+        std::atexit(RemoveWorkFolder);
+        return std::filesystem::path(g_szWorkFolder);
     }();
     return folder;
 }
