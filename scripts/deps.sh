@@ -9,7 +9,7 @@ packages=(
     # the clang preset: the lock-rule check and the fuzz targets (libFuzzer)
     clang-14 libclang-rt-14-dev
     # libraries
-    qt6-base-dev qt6-multimedia-dev qt6-svg-dev libx11-dev libbotan-2-dev libssl-dev
+    qt6-base-dev qt6-multimedia-dev qt6-svg-dev libx11-dev libbotan-2-dev libssl-dev libgmime-3.0-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev openssl
     # the POP3 server of the integration tests

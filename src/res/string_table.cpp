@@ -96,6 +96,8 @@ constexpr std::array STRINGS{
     SStringEntry{IDS_MENU_FILE, "&File"},
     SStringEntry{IDS_MENU_CLEAR_MAIL, "&Clear Mail Window"},
     SStringEntry{IDS_MENU_EXIT, "E&xit"},
+    SStringEntry{IDS_MENU_PRINT, "&Print..."},
+    SStringEntry{IDS_MENU_PRINT_PREVIEW, "Print Pre&view"},
     SStringEntry{IDS_MENU_MAIL, "&Mail"},
     SStringEntry{IDS_MENU_OPTIONS, "&Mail Options"},
     SStringEntry{IDS_MENU_ENABLE_NOTIFY, "&Enable Notify"},
@@ -233,6 +235,8 @@ constexpr std::array STRINGS{
 
     // The application name, then the prompts of the framework's classic commands.
     SStringEntry{IDS_APP_NAME, "Larkbell"},
+    SStringEntry{ID_FILE_PRINT, "Print the list of messages\nPrint"},
+    SStringEntry{ID_FILE_PRINT_PREVIEW, "Show the printed pages of the list\nPrint Preview"},
     SStringEntry{ID_APP_ABOUT, "Display program information, version number and copyright\nAbout"},
     SStringEntry{ID_APP_EXIT, "Quit the application; prompts to save documents\nExit"},
     SStringEntry{ID_HELP_INDEX, "List Help topics\nHelp Index"},

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 
+#include "mail/header_fields.h"
 #include "mail/pop_session.h"
 #include "mailbox/email_doc.h"
 #include "mailbox/new_mail_detection.h"
@@ -65,6 +66,8 @@ std::string ListingJson(const CMailArray& mails, bool bNewMail) {
         json += ",\"from\":" + JsonString(entry.m_strFrom);
         json += ",\"subject\":" + JsonString(entry.m_strSubject);
         json += ",\"date\":" + JsonString(entry.m_strDate);
+        const std::optional<SMailDate> moment = ParseMailDate(entry.m_strDate);
+        json += ",\"date_iso\":" + (moment ? JsonString(FormatRfc3339(*moment)) : "null");
         json += ",\"size\":" + std::to_string(entry.m_dwSize) + "}";
     }
     return json + "]}\n";

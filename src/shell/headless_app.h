@@ -104,7 +104,8 @@ std::size_t FirstNewRow(const CMailArray& previous, const CMailArray& current);
 std::string ListingRow(std::size_t index, const CMailEntry& entry);
 
 // The listing as one JSON object: {"count":N,"new_mail":B,"messages":[{"index":1,"from":...,
-// "subject":...,"date":...,"size":...},...]} and a line feed.
+// "subject":...,"date":...,"date_iso":...,"size":...},...]} and a line feed; "date_iso" is
+// the date in RFC 3339, or null when it cannot be read.
 std::string ListingJson(const CMailArray& mails, bool bNewMail);
 
 // A window-less command on the user's settings with the standard streams; SIGINT and SIGTERM

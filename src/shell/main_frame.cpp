@@ -357,7 +357,8 @@ void CMainFrame::OnCheckDone(WPARAM wParam) {
             ShowCount(count);
         }
     }
-    m_pDoc->SetSelection(0);
+    // The user keeps their place: the message selected before stays selected.
+    m_pDoc->SelectAfterCheck();
     m_pDoc->UpdateAllViews(0, nullptr);
     EndOperation();
     RefreshToolBar();
@@ -477,8 +478,6 @@ bool CMainFrame::IsCommandEnabled(UINT id) const {
         case ID_MAIL_VIEW_SELECTED:
         case ID_MAIL_DELETE_SELECTED:
             return IsIdle() && HasSelection();
-        case ID_VIEW_LIST_FONT:
-            return false;
         default:
             return true;
     }

@@ -19,9 +19,9 @@
 
 namespace {
 
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
-using testing::StartsWith;
 
 // A message file as Dovecot keeps it.
 std::string Message(const std::string& from, const std::string& subject, const std::string& date,
@@ -48,7 +48,7 @@ protected:
         m_first = Message("Ann <ann@example.org>", "one", "Mon, 1 Jan 2024 08:00:00 +0000",
                           "first body\n");
         m_second = Message("Bob <bob@example.org>", "two", "Tue, 2 Jan 2024 09:00:00 +0000",
-                           "second body\nline two\n");
+                           "second body\n.a dotted line\nline two\n");
         m_pServer->AddMessage(m_first);
         m_pServer->AddMessage(m_second);
         std::string error;
@@ -123,14 +123,16 @@ TEST_F(LarkbellDovecotTest, CheckListsTheMailboxAndSucceeds) {
 
 TEST_F(LarkbellDovecotTest, JsonTellsCountNewMailAndMessages) {
     EXPECT_EQ(Run({"--check", "--json"}), 0) << Err();
-    EXPECT_EQ(Out(),
-              "{\"count\":2,\"new_mail\":true,\"messages\":[{\"index\":1,\"from\":\"Ann "
-              "<ann@example.org>\",\"subject\":\"one\",\"date\":\"Mon, 1 Jan 2024 08:00:00 "
-              "+0000\",\"size\":" +
-                  std::to_string(WireSize(m_first)) +
-                  "},{\"index\":2,\"from\":\"Bob <bob@example.org>\",\"subject\":\"two\","
-                  "\"date\":\"Tue, 2 Jan 2024 09:00:00 +0000\",\"size\":" +
-                  std::to_string(WireSize(m_second)) + "}]}\n");
+    EXPECT_EQ(
+        Out(),
+        "{\"count\":2,\"new_mail\":true,\"messages\":[{\"index\":1,\"from\":\"Ann "
+        "<ann@example.org>\",\"subject\":\"one\",\"date\":\"Mon, 1 Jan 2024 08:00:00 "
+        "+0000\",\"date_iso\":\"2024-01-01T08:00:00Z\",\"size\":" +
+            std::to_string(WireSize(m_first)) +
+            "},{\"index\":2,\"from\":\"Bob <bob@example.org>\",\"subject\":\"two\","
+            "\"date\":\"Tue, 2 Jan 2024 09:00:00 +0000\",\"date_iso\":\"2024-01-02T09:00:00Z\","
+            "\"size\":" +
+            std::to_string(WireSize(m_second)) + "}]}\n");
 }
 
 TEST_F(LarkbellDovecotTest, AWrongPasswordFails) {
@@ -172,9 +174,10 @@ TEST_F(LarkbellDovecotTest, AServerThatDoesNotAnswerIsStoppedBySigterm) {
 
 TEST_F(LarkbellDovecotTest, ViewPrintsTheMessage) {
     EXPECT_EQ(Run({"--view", "2"}), 0) << Err();
-    EXPECT_THAT(Out(), StartsWith("+OK"));
+    // The message, not the protocol: no "+OK" line, no final ".".
+    EXPECT_THAT(Out(), Not(HasSubstr("+OK")));
     EXPECT_THAT(Out(), HasSubstr("\nSubject: two\n"));
-    EXPECT_THAT(Out(), HasSubstr("\n\nsecond body\nline two\n.\n"));
+    EXPECT_THAT(Out(), EndsWith("\n\nsecond body\n.a dotted line\nline two\n"));
     EXPECT_EQ(m_pServer->MessageFileCount(), 2u);
 }
 

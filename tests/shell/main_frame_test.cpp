@@ -312,8 +312,12 @@ TEST_F(FrameTest, TheWatchdogStopsAnOperationAtItsHundredAndFirstTick) {
     EXPECT_EQ(State(), STATE_TRANSFER);
     EXPECT_EQ(m_frame.GetWatchdog(), WATCHDOG_LIMIT);
     Advance(WATCHDOG_TIMER_MS);
-    EXPECT_EQ(State(), STATE_CANCELLING);
+    // The stop is asked for at once; the worker, woken by it, may already have reported
+    // within the same dispatch, so the state is cancelling or already idle.
+    EXPECT_TRUE(m_frame.Session().IsCancelled());
+    EXPECT_NE(State(), STATE_TRANSFER);
     PumpUntilEnds(1);
+    EXPECT_EQ(State(), STATE_IDLE);
     EXPECT_EQ(m_window.Status(), "Mail transfer cancelled by user's request");
 }
 
@@ -481,8 +485,39 @@ TEST_F(FrameTest, ViewAndDeleteNeedIdleAndASelectedRow) {
     EXPECT_FALSE(m_frame.IsCommandEnabled(ID_MAIL_VIEW_SELECTED));
     Command(ID_MAIL_DELETE_SELECTED);
     EXPECT_EQ(State(), STATE_IDLE);
-    EXPECT_FALSE(m_frame.IsCommandEnabled(ID_VIEW_LIST_FONT));
+    EXPECT_TRUE(m_frame.IsCommandEnabled(ID_VIEW_LIST_FONT));
     EXPECT_TRUE(m_frame.IsCommandEnabled(ID_MAIL_NOTIFY));
+}
+
+// The user keeps their place: after a check the message selected before is selected again,
+// wherever the check put it; without one, or when it went, row 0 is.
+TEST_F(FrameTest, ACheckKeepsTheSelectedMessageWhereverItMoved) {
+    Start();
+    const std::vector<STestMail> mails = NumberedMails(7);
+    CheckServer({mails[0], mails[1], mails[2], mails[3]});
+    EXPECT_EQ(m_doc.GetSelectedNumber(), 1) << "nothing was selected";
+    m_doc.SetSelection(3);
+
+    // Two new messages before it, one gone before it.
+    CheckServer({mails[4], mails[5], mails[0], mails[2], mails[3]});
+    EXPECT_EQ(m_doc.GetSelectedNumber(), 5);
+
+    // Equal messages are told apart by their order among each other.
+    const STestMail same = mails[6];
+    CheckServer({same, same, same});
+    m_doc.SetSelection(1);
+    CheckServer({mails[0], same, same, same, mails[1]});
+    EXPECT_EQ(m_doc.GetSelectedNumber(), 3);
+
+    // Gone.
+    CheckServer({mails[0], mails[1]});
+    EXPECT_EQ(m_doc.GetSelectedNumber(), 1);
+
+    // Cleared: nothing to keep.
+    m_doc.SetSelection(1);
+    Command(ID_FILE_CLEAR_MAIL);
+    CheckServer({mails[0], mails[1]});
+    EXPECT_EQ(m_doc.GetSelectedNumber(), 1);
 }
 
 TEST_F(FrameTest, ClearingEmptiesTheListAndRunningTheReaderClearsToo) {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -10,6 +11,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
+#include <algorithm>
 
 #include "dialup/ras_link.h"
 #include "mailbox/email_doc.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/display_text.h"
 #include "platform/ui_services.h"
 #include "res/command_ids.h"
+#include "res/menu_ids.h"
 #include "res/menu_table.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
@@ -27,6 +30,7 @@
 #include "shell/ui/command_menu.h"
 #include "shell/ui/email_view.h"
 #include "shell/ui/icons.h"
+#include "shell/ui/list_font.h"
 #include "shell/version_text.h"
 #include "shell/window_placement.h"
 
@@ -67,6 +71,14 @@ QIcon ButtonIcon(UINT command, int image) {
     return QIcon::fromTheme(themeName, ToolBarImage(image));
 }
 
+// The command's key, shown in the menu; it works from anywhere in the window unless the list
+// or the help key handles it.
+void SetMenuShortcut(QAction& action, UINT command) {
+    action.setShortcut(CommandShortcut(command));
+    action.setShortcutContext(IsShortcutShownOnly(command) ? Qt::WidgetShortcut
+                                                           : Qt::WindowShortcut);
+}
+
 }  // namespace
 
 CMainWindow::CMainWindow(IUiServices& ui) : m_ui(ui) {
@@ -99,6 +111,7 @@ void CMainWindow::Attach(CMainFrame& frame, CEmailDoc& doc) {
     host.fnIsIdle = [this] { return m_pFrame != nullptr && m_pFrame->GetState() == STATE_IDLE; };
     host.fnRunCommand = [this](UINT command) { RunCommand(command); };
     m_pView = new CEmailView(doc, std::move(host));
+    m_pView->setFont(ListFont(GetSettings().m_strListViewFont));
     setCentralWidget(m_pView);
     m_pView->setFocus();
     ScheduleCommandUpdate();
@@ -127,6 +140,7 @@ void CMainWindow::BuildMenus() {
         if (command == ID_VIEW_TOOLBAR || command == ID_VIEW_STATUS_BAR) {
             action->setCheckable(true);
         }
+        SetMenuShortcut(*action, command);
     }
     connect(bar, &QMenuBar::triggered, this,
             [this](QAction* action) { RunCommand(ActionCommand(*action)); });
@@ -223,6 +237,19 @@ void CMainWindow::RunCommand(UINT id) {
         case ID_APP_ABOUT:
             ShowAbout();
             break;
+        case ID_FILE_PRINT:
+            if (m_pView != nullptr) {
+                m_pView->Print();
+            }
+            break;
+        case ID_FILE_PRINT_PREVIEW:
+            if (m_pView != nullptr) {
+                m_pView->PrintPreview();
+            }
+            break;
+        case ID_VIEW_LIST_FONT:
+            ChooseListFont();
+            break;
         default:
             if (m_pFrame != nullptr) {
                 m_pFrame->OnCommand(id);
@@ -234,6 +261,11 @@ void CMainWindow::RunCommand(UINT id) {
 
 void CMainWindow::AddCommandMenu(QMenu& menu) {
     m_arAddedMenus.emplace_back(&menu);
+    // The keys are the window's; a pop-up only shows them.
+    for (QAction* action : CommandActions(menu)) {
+        action->setShortcut(CommandShortcut(ActionCommand(*action)));
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
     connect(&menu, &QMenu::triggered, this,
             [this](QAction* action) { RunCommand(ActionCommand(*action)); });
     connect(&menu, &QMenu::aboutToShow, this, &CMainWindow::UpdateCommandStates);
@@ -331,6 +363,20 @@ void CMainWindow::ToggleFromTray() {
     }
 }
 
+void CMainWindow::ChooseListFont() {
+    if (m_pView == nullptr) {
+        return;
+    }
+    bool bChosen = false;
+    const QFont font = QFontDialog::getFont(&bChosen, m_pView->font(), this,
+                                            TableText(IDS_MENU_LIST_FONT).remove(QLatin1Char('&')));
+    if (!bChosen) {
+        return;
+    }
+    GetSettings().m_strListViewFont = FormatListFont(font);
+    m_pView->setFont(font);
+}
+
 void CMainWindow::ShowAbout() {
     // Over the window while it is in view; a window of its own when it is not.
     const bool bInView = isVisible() && !isMinimized();
@@ -375,6 +421,7 @@ void CMainWindow::ReplaceMenuItem(UINT oldCommand, UINT newCommand, const std::s
                 continue;
             }
             SetActionCommand(*action, newCommand);
+            SetMenuShortcut(*action, newCommand);
             action->setText(shown);
             action->setStatusTip(prompt ? prompt->strStatus : QString());
         }
@@ -453,7 +500,10 @@ void CMainWindow::PlaceAndShow(const std::string& windowPosition, bool bMinimize
     const SWindowRect rect = ParseWindowPosition(windowPosition);
     m_bPlaced = true;
     move(rect.nLeft, rect.nTop);
-    resize(rect.Width(), rect.Height());
+    // Never placed before: wide enough for both columns of the list in its font.
+    const int width =
+        windowPosition.empty() ? std::max(rect.Width(), sizeHint().width()) : rect.Width();
+    resize(width, rect.Height());
     if (bMinimized) {
         setAttribute(Qt::WA_ShowWithoutActivating, true);
         setWindowState(Qt::WindowMinimized);

@@ -52,7 +52,8 @@ public:
     void Detach();
 
     // Moves the window to the rectangle of a "Window Position" text and shows it: minimised
-    // and not activated when `bMinimized`, otherwise restored.
+    // and not activated when `bMinimized`, otherwise restored. Without a stored position the
+    // window is at least as wide as the list's two columns need.
     void PlaceAndShow(const std::string& windowPosition, bool bMinimized);
 
     // Runs command `id` as choosing it from a menu does, when it is enabled now: the window's
@@ -138,6 +139,8 @@ private:
     void ToggleBar(QWidget& bar, bool& bSetting);
     void ToggleMinimised();
     void ShowAbout();
+    // The font dialog for the list; the chosen font is shown and kept in "ListView Font".
+    void ChooseListFont();
     // Every menu whose command items follow the window: the menu bar and the added pop-ups.
     std::vector<QWidget*> CommandMenus() const;
     bool IsCommandEnabled(UINT id) const;

@@ -55,8 +55,9 @@ TEST_F(DeleteDlgTest, ShowsTheMessageReadOnly) {
     ASSERT_NE(confirm, nullptr);
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(confirm->text(), QStringLiteral("&Delete Mail"));
-    EXPECT_TRUE(confirm->isDefault());
+    EXPECT_FALSE(confirm->isDefault());
     EXPECT_EQ(cancel->text(), QStringLiteral("&Cancel"));
+    EXPECT_TRUE(cancel->isDefault());
 }
 
 struct SEndCase {
@@ -69,16 +70,24 @@ TEST_F(DeleteDlgTest, EveryWayOfEndingGivesItsResult) {
     const SEndCase cases[] = {
         {"Delete Mail", [](CDeleteDlg& d) { FindControl<QPushButton>(d, 6)->click(); }, 6},
         {"Cancel button", [](CDeleteDlg& d) { FindControl<QPushButton>(d, 7)->click(); }, 7},
-        {"Enter: the default", [](CDeleteDlg& d) { QTest::keyClick(&d, Qt::Key_Return); }, 6},
+        {"Enter: the default, Cancel", [](CDeleteDlg& d) { QTest::keyClick(&d, Qt::Key_Return); },
+         7},
         {"Escape", [](CDeleteDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }, IDCANCEL},
         {"close box", [](CDeleteDlg& d) { d.close(); }, IDCANCEL},
     };
     for (const SEndCase& c : cases) {
         CDeleteDlg dialog(nullptr, "a@example.org", "today", "hello", 10);
         bool wasActive = false;
-        AnswerModal<CDeleteDlg>([&](CDeleteDlg& shown) {
-            wasActive = shown.isActiveWindow();
-            c.end(shown);
+        // Activation follows showing through the window system's events: the answer waits for
+        // it, then ends the dialog either way.
+        WhenLoopRuns([&] {
+            auto* shown = dynamic_cast<CDeleteDlg*>(QApplication::activeModalWidget());
+            if (shown == nullptr || !shown->isVisible()) {
+                return false;
+            }
+            wasActive = PumpEventsUntil([shown] { return shown->isActiveWindow(); });
+            c.end(*shown);
+            return true;
         });
         EXPECT_EQ(dialog.exec(), c.result) << c.name;
         EXPECT_TRUE(wasActive) << c.name;

@@ -7,9 +7,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFontDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -22,8 +24,12 @@
 #include <vector>
 
 #include "dialup/ras_link.h"
+#include "mailbox/ui/delete_dlg.h"
+#include "mailbox/ui/quick_view_dlg.h"
+#include "platform/ui/dialog_controls.h"
 #include "platform/ui/qt_window_system.h"
 #include "res/command_ids.h"
+#include "res/dialog_ids.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "settings/settings.h"
@@ -36,6 +42,7 @@
 #include "shell/ui/desktop_front_end.h"
 #include "shell/ui/email_view.h"
 #include "shell/ui/help_viewer.h"
+#include "shell/ui/list_font.h"
 #include "shell/ui/qt_ui_services.h"
 #include "support/recording_program_starter.h"
 #include "support/scripted_pop_peer.h"
@@ -179,6 +186,9 @@ TEST_F(MainWindowTest, MenusHoldTheItemsOfTheMenuTableWithTheirTexts) {
     const std::vector<SShownItem> expected{
         {"&File", ID_FILE_CLEAR_MAIL, "&Clear Mail Window"},
         {"&File", 0, ""},
+        {"&File", ID_FILE_PRINT, "&Print..."},
+        {"&File", ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
+        {"&File", 0, ""},
         {"&File", ID_APP_EXIT, "E&xit"},
         {"&Mail", ID_MAIL_OPTIONS, "&Mail Options"},
         {"&Mail", ID_MAIL_NOTIFY, "&Enable Notify"},
@@ -220,7 +230,7 @@ TEST_F(MainWindowTest, EnabledStatesFollowTheFrameThroughACheck) {
     const std::vector<int> buttons{0, 2, 3, 5, 6, 8, 10, 11, 13};
     Settle();
     EXPECT_EQ(MenuEnabled(commands),
-              (std::vector<bool>{true, true, true, true, false, false, false, true}));
+              (std::vector<bool>{true, true, true, true, false, false, true, true}));
     EXPECT_TRUE(MenuAction(ID_MAIL_CHECK).isEnabled());
     EXPECT_EQ(ButtonsEnabled(buttons),
               (std::vector<bool>{true, true, false, false, false, true, true, true, true}));
@@ -233,7 +243,7 @@ TEST_F(MainWindowTest, EnabledStatesFollowTheFrameThroughACheck) {
     EXPECT_EQ(MenuAction(ID_MAIL_STOP).text(), "&Stop Mail Transfer");
     EXPECT_TRUE(MenuAction(ID_MAIL_STOP).isEnabled());
     EXPECT_EQ(MenuEnabled(commands),
-              (std::vector<bool>{false, false, true, true, false, false, false, true}));
+              (std::vector<bool>{false, false, true, true, false, false, true, true}));
     EXPECT_EQ(ButtonsEnabled(buttons),
               (std::vector<bool>{false, false, true, false, false, false, true, true, true}));
     QAction* trayStop = FindCommandAction(m_pFrontEnd->Tray().Menu(), ID_MAIL_STOP);
@@ -248,7 +258,7 @@ TEST_F(MainWindowTest, EnabledStatesFollowTheFrameThroughACheck) {
     EXPECT_EQ(FindCommandAction(*Window().menuBar(), ID_MAIL_STOP), nullptr);
     // Row 0 is selected after the check, so view and delete may run.
     EXPECT_EQ(MenuEnabled(commands),
-              (std::vector<bool>{true, true, true, true, true, true, false, true}));
+              (std::vector<bool>{true, true, true, true, true, true, true, true}));
     EXPECT_EQ(ButtonsEnabled(buttons),
               (std::vector<bool>{true, true, false, true, true, true, true, true, true}));
     EXPECT_EQ(Window().windowTitle(), "Larkbell - 2 Messages in Box");
@@ -383,9 +393,12 @@ TEST_F(MainWindowTest, StartsMinimisedAndHideTogglesBetweenMinimisedAndRestored)
     Start("", true);
     EXPECT_TRUE(Window().isMinimized());
     EXPECT_FALSE(Window().isActiveWindow());
-    // The default rectangle.
+    // The default rectangle, wide enough for the list's two columns in its font.
     EXPECT_EQ(Window().pos(), QPoint(100, 100));
-    EXPECT_EQ(Window().size(), QSize(500, 300));
+    EXPECT_EQ(Window().height(), 300);
+    EXPECT_GE(Window().width(), 500);
+    ASSERT_NE(Window().View(), nullptr);
+    EXPECT_GE(Window().width(), Window().View()->sizeHint().width());
 
     Choose(ID_VIEW_HIDE);
     EXPECT_FALSE(Window().isMinimized());
@@ -511,6 +524,144 @@ TEST_F(MainWindowTest, IndicatorPanesShowTheLockKeysThatAreOn) {
     Window().ShowLockKeys({false, true, false});
     EXPECT_EQ(Window().IndicatorPane(EIndicator::Caps).text(), "");
     EXPECT_EQ(Window().IndicatorPane(EIndicator::Num).text(), "NUM");
+}
+
+// The message steps of a view of message `number` (of `count`), the one `mail` is.
+std::vector<SPeerStep> ViewScript(std::size_t count, int number, const STestMail& mail,
+                                  const std::string& body) {
+    const std::string header = "From: " + mail.strFrom + "\r\nSubject: " + mail.strSubject +
+                               "\r\nDate: " + mail.strDate + "\r\n\r\n";
+    const std::string n = std::to_string(number);
+    return OpeningScript(count) + std::vector{ClientSends("TOP " + n + " 5"),
+                                              ServerSays("+OK\r\n" + header + ".\r\n"),
+                                              ClientSends("TOP " + n + " 200"),
+                                              ServerSays("+OK\r\n" + header + body + ".\r\n"),
+                                              ClientSends("QUIT"),
+                                              ClientCloses()};
+}
+
+TEST_F(MainWindowTest, EnterADoubleClickAndDeleteReachTheQuickViewAndTheConfirmation) {
+    const std::vector<STestMail> mails = NumberedMails(2);
+    CScriptedPopPeer check(CheckScript(mails));
+    m_settings->m_nPort = check.Port();
+    Start();
+    Choose(ID_MAIL_CHECK);
+    ASSERT_TRUE(
+        PumpEventsUntil([&] { return Window().MessagePane().text() == "2 Messages in Box"; }));
+    EXPECT_EQ(check.Finish(), std::vector<std::string>{});
+    CEmailView& view = *Window().View();
+    const auto rowPoint = [&](int row) { return QPoint(10, row * view.RowHeight() + 5); };
+
+    // Enter: the quick view of the selected message.
+    std::string body;
+    const auto answerView = [&] {
+        AnswerModal<CQuickViewDlg>([&](CQuickViewDlg& dialog) {
+            body = dialog.m_strBody;
+            dialog.accept();
+        });
+    };
+    CScriptedPopPeer second(ViewScript(2, 2, mails[1], "body two\r\n"));
+    m_settings->m_nPort = second.Port();
+    QTest::keyClick(&view, Qt::Key_Down);
+    answerView();
+    QTest::keyClick(&view, Qt::Key_Return);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !body.empty() && Frame().GetState() == STATE_IDLE; }));
+    EXPECT_EQ(second.Finish(), std::vector<std::string>{});
+    EXPECT_EQ(body, "body two\r\n");
+
+    // A double click: the quick view of the message under the pointer.
+    body.clear();
+    CScriptedPopPeer first(ViewScript(2, 1, mails[0], "body one\r\n"));
+    m_settings->m_nPort = first.Port();
+    answerView();
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, rowPoint(0));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !body.empty() && Frame().GetState() == STATE_IDLE; }));
+    EXPECT_EQ(first.Finish(), std::vector<std::string>{});
+    EXPECT_EQ(body, "body one\r\n");
+
+    // Delete: the confirmation, whose Enter is Cancel; nothing is sent.
+    bool bCancelIsDefault = false;
+    AnswerModal<CDeleteDlg>([&](CDeleteDlg& dialog) {
+        const auto* cancel = dialog.findChild<QPushButton*>(ControlName(IDC_DELETE_CANCEL));
+        bCancelIsDefault = cancel != nullptr && cancel->isDefault();
+        QTest::keyClick(&dialog, Qt::Key_Return);
+    });
+    QTest::keyClick(&view, Qt::Key_Delete);
+    ASSERT_TRUE(
+        PumpEventsUntil([&] { return bCancelIsDefault && Frame().GetState() == STATE_IDLE; }));
+    Settle();
+    EXPECT_EQ(m_pFrontEnd->Document().GetMailCount(), 2);
+}
+
+TEST_F(MainWindowTest, MenusShowTheirKeysAndF5ChecksWhileCtrlQQuits) {
+    Start();
+    struct SKey {
+        UINT nCommand;
+        QKeySequence key;
+    };
+    const SKey keys[] = {
+        {ID_FILE_PRINT, QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {ID_FILE_PRINT_PREVIEW, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+        {ID_APP_EXIT, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {ID_MAIL_CHECK, QKeySequence(Qt::Key_F5)},
+        {ID_MAIL_VIEW_SELECTED, QKeySequence(Qt::Key_Return)},
+        {ID_MAIL_DELETE_SELECTED, QKeySequence(Qt::Key_Delete)},
+        {ID_HELP_INDEX, QKeySequence(Qt::Key_F1)},
+    };
+    for (const SKey& key : keys) {
+        EXPECT_EQ(MenuAction(key.nCommand).shortcut(), key.key) << key.nCommand;
+    }
+
+    CScriptedPopPeer peer(std::vector<SPeerStep>{PauseUntilReleased()} +
+                          CheckScript(NumberedMails(1)));
+    m_settings->m_nPort = peer.Port();
+    Window().activateWindow();
+    ASSERT_TRUE(PumpEventsUntil([&] { return Window().isActiveWindow(); }));
+    QTest::keyClick(&Window(), Qt::Key_F5);
+    ASSERT_TRUE(PumpUntilPaused(peer));
+    EXPECT_TRUE(MenuAction(ID_MAIL_STOP).shortcut().isEmpty()) << "F5 never stops a check";
+    peer.Release();
+    ASSERT_TRUE(PumpEventsUntil([&] { return Frame().GetState() == STATE_IDLE; }));
+    EXPECT_EQ(peer.Finish(), std::vector<std::string>{});
+
+    QTest::keyClick(&Window(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(Window().IsClosed());
+}
+
+TEST_F(MainWindowTest, ListViewFontChoosesTheListsFontAndKeepsItInTheSetting) {
+    m_settings->m_strListViewFont = "DejaVu Sans,-16,0,700,0";
+    Start();
+    CEmailView& view = *Window().View();
+    EXPECT_EQ(view.font().family(), "DejaVu Sans");
+    EXPECT_EQ(view.font().weight(), QFont::Bold);
+    ASSERT_TRUE(MenuAction(ID_VIEW_LIST_FONT).isEnabled());
+
+    QFont chosen = view.font();
+    chosen.setFamily(QStringLiteral("Liberation Mono"));
+    chosen.setPointSizeF(15.0);
+    chosen.setWeight(QFont::Normal);
+    chosen.setItalic(true);
+    // What the dialog makes of the choice depends on the machine's fonts; the list takes
+    // whatever it answers.
+    QFont answered;
+    AnswerModal<QFontDialog>([&](QFontDialog& dialog) {
+        dialog.setCurrentFont(chosen);
+        answered = dialog.currentFont();
+        dialog.accept();
+    });
+    Choose(ID_VIEW_LIST_FONT);
+    EXPECT_EQ(view.font().family(), answered.family());
+    EXPECT_EQ(view.font().pointSizeF(), answered.pointSizeF());
+    EXPECT_TRUE(view.font().italic());
+    EXPECT_EQ(m_settings->m_strListViewFont, FormatListFont(answered));
+    EXPECT_EQ(view.RowHeight(), ListRowHeight(QFontMetricsF(view.font(), view.viewport())));
+
+    // Cancel leaves font and setting.
+    const std::string before = m_settings->m_strListViewFont;
+    AnswerModal<QFontDialog>([](QFontDialog& dialog) { dialog.reject(); });
+    Choose(ID_VIEW_LIST_FONT);
+    EXPECT_EQ(m_settings->m_strListViewFont, before);
+    EXPECT_TRUE(view.font().italic());
 }
 
 }  // namespace
