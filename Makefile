@@ -7,7 +7,7 @@ ARGS ?=
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: run test bench fuzz build deps install format format-check clean
+.PHONY: run test bench bench-store fuzz build deps install format format-check clean
 
 deps:
 	@bash scripts/deps.sh
@@ -33,6 +33,12 @@ bench: deps
 
 fuzz: deps
 	bash scripts/fuzz 60
+
+# The remembered mailbox: whole `larkbell --check` runs beside fetchmail -c and poplib.
+bench-store: deps
+	cmake --preset $(PRESET) -DLARKBELL_BUILD_BENCH=ON
+	cmake --build --preset $(PRESET) -j $(JOBS) --target larkbell_store_bench
+	./build/$(PRESET)/bin/larkbell_store_bench $(ARGS)
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -29,6 +29,13 @@ public:
     std::string m_strDate;
     // Size in bytes; writers may change it in place (the listing's sizes replace estimates).
     std::uint32_t m_dwSize = 0;
+    // The server's unique id (UIDL), as sent; empty when unknown. Not part of equality, so
+    // the content rule still works for servers without ids.
+    std::string m_strUid;
+    // Set by the check that found it: never announced before that check.
+    bool m_bNew = false;
+    // Arrived since the user last looked at the window.
+    bool m_bUnseen = false;
 };
 
 // Index 0 holds message 1 of the listing that filled it. Never holds gaps: a removal moves
@@ -40,6 +47,10 @@ public:
 
     // Copy of the entry at `index`; requires index < GetSize().
     CMailEntry GetAt(std::size_t index) const { return m_entries.at(index); }
+
+    // The entry at `index` to read without copying; requires index < GetSize(). Valid until
+    // the array changes.
+    const CMailEntry& At(std::size_t index) const { return m_entries.at(index); }
 
     // The entry at `index` for changing in place; requires index < GetSize().
     CMailEntry& ElementAt(std::size_t index) { return m_entries.at(index); }

@@ -14,6 +14,7 @@
 #include "mail/pop_reply.h"
 #include "mail/pop_socket.h"
 #include "mail/transfer_frame.h"
+#include "mail/uid_reply.h"
 #include "platform/messages.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
@@ -182,9 +183,11 @@ int CPopSession::Login() {
     }
 
     CMailLog::Write("STAT");
+    m_qwStatOctets = 0;
     if (!ExchangeOrReport("STAT\r\n", IDS_ERR_STAT_REFUSED, reply)) {
         return -1;
     }
+    m_qwStatOctets = OctetsFromStat(reply);
     return MessageCountFromStat(reply);
 }
 
@@ -325,9 +328,13 @@ UINT_PTR CPopSession::StartLookup(IWindowSystem& windows, HWND window) {
     return StartHostLookup(windows, window, GetSettings().m_strServerName);
 }
 
-int CPopSession::ReadMultiLineReply(std::string& firstPart, std::string& whole) {
+int CPopSession::ReadMultiLineReply(std::string& firstPart, std::string& whole,
+                                    bool bReportRefusal) {
     int status = REPLY_COMPLETE;
     ReadReply(firstPart, status);
+    if (!bReportRefusal && status == REPLY_COMPLETE && !IsReplyAccepted(firstPart)) {
+        return 0;
+    }
     if (!IsReplyAccepted(firstPart)) {
         ReportError(IDS_ERR_SERVER_PROBLEM, firstPart);
         return -1;
@@ -429,4 +436,73 @@ int CPopSession::DeleteMessage(int n) {
     CMailLog::Write(command);
     std::string reply;
     return ExchangeOrReport(command, IDS_ERR_SERVER_PROBLEM, reply) ? 1 : 0;
+}
+
+int CPopSession::GetUid(int n, std::string& uid) {
+    if (IsCancelled()) {
+        return -1;
+    }
+    const std::string command = "UIDL " + std::to_string(n) + "\r\n";
+    CMailLog::Write(command);
+    std::string reply;
+    const EExchange answer = Exchange(command, reply);
+    if (answer == EExchange::FAILED || IsCancelled()) {
+        return -1;
+    }
+    if (answer == EExchange::REFUSED) {
+        if (reply == REPLY_TEXT_RECEIVE_ERROR) {
+            ReportError(IDS_ERR_SERVER_PROBLEM, reply);
+            return -1;
+        }
+        return 0;
+    }
+    const std::optional<std::string> parsed = UidFromUidlReply(reply, n);
+    if (!parsed) {
+        return 0;
+    }
+    uid = *parsed;
+    return 1;
+}
+
+int CPopSession::GetUids(int count, std::vector<std::string>& uids) {
+    if (IsCancelled()) {
+        return -1;
+    }
+    const std::string command = "UIDL\r\n";
+    CMailLog::Write(command);
+    if (!SendBeforeReply(command)) {
+        return -1;
+    }
+    std::string firstPart;
+    std::string whole;
+    const int read = ReadMultiLineReply(firstPart, whole, false);
+    if (read != 1) {
+        return read;
+    }
+    std::optional<std::vector<std::string>> parsed = UidsFromUidlListing(whole, count);
+    if (!parsed) {
+        CMailLog::Write("The unique ids cannot be used");
+        return 0;
+    }
+    uids = std::move(*parsed);
+    return 1;
+}
+
+int CPopSession::GetSize(int n, std::uint32_t& size) {
+    if (IsCancelled()) {
+        return -1;
+    }
+    const std::string command = "LIST " + std::to_string(n) + "\r\n";
+    CMailLog::Write(command);
+    std::string reply;
+    if (!ExchangeOrReport(command, IDS_ERR_SERVER_PROBLEM, reply)) {
+        return -1;
+    }
+    const std::optional<std::uint32_t> parsed = SizeFromListReply(reply, n);
+    if (!parsed) {
+        ReportError(IDS_ERR_SERVER_PROBLEM, reply);
+        return -1;
+    }
+    size = *parsed;
+    return 1;
 }

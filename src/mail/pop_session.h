@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "mail/mail_entry.h"
 #include "platform/mutex.h"
@@ -95,6 +96,23 @@ public:
     // Fills every slot of `sizes` from the size listing. 1, or -1 (the slots untouched).
     int GetSizes(std::span<std::uint32_t> sizes);
 
+    // The octet total of this conversation's STAT; 0 when the server gave none.
+    std::uint64_t StatOctets() const { return m_qwStatOctets; }
+
+    // The unique id of message `n` ("UIDL n"). 1 with `uid` filled; 0 when the server refuses
+    // or gives no usable id (nothing is reported: the caller goes on without ids); -1 after a
+    // failure (reported) or cancellation.
+    int GetUid(int n, std::string& uid);
+
+    // The unique ids of messages 1 to `count` ("UIDL"), in message order. Results as GetUid;
+    // 0 also for a listing that cannot be trusted (a message missing, twice, or two messages
+    // sharing an id).
+    int GetUids(int count, std::vector<std::string>& uids);
+
+    // The size of message `n` ("LIST n"). 1, or -1 after a failure or refusal (reported) or
+    // cancellation.
+    int GetSize(int n, std::uint32_t& size);
+
     // Reads the header and the first 200 body lines of message `n`, the whole reply from
     // "+OK" to the terminator, into `text`. 1 when complete, 0 on failure or cancellation;
     // `text` then holds what arrived (a refusal, or the part read followed by the synthetic
@@ -117,8 +135,9 @@ private:
     // The same, reporting a refusal with `refusedId`; true only when accepted.
     bool ExchangeOrReport(const std::string& command, UINT refusedId, std::string& reply);
     // A multi-line reply: the first part must be "+OK", then parts until the terminator.
-    // 1 with `firstPart` and `whole` filled, or -1 after reporting.
-    int ReadMultiLineReply(std::string& firstPart, std::string& whole);
+    // 1 with `firstPart` and `whole` filled, or -1 after reporting; a refused first part
+    // gives 0 without a report when `bReportRefusal` is off.
+    int ReadMultiLineReply(std::string& firstPart, std::string& whole, bool bReportRefusal = true);
     void ReplaceSocket(std::unique_ptr<CPopSocket> socket);
     bool StartTls();
     int ConnectSocket();
@@ -136,4 +155,5 @@ private:
     // the mutex: the worker, its only writer, reads it without the lock.
     CMutex m_socketMutex;
     std::unique_ptr<CPopSocket> m_pSocket;
+    std::uint64_t m_qwStatOctets = 0;  // worker only
 };

@@ -166,6 +166,31 @@ std::string CEmailDoc::ExpandSpawnCommand(const std::string& commandTemplate) co
     return ExpandSpawnTemplate(commandTemplate, static_cast<std::uint32_t>(GetMailCount()));
 }
 
+int CEmailDoc::GetUnseenCount() const {
+    CMutexLock lock(m_mutex);
+    int unseen = 0;
+    for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
+        unseen += m_mails.At(i).m_bUnseen ? 1 : 0;
+    }
+    return unseen;
+}
+
+bool CEmailDoc::IsUnseen(int index) const {
+    CMutexLock lock(m_mutex);
+    return index >= 0 && static_cast<std::size_t>(index) < m_mails.GetSize() &&
+           m_mails.At(static_cast<std::size_t>(index)).m_bUnseen;
+}
+
+void CEmailDoc::MarkAllSeen() {
+    {
+        CMutexLock lock(m_mutex);
+        for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
+            m_mails.ElementAt(i).m_bUnseen = false;
+        }
+    }
+    m_memory.MarkAllSeen();
+}
+
 void CEmailDoc::RestoreMails(const CMailArray& previous) {
     CMutexLock lock(m_mutex);
     m_mails = previous;

@@ -9,6 +9,7 @@
 #include "platform/ui_services.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -33,7 +34,13 @@ int CEmailDoc::LocateOnServer(const CMailEntry& entry, int index, int& count) {
         m_session.Disconnect(-1);
         return -1;
     }
-    const int number = Locate(m_session, entry, index, count);
+    int number = LOCATE_NO_IDS;
+    if (GetSettings().m_bRememberSeenMail && !entry.m_strUid.empty()) {
+        number = LocateById(m_session, entry.m_strUid, index, count);
+    }
+    if (number == LOCATE_NO_IDS) {
+        number = Locate(m_session, entry, index, count);
+    }
     if (number <= 0) {
         ReportProgress(IDS_PROGRESS_DISCONNECTING, DISCONNECT_PERCENT);
         m_session.Disconnect(-1);

@@ -49,6 +49,7 @@ inline constexpr UINT IDC_CHK_SECONDS = 10005;
 inline constexpr UINT IDC_CHK_AUTO = 10006;
 inline constexpr UINT IDC_CHK_ON_STARTUP = 10011;
 inline constexpr UINT IDC_CHK_START_HIDDEN = 10043;
+inline constexpr UINT IDC_CHK_REMEMBER = 10130;
 
 // Page "Notify".
 inline constexpr UINT IDC_NOT_BEEP = 10007;
@@ -65,6 +66,8 @@ inline constexpr UINT IDC_OTH_LOG_FILE = 10014;
 inline constexpr UINT IDC_OTH_BROWSE = 10015;
 inline constexpr UINT IDC_OTH_VERBOSE = 10030;
 inline constexpr UINT IDC_OTH_RESET_LOG = 10031;
+inline constexpr UINT IDC_OTH_CLOSE_TO_TRAY = 10050;
+inline constexpr UINT IDC_OTH_AUTOSTART = 10051;
 
 // Page "Mail Reader".
 inline constexpr UINT IDC_RDR_BROWSE_READER = 10018;
@@ -142,6 +145,7 @@ inline constexpr UINT IDS_CHK_AUTO = 31305;
 inline constexpr UINT IDS_CHK_CHECK_EVERY = 31306;
 inline constexpr UINT IDS_CHK_MINUTES_AND = 31307;
 inline constexpr UINT IDS_CHK_SECONDS = 31308;
+inline constexpr UINT IDS_CHK_REMEMBER = 31330;
 
 // Page "Notify", with the file dialog of its Browse button.
 inline constexpr UINT IDS_NOT_CAPTION = 31400;
@@ -168,6 +172,8 @@ inline constexpr UINT IDS_OTH_ERROR_BOX = 31507;
 inline constexpr UINT IDS_OTH_FILTER_NAME = 31508;
 inline constexpr UINT IDS_OTH_FILTER_PATTERN = 31509;
 inline constexpr UINT IDS_OTH_BROWSE_TITLE = 31510;
+inline constexpr UINT IDS_OTH_CLOSE_TO_TRAY = 31511;
+inline constexpr UINT IDS_OTH_AUTOSTART = 31512;
 
 // Page "Mail Reader", with the file dialogs of its two Browse buttons.
 inline constexpr UINT IDS_RDR_CAPTION = 31600;
@@ -181,6 +187,8 @@ inline constexpr UINT IDS_RDR_FILTER_NAME = 31607;
 inline constexpr UINT IDS_RDR_FILTER_PATTERN = 31608;
 inline constexpr UINT IDS_RDR_BROWSE_READER_TITLE = 31609;
 inline constexpr UINT IDS_RDR_BROWSE_PROGRAM_TITLE = 31610;
+// The Browse menu of the mail reader: "Other..." after the installed mail programs.
+inline constexpr UINT IDS_RDR_OTHER = 31611;
 
 // Password prompt. Its caption is the application name.
 inline constexpr UINT IDS_PWD_INTRO = 31700;

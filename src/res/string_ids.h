@@ -67,6 +67,13 @@ inline constexpr UINT IDS_POINT_BROWSER = 20060;
 inline constexpr UINT IDS_ERR_DIAL = 20061;
 inline constexpr UINT IDS_ERR_TLS = 20062;
 inline constexpr UINT IDS_ERR_NO_STLS = 20063;
+// The desktop notification's first line: one new message, or "%d" of them.
+inline constexpr UINT IDS_ONE_NEW_MESSAGE = 20130;
+inline constexpr UINT IDS_N_NEW_MESSAGES = 20131;
+// The count of the new messages the notification does not name ("%d").
+inline constexpr UINT IDS_AND_MORE = 20132;
+// Followed by a space and the reason, once per run: the mailbox store cannot be used.
+inline constexpr UINT IDS_ERR_STORE = 20133;
 
 // Texts of the main window outside the dialogs: the status bar's key indicators, the list
 // view's size format and overflow row, and the box shown when a web address is missing.
@@ -76,3 +83,16 @@ inline constexpr UINT IDS_INDICATOR_SCROLL = 32102;
 inline constexpr UINT IDS_LIST_SIZE_FORMAT = 32110;
 inline constexpr UINT IDS_LIST_TOO_MANY_ROWS = 32111;
 inline constexpr UINT IDS_INTERNAL_ERROR = 32120;
+
+// Texts of a notifier living in the desktop's tray: the singular count, the error kept with
+// the time of the last good check, the tray's first item, the first close to the tray, the
+// list's placeholders and the account the password prompt asks for.
+inline constexpr UINT IDS_ONE_MESSAGE = 32160;
+inline constexpr UINT IDS_LAST_SUCCESS = 32161;
+inline constexpr UINT IDS_TRAY_SHOW = 32162;
+inline constexpr UINT IDS_TRAY_HIDE = 32163;
+inline constexpr UINT IDS_KEEPS_WATCHING = 32164;
+inline constexpr UINT IDS_NOT_SET_UP = 32165;
+inline constexpr UINT IDS_SET_UP_BUTTON = 32166;
+inline constexpr UINT IDS_LIST_EMPTY = 32167;
+inline constexpr UINT IDS_PASSWORD_FOR = 32168;

@@ -91,6 +91,12 @@ constexpr std::array STRINGS{
                  "incorrect)"},
     SStringEntry{IDS_ERR_TLS, "Error: secure connection (TLS) to POP3 server failed"},
     SStringEntry{IDS_ERR_NO_STLS, "Error: POP3 server does not support STLS"},
+    SStringEntry{IDS_ONE_NEW_MESSAGE, "1 new message"},
+    SStringEntry{IDS_N_NEW_MESSAGES, "%d new messages"},
+    SStringEntry{IDS_AND_MORE, "and %d more"},
+    SStringEntry{IDS_ERR_STORE,
+                 "Larkbell cannot remember this mailbox between runs, so mail already "
+                 "announced may be announced again. Checks go on. The reason:"},
 
     // Menu texts.
     SStringEntry{IDS_MENU_FILE, "&File"},
@@ -165,6 +171,7 @@ constexpr std::array STRINGS{
     SStringEntry{IDS_CHK_CHECK_EVERY, "Check every "},
     SStringEntry{IDS_CHK_MINUTES_AND, "minutes and"},
     SStringEntry{IDS_CHK_SECONDS, "seconds"},
+    SStringEntry{IDS_CHK_REMEMBER, "&Remember seen mail between runs"},
     SStringEntry{IDS_NOT_CAPTION, "Notify"},
     SStringEntry{IDS_NOT_GROUP_SOUND, "&Sound Card Options"},
     SStringEntry{IDS_NOT_PLAY_WAVE, "Play &wave file on new mail"},
@@ -187,6 +194,8 @@ constexpr std::array STRINGS{
     SStringEntry{IDS_OTH_FILTER_NAME, "Log Files"},
     SStringEntry{IDS_OTH_FILTER_PATTERN, "*.log"},
     SStringEntry{IDS_OTH_BROWSE_TITLE, "Choose a file to save Log information"},
+    SStringEntry{IDS_OTH_CLOSE_TO_TRAY, "&Close to the tray"},
+    SStringEntry{IDS_OTH_AUTOSTART, "Start &at login (hidden in the tray)"},
     SStringEntry{IDS_RDR_CAPTION, "Mail Reader"},
     SStringEntry{IDS_RDR_GROUP_READER, "&External e-Mail Reader"},
     SStringEntry{IDS_RDR_BROWSE_READER, "&Browse"},
@@ -194,10 +203,11 @@ constexpr std::array STRINGS{
     SStringEntry{IDS_RDR_SPAWN, "&Spawn program on new mail"},
     SStringEntry{IDS_RDR_NOT_FIRST, "&Not on first Transfer"},
     SStringEntry{IDS_RDR_BROWSE_PROGRAM, "B&rowse"},
-    SStringEntry{IDS_RDR_FILTER_NAME, "Applications"},
-    SStringEntry{IDS_RDR_FILTER_PATTERN, "*.exe"},
+    SStringEntry{IDS_RDR_FILTER_NAME, "Programs"},
+    SStringEntry{IDS_RDR_FILTER_PATTERN, "*"},
     SStringEntry{IDS_RDR_BROWSE_READER_TITLE, "Choose an externel mail reader"},
     SStringEntry{IDS_RDR_BROWSE_PROGRAM_TITLE, "Choose a program to spawn on new mail"},
+    SStringEntry{IDS_RDR_OTHER, "Other..."},
 
     // Password prompt.
     SStringEntry{IDS_PWD_INTRO,
@@ -232,6 +242,17 @@ constexpr std::array STRINGS{
     SStringEntry{IDS_LIST_SIZE_FORMAT, "%lu bytes"},
     SStringEntry{IDS_LIST_TOO_MANY_ROWS, "Too many rows"},
     SStringEntry{IDS_INTERNAL_ERROR, "Internal Error"},
+    SStringEntry{IDS_ONE_MESSAGE, "1 Message in Box"},
+    SStringEntry{IDS_LAST_SUCCESS, " (last successful check at %s)"},
+    SStringEntry{IDS_TRAY_SHOW, "&Show Larkbell"},
+    SStringEntry{IDS_TRAY_HIDE, "&Hide Larkbell"},
+    SStringEntry{IDS_KEEPS_WATCHING,
+                 "Larkbell keeps watching your mailbox in the tray. Choose Exit in its menu to "
+                 "quit."},
+    SStringEntry{IDS_NOT_SET_UP, "No mailbox is set up yet"},
+    SStringEntry{IDS_SET_UP_BUTTON, "&Set Up Mailbox..."},
+    SStringEntry{IDS_LIST_EMPTY, "No messages"},
+    SStringEntry{IDS_PASSWORD_FOR, "Password for %s:"},
 
     // The application name, then the prompts of the framework's classic commands.
     SStringEntry{IDS_APP_NAME, "Larkbell"},

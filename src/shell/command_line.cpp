@@ -134,6 +134,8 @@ void CCommandLineReader::ReadLong(const std::string& option) {
         ReadRowCommand(ECommand::Delete, option);
     } else if (option == "--json") {
         m_result.bJson = true;
+    } else if (option == "--new") {
+        m_result.bNewOnly = true;
     } else if (option == "--verbose") {
         m_result.bVerbose = true;
     } else if (option == "--yes") {
@@ -186,6 +188,8 @@ void CCommandLineReader::CheckModifiers() {
     const ECommand command = m_result.command;
     if (m_result.bJson && command != ECommand::Check) {
         Fail("--json goes only with --check");
+    } else if (m_result.bNewOnly && command != ECommand::Check) {
+        Fail("--new goes only with --check");
     } else if (m_result.bYes && command != ECommand::Delete) {
         Fail("--yes goes only with --delete");
     } else if (m_result.bVerbose && command != ECommand::Check && command != ECommand::Watch &&
@@ -253,8 +257,9 @@ std::string UsageText() {
            "Exit status: 0 done, 1 failed or stopped, 2 unusable command line.\n"
            "\n"
            "Commands:\n"
-           "  --check [--json]                 check once; list the messages, one per line\n"
-           "                                   (index, sender, subject, date, size, by tabs)\n"
+           "  --check [--json] [--new]         check once; list the messages, one per line\n"
+           "                                   (index, sender, subject, date, size, by tabs);\n"
+           "                                   --new: only those never announced before\n"
            "  --watch                          check automatically until interrupted\n"
            "  --view N                         check, then show message N\n"
            "  --delete N [--yes]               check, then delete message N on the server\n"

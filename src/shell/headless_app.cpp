@@ -13,9 +13,7 @@
 #include "platform/terminal_echo.h"
 #include "res/command_ids.h"
 #include "settings/key_phrase.h"
-#include "settings/password_cipher.h"
-#include "settings/qsettings_profile_store.h"
-#include "settings/settings.h"
+#include "settings/profile_opener.h"
 #include "shell/config_command.h"
 #include "shell/main_frame.h"
 #include "shell/password_prompt.h"
@@ -56,19 +54,26 @@ std::string ListingRow(std::size_t index, const CMailEntry& entry) {
            "\t" + std::to_string(entry.m_dwSize) + "\n";
 }
 
-std::string ListingJson(const CMailArray& mails, bool bNewMail) {
+std::string ListingJson(const CMailArray& mails, bool bNewMail, bool bNewOnly) {
     std::string json = "{\"count\":" + std::to_string(mails.GetSize()) +
                        ",\"new_mail\":" + (bNewMail ? "true" : "false") + ",\"messages\":[";
+    bool bFirst = true;
     for (std::size_t i = 0; i < mails.GetSize(); ++i) {
         const CMailEntry entry = mails.GetAt(i);
-        json += i == 0 ? "{" : ",{";
+        if (bNewOnly && !entry.m_bNew) {
+            continue;
+        }
+        json += bFirst ? "{" : ",{";
+        bFirst = false;
         json += "\"index\":" + std::to_string(i + 1);
+        json += ",\"uid\":" + (entry.m_strUid.empty() ? "null" : JsonString(entry.m_strUid));
         json += ",\"from\":" + JsonString(entry.m_strFrom);
         json += ",\"subject\":" + JsonString(entry.m_strSubject);
         json += ",\"date\":" + JsonString(entry.m_strDate);
         const std::optional<SMailDate> moment = ParseMailDate(entry.m_strDate);
         json += ",\"date_iso\":" + (moment ? JsonString(FormatRfc3339(*moment)) : "null");
-        json += ",\"size\":" + std::to_string(entry.m_dwSize) + "}";
+        json += ",\"size\":" + std::to_string(entry.m_dwSize);
+        json += std::string(",\"new\":") + (entry.m_bNew ? "true" : "false") + "}";
     }
     return json + "]}\n";
 }
@@ -97,23 +102,26 @@ CHeadlessApp::~CHeadlessApp() {
     // The worker goes before the session it uses, which the frame owns.
     m_pDoc.reset();
     m_pFrame.reset();
-    m_pRegistration.reset();
-    m_pSettings.reset();
+    m_pProfile.reset();
     m_loop.DestroyWindow(m_hControl);
 }
 
 bool CHeadlessApp::OpenSettings() {
-    const std::optional<std::string> keyPhrase = LoadOrCreateKeyPhrase(m_env.strKeyFile);
-    if (!keyPhrase) {
-        m_output.Err("larkbell: the key file " + m_env.strKeyFile +
-                     " cannot be read or made; it must hold one line of text\n");
+    SOpenedProfile opened = OpenProfile(m_env.strSettingsFile, m_env.strKeyFile,
+                                        static_cast<std::uint32_t>(m_line.nProfile));
+    for (const std::string& warning : opened.warnings) {
+        m_output.Err("larkbell: " + warning + "\n");
+    }
+    if (!opened.pProfile) {
+        m_output.Err("larkbell: " + opened.strError + "\n");
         return false;
     }
-    m_pStore = std::make_unique<CQSettingsProfileStore>(m_env.strSettingsFile);
-    m_pCipher = std::make_unique<CPasswordCipher>(*keyPhrase);
-    m_pSettings = std::make_unique<CSettings>(*m_pStore, *m_pCipher,
-                                              static_cast<std::uint32_t>(m_line.nProfile));
-    m_pRegistration = std::make_unique<CSettingsRegistration>(*m_pSettings);
+    m_pProfile = std::move(opened.pProfile);
+    // The check then fails for want of a password; this says why there is none.
+    const std::string note = UnreadablePasswordNote(m_pProfile->Settings());
+    if (!note.empty()) {
+        m_output.Err("larkbell: " + note + "\n");
+    }
     return true;
 }
 
@@ -122,7 +130,7 @@ int CHeadlessApp::Run() {
         return EXIT_FAILED;
     }
     g_bRasAvailable = m_ras.Load() == RASLINK_OK;
-    CSettings& settings = *m_pSettings;
+    CSettings& settings = m_pProfile->Settings();
     if (settings.m_bAskPasswordAtStartup) {
         AskPassword(m_ui, settings);
     }
@@ -134,6 +142,7 @@ int CHeadlessApp::Run() {
     m_pFrame = std::make_unique<CMainFrame>(m_loop, m_window, m_ui, m_env.starter, m_ras);
     m_pDoc = std::make_unique<CEmailDoc>(m_loop, m_pFrame->Window(), m_ui, m_env.starter,
                                          m_pFrame->Session());
+    m_pDoc->SetStoreFolder(m_env.strStoreFolder);
     m_pFrame->Create(*m_pDoc);
     if (m_line.command != ECommand::Watch) {
         m_loop.PostMessage(m_hControl, WM_APP_START, 0, 0);
@@ -182,7 +191,11 @@ void CHeadlessApp::OnOperationEnded(EFrameOperation operation, bool bSucceeded) 
 
 void CHeadlessApp::OnCheckEnded(bool bSucceeded) {
     const CMailArray current = m_pDoc->GetMails();
-    const bool bNewMail = bSucceeded && HasNewMail(m_previous, current);
+    // The check marked what it announced, with or without a remembered mailbox.
+    bool bNewMail = false;
+    for (std::size_t i = 0; bSucceeded && i < current.GetSize(); ++i) {
+        bNewMail = bNewMail || current.GetAt(i).m_bNew;
+    }
     switch (m_line.command) {
         case ECommand::Check:
             if (bSucceeded) {
@@ -192,7 +205,7 @@ void CHeadlessApp::OnCheckEnded(bool bSucceeded) {
             break;
         case ECommand::Watch:
             if (bNewMail) {
-                PrintRows(current, FirstNewRow(m_previous, current));
+                PrintNewRows(current);
             }
             if (bSucceeded) {
                 m_previous = current;
@@ -237,16 +250,28 @@ void CHeadlessApp::Finish(int exitStatus) {
 
 void CHeadlessApp::RestoreAutoNotify() {
     if (m_line.command == ECommand::Watch) {
-        m_pSettings->m_bAutoNotify = m_bSavedAutoNotify;
+        m_pProfile->Settings().m_bAutoNotify = m_bSavedAutoNotify;
     }
 }
 
 void CHeadlessApp::PrintListing(const CMailArray& mails, bool bNewMail) {
     if (m_line.bJson) {
-        m_output.Out(ListingJson(mails, bNewMail));
+        m_output.Out(ListingJson(mails, bNewMail, m_line.bNewOnly));
+    } else if (m_line.bNewOnly) {
+        PrintNewRows(mails);
     } else {
         PrintRows(mails, 0);
     }
+}
+
+void CHeadlessApp::PrintNewRows(const CMailArray& mails) {
+    std::string rows;
+    for (std::size_t i = 0; i < mails.GetSize(); ++i) {
+        if (mails.GetAt(i).m_bNew) {
+            rows += ListingRow(i + 1, mails.GetAt(i));
+        }
+    }
+    m_output.Out(rows);
 }
 
 void CHeadlessApp::PrintRows(const CMailArray& mails, std::size_t first) {

@@ -3,8 +3,20 @@
 #include "platform/ui_services.h"
 #include "settings/settings.h"
 
+namespace {
+
+// "user@server", or whichever of the two is set.
+std::string AccountName(const CSettings& settings) {
+    if (settings.m_strUserName.empty() || settings.m_strServerName.empty()) {
+        return settings.m_strUserName + settings.m_strServerName;
+    }
+    return settings.m_strUserName + "@" + settings.m_strServerName;
+}
+
+}  // namespace
+
 bool AskPassword(IUiServices& ui, CSettings& settings) {
-    const SPasswordAnswer answer = ui.AskPassword();
+    const SPasswordAnswer answer = ui.AskPasswordFor(AccountName(settings));
     settings.m_strPassword = answer.ok ? answer.strPassword : std::string();
     settings.WriteProfile();
     return answer.ok;

@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "program_run.h"
+#include "settings/file_helpers.h"
 #include "support/dovecot_server.h"
 #include "support/temp_dir.h"
 
@@ -22,6 +24,7 @@ namespace {
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
+using testing::StartsWith;
 
 // A message file as Dovecot keeps it.
 std::string Message(const std::string& from, const std::string& subject, const std::string& date,
@@ -63,11 +66,13 @@ protected:
     }
 
     std::unique_ptr<CProgramRun> Start(const std::vector<std::string>& arguments,
-                                       const std::string& input = "") {
+                                       const std::string& input = "",
+                                       const std::string& binary = LARKBELL_BINARY) {
         m_pRun.reset();
         auto run = std::make_unique<CProgramRun>(
-            LARKBELL_BINARY, arguments,
+            binary, arguments,
             std::vector<std::string>{"XDG_CONFIG_HOME=" + m_config.Path().string(),
+                                     "XDG_STATE_HOME=" + m_state.Path().string(),
                                      "LARKBELL_KEY_FILE="},
             m_files.Path(), input);
         EXPECT_TRUE(run->Started());
@@ -75,6 +80,10 @@ protected:
     }
 
     std::string Out() const { return m_pRun->Output(); }
+
+    std::string ReadSettingsFile() const {
+        return ReadWholeFile(m_config / "Rorivivaviz/Larkbell.conf");
+    }
     std::string Err() const { return m_pRun->Errors(); }
 
     void Set(const std::string& profile, const std::string& section, const std::string& name,
@@ -107,6 +116,7 @@ protected:
     }
 
     CTempDir m_config;
+    CTempDir m_state;
     CTempDir m_files;
     std::unique_ptr<CDovecotServer> m_pServer;
     std::unique_ptr<CProgramRun> m_pRun;
@@ -121,18 +131,68 @@ TEST_F(LarkbellDovecotTest, CheckListsTheMailboxAndSucceeds) {
     EXPECT_THAT(Err(), Not(HasSubstr("..")));  // no progress steps without --verbose
 }
 
+// The "uid" values of a --check --json listing, in order.
+std::vector<std::string> JsonUids(const std::string& json) {
+    std::vector<std::string> uids;
+    const std::string key = "\"uid\":\"";
+    for (std::size_t at = json.find(key); at != std::string::npos; at = json.find(key, at)) {
+        at += key.size();
+        uids.push_back(json.substr(at, json.find('"', at) - at));
+    }
+    return uids;
+}
+
 TEST_F(LarkbellDovecotTest, JsonTellsCountNewMailAndMessages) {
     EXPECT_EQ(Run({"--check", "--json"}), 0) << Err();
-    EXPECT_EQ(
-        Out(),
-        "{\"count\":2,\"new_mail\":true,\"messages\":[{\"index\":1,\"from\":\"Ann "
-        "<ann@example.org>\",\"subject\":\"one\",\"date\":\"Mon, 1 Jan 2024 08:00:00 "
-        "+0000\",\"date_iso\":\"2024-01-01T08:00:00Z\",\"size\":" +
-            std::to_string(WireSize(m_first)) +
-            "},{\"index\":2,\"from\":\"Bob <bob@example.org>\",\"subject\":\"two\","
-            "\"date\":\"Tue, 2 Jan 2024 09:00:00 +0000\",\"date_iso\":\"2024-01-02T09:00:00Z\","
-            "\"size\":" +
-            std::to_string(WireSize(m_second)) + "}]}\n");
+    const std::vector<std::string> uids = JsonUids(Out());
+    ASSERT_EQ(uids.size(), 2u) << Out();
+    EXPECT_EQ(Out(),
+              "{\"count\":2,\"new_mail\":true,\"messages\":[{\"index\":1,\"uid\":\"" + uids[0] +
+                  "\",\"from\":\"Ann <ann@example.org>\",\"subject\":\"one\",\"date\":\"Mon, 1 "
+                  "Jan 2024 08:00:00 +0000\",\"date_iso\":\"2024-01-01T08:00:00Z\",\"size\":" +
+                  std::to_string(WireSize(m_first)) + ",\"new\":true},{\"index\":2,\"uid\":\"" +
+                  uids[1] +
+                  "\",\"from\":\"Bob <bob@example.org>\",\"subject\":\"two\",\"date\":\"Tue, 2 "
+                  "Jan 2024 09:00:00 +0000\",\"date_iso\":\"2024-01-02T09:00:00Z\",\"size\":" +
+                  std::to_string(WireSize(m_second)) + ",\"new\":true}]}\n");
+}
+
+TEST_F(LarkbellDovecotTest, ALaterRunAnnouncesOnlyWhatNoRunAnnouncedBefore) {
+    ASSERT_EQ(Run({"--check"}), 0) << Err();
+    EXPECT_EQ(Run({"--check", "--json"}), 0) << Err();
+    EXPECT_THAT(Out(), StartsWith("{\"count\":2,\"new_mail\":false,"));
+    EXPECT_THAT(Out(), Not(HasSubstr("\"new\":true")));
+    EXPECT_EQ(Run({"--check", "--new"}), 0) << Err();
+    EXPECT_EQ(Out(), "");
+
+    const std::string third =
+        Message("Cy <cy@example.org>", "three", "Thu, 4 Jan 2024 11:00:00 +0000", "third\n");
+    m_pServer->AddMessage(third);
+    EXPECT_EQ(Run({"--check", "--new"}), 0) << Err();
+    EXPECT_EQ(Out(),
+              Row(3, "Cy <cy@example.org>", "three", "Thu, 4 Jan 2024 11:00:00 +0000", third));
+    EXPECT_EQ(Run({"--check"}), 0) << Err();
+    EXPECT_EQ(Out(), Rows() + Row(3, "Cy <cy@example.org>", "three",
+                                  "Thu, 4 Jan 2024 11:00:00 +0000", third));
+}
+
+TEST_F(LarkbellDovecotTest, AStoreOnAReadOnlyDiskLetsTheCheckRun) {
+    ASSERT_EQ(Run({"--check"}), 0) << Err();
+    // The state folder read-only for this run alone, in a mount namespace of its own.
+    const std::string folder = m_state.Path().string();
+    m_pRun = Start({"-m", "sh", "-c",
+                    "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" || exit 99; "
+                    "exec \"$1\" --check",
+                    folder, LARKBELL_BINARY},
+                   "", "/usr/bin/unshare");
+    const int status = m_pRun->Wait();
+    if (status == 99 || Err().find("unshare") != std::string::npos) {
+        GTEST_SKIP() << "no private read-only mount here: " << Err();
+    }
+    EXPECT_EQ(status, 0) << Err();
+    EXPECT_EQ(Out(), Rows());
+    EXPECT_THAT(Err(), HasSubstr("cannot remember this mailbox"));
+    EXPECT_THAT(Err(), HasSubstr("read-only"));
 }
 
 TEST_F(LarkbellDovecotTest, AWrongPasswordFails) {
@@ -231,6 +291,41 @@ TEST_F(LarkbellDovecotTest, WatchPrintsNewMailAndEndsCleanlyOnSigint) {
     // Automatic checking was on for that run only.
     EXPECT_EQ(Run({"--config", "get", "Checking", "Auto Notify"}), 0);
     EXPECT_EQ(Out(), "0\n");
+}
+
+TEST_F(LarkbellDovecotTest, ChangesMadeWhileAWatchRunsSurviveItsEnd) {
+    Set("0", "Checking", "Update Interval", "600");
+    Set("0", "Checking", "Check On Startup", "1");
+    std::unique_ptr<CProgramRun> watch = Start({"--watch"});
+    // The watch has read its settings once it has listed the mailbox.
+    ASSERT_TRUE(watch->WaitForOutput("\n2\t")) << watch->Errors();
+    Set("0", "Notify", "Speaker Beep", "1");
+    Set("0", "POP", "User Name", "someone-else");
+    ASSERT_EQ(Run({"--set-password"}, "changed meanwhile\n"), 0) << Err();
+    const std::string stored = ReadSettingsFile();
+    watch->Signal(SIGINT);
+    EXPECT_EQ(watch->Wait(), 0) << watch->Errors();
+    // The watch changed nothing, so it wrote nothing.
+    EXPECT_EQ(ReadSettingsFile(), stored);
+    EXPECT_EQ(Run({"--config", "get", "Notify", "Speaker Beep"}), 0);
+    EXPECT_EQ(Out(), "1\n");
+    EXPECT_EQ(Run({"--config", "get", "POP", "User Name"}), 0);
+    EXPECT_EQ(Out(), "someone-else\n");
+}
+
+TEST_F(LarkbellDovecotTest, ACheckWithAPasswordTheKeyCannotReadSaysWhy) {
+    const auto key = m_config / "Rorivivaviz/Larkbell.key";
+    std::filesystem::rename(key, m_config / "moved.key");
+    const std::string stored = ReadSettingsFile();
+    EXPECT_EQ(Run({"--check"}), 1);
+    EXPECT_THAT(Err(), HasSubstr("cannot be read with the key file " + key.string()));
+    EXPECT_THAT(Err(), HasSubstr("Config Error"));
+    EXPECT_EQ(ReadSettingsFile(), stored);
+    EXPECT_FALSE(std::filesystem::exists(key));
+    std::filesystem::rename(m_config / "moved.key", key);
+    EXPECT_EQ(Run({"--check"}), 0) << Err();
+    EXPECT_EQ(Run({"--view", "1"}), 0) << Err();
+    EXPECT_EQ(ReadSettingsFile(), stored);
 }
 
 }  // namespace

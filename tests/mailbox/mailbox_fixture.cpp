@@ -167,10 +167,14 @@ MailboxTest::MailboxTest() {
     settings.m_bSpawnProgram = false;
     settings.m_bMessageBox = false;
     settings.m_bDesktopNotification = false;
+    // The scripts speak the check that lists every header; the tests of the remembered
+    // mailbox switch it on with their own store folder.
+    settings.m_bRememberSeenMail = false;
 
     m_hMainWnd = m_loop.CreateWindow(m_frame);
     m_pSession = std::make_unique<CPopSession>(m_frame, m_loop, m_hMainWnd);
     m_pDoc = std::make_unique<CEmailDoc>(m_loop, m_hMainWnd, m_ui, m_starter, *m_pSession);
+    m_pDoc->SetStoreFolder((m_dir / "state").string());
     m_pDoc->OnNewDocument();
 
     // The address every conversation takes, as the frame's lookup leaves it.

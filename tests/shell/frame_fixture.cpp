@@ -31,6 +31,8 @@ void UseScriptedPeerSettings(CSettings& settings, const std::filesystem::path& d
     settings.m_bMessageBoxOnErrors = false;
     settings.m_bPlayWave = false;
     settings.m_bDesktopNotification = false;
+    // The scripts speak the check that lists every header; nothing is kept on disk.
+    settings.m_bRememberSeenMail = false;
 }
 
 FrameTest::FrameTest() {

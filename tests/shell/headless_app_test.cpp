@@ -88,6 +88,8 @@ protected:
             settings.m_nSecurity = SECURITY_NONE;
             settings.m_bPlayWave = false;
             settings.m_bDesktopNotification = false;
+            // The scripts speak the check that lists every header.
+            settings.m_bRememberSeenMail = false;
         });
     }
 
@@ -182,9 +184,9 @@ TEST_F(HeadlessAppTest, JsonGivesCountNewMailAndTheMessages) {
     const SRun run = Run({"--check", "--json"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
-              "{\"count\":1,\"new_mail\":true,\"messages\":[{\"index\":1,\"from\":\"sender1@"
-              "example.org\",\"subject\":\"Subject 1\",\"date\":\"Tue, 2 Jan 2024 "
-              "09:00:01\",\"date_iso\":\"2024-01-02T09:00:01Z\",\"size\":1000}]}\n");
+              "{\"count\":1,\"new_mail\":true,\"messages\":[{\"index\":1,\"uid\":null,\"from\":"
+              "\"sender1@example.org\",\"subject\":\"Subject 1\",\"date\":\"Tue, 2 Jan 2024 "
+              "09:00:01\",\"date_iso\":\"2024-01-02T09:00:01Z\",\"size\":1000,\"new\":true}]}\n");
 
     CScriptedPopPeer empty(CheckScript({}));
     UsePeer(empty);
@@ -219,12 +221,13 @@ TEST_F(HeadlessAppTest, TheListingShowsTheDecodedTexts) {
     CScriptedPopPeer json(EncodedHeadersCheck());
     UsePeer(json);
     EXPECT_EQ(Run({"--check", "--json"}).out,
-              "{\"count\":2,\"new_mail\":true,\"messages\":[{\"index\":1,\"from\":\"J\xC3\xB6rg "
-              "<j@example.org>\",\"subject\":\"Gr\xC3\xBC\xC3\x9F"
+              "{\"count\":2,\"new_mail\":true,\"messages\":[{\"index\":1,\"uid\":null,"
+              "\"from\":\"J\xC3\xB6rg <j@example.org>\",\"subject\":\"Gr\xC3\xBC\xC3\x9F"
               "e folded\",\"date\":\"Sun, 29 "
               "Sep 2024 21:13:14 +0530 (IST)\",\"date_iso\":\"2024-09-29T21:13:14+05:30\","
-              "\"size\":100},{\"index\":2,\"from\":\"No Author\",\"subject\":\"Hello\","
-              "\"date\":\"whenever\",\"date_iso\":null,\"size\":200}]}\n");
+              "\"size\":100,\"new\":true},{\"index\":2,\"uid\":null,\"from\":\"No Author\","
+              "\"subject\":\"Hello\",\"date\":\"whenever\",\"date_iso\":null,\"size\":200,"
+              "\"new\":true}]}\n");
 }
 
 TEST_F(HeadlessAppTest, HostileHeadersArePrintedHarmlessly) {

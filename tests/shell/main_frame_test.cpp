@@ -129,6 +129,7 @@ TEST_P(CountTest, ShowsTheCountInTitleStatusAndIcon) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, CountTest,
                          testing::Values(SCountCase{0, "No Messages in Box", 200},
+                                         SCountCase{1, "1 Message in Box", 201},
                                          SCountCase{3, "3 Messages in Box", 203},
                                          SCountCase{8, "8 Messages in Box", 208},
                                          SCountCase{12, "12 Messages in Box", 209}));
@@ -178,7 +179,8 @@ TEST_F(FrameTest, AnErrorReportLeavesItsTextAndTheErrorIcon) {
 
     EXPECT_EQ(m_window.Status(), "Error: POP3 Server refused Username/Password");
     EXPECT_EQ(m_frame.GetIcon(), IDI_ERROR_STATE);
-    EXPECT_EQ(m_window.m_strCaption, "Larkbell - Mail not checked yet");
+    // The title keeps the error too, so that it is seen after the box is gone.
+    EXPECT_EQ(m_window.m_strCaption, "Larkbell - Error: POP3 Server refused Username/Password");
     ASSERT_EQ(m_ui.MessageBoxes().size(), 1u);
     EXPECT_EQ(m_ui.MessageBoxes()[0].strText, "Error: POP3 Server refused Username/Password");
     EXPECT_EQ(State(), STATE_IDLE);

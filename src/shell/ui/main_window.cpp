@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 
@@ -71,6 +73,17 @@ QIcon ButtonIcon(UINT command, int image) {
     return QIcon::fromTheme(themeName, ToolBarImage(image));
 }
 
+// The picture of a menu item: the theme's, else the button's of the same command, else none.
+QIcon MenuIcon(UINT command) {
+    for (const SSlotLayout& slot : TOOL_BAR_LAYOUT) {
+        if (slot.nCommand == command && command != ID_MAIL_NOTIFY) {
+            return ButtonIcon(command, slot.nImage);
+        }
+    }
+    const QString themeName = ThemeIconName(command);
+    return themeName.isEmpty() ? QIcon() : QIcon::fromTheme(themeName);
+}
+
 // The command's key, shown in the menu; it works from anywhere in the window unless the list
 // or the help key handles it.
 void SetMenuShortcut(QAction& action, UINT command) {
@@ -92,9 +105,14 @@ CMainWindow::CMainWindow(IUiServices& ui) : m_ui(ui) {
     statusBar()->setVisible(settings.m_bStatusbar);
     // Until a document is attached, a plain area of the window's colour.
     setCentralWidget(new QWidget);
+    BuildPlaceholder();
     resize(500, 300);
     qApp->installEventFilter(this);
     RefreshLockKeys();
+    m_pSeenTimer = new QTimer(this);
+    m_pSeenTimer->setSingleShot(true);
+    m_pSeenTimer->setInterval(SEEN_AFTER_MS);
+    connect(m_pSeenTimer, &QTimer::timeout, this, &CMainWindow::OnLooked);
 }
 
 CMainWindow::~CMainWindow() {
@@ -141,6 +159,7 @@ void CMainWindow::BuildMenus() {
             action->setCheckable(true);
         }
         SetMenuShortcut(*action, command);
+        action->setIcon(MenuIcon(command));
     }
     connect(bar, &QMenuBar::triggered, this,
             [this](QAction* action) { RunCommand(ActionCommand(*action)); });
@@ -265,6 +284,7 @@ void CMainWindow::AddCommandMenu(QMenu& menu) {
     for (QAction* action : CommandActions(menu)) {
         action->setShortcut(CommandShortcut(ActionCommand(*action)));
         action->setShortcutContext(Qt::WidgetShortcut);
+        action->setIcon(MenuIcon(ActionCommand(*action)));
     }
     connect(&menu, &QMenu::triggered, this,
             [this](QAction* action) { RunCommand(ActionCommand(*action)); });
@@ -305,6 +325,7 @@ bool CMainWindow::IsCommandChecked(UINT id, bool& bChecked) const {
 
 void CMainWindow::UpdateCommandStates() {
     m_bUpdatePending = false;
+    UpdatePlaceholder();
     auto update = [this](QAction& action) {
         const UINT id = ActionCommand(action);
         action.setEnabled(IsCommandEnabled(id));
@@ -353,6 +374,10 @@ void CMainWindow::ShowRestored() {
     show();
     raise();
     activateWindow();
+}
+
+bool CMainWindow::IsInView() const {
+    return isVisible() && !isMinimized();
 }
 
 void CMainWindow::ToggleFromTray() {
@@ -461,6 +486,22 @@ void CMainWindow::CloseFrame() {
 
 void CMainWindow::OnUpdate(std::uint16_t /*nHint*/, const CEmailHint* /*pHint*/) {
     ScheduleCommandUpdate();
+    WatchForLooking();
+}
+
+void CMainWindow::WatchForLooking() {
+    const bool bLooking = isVisible() && !isMinimized() && isActiveWindow();
+    if (!bLooking || m_pDoc == nullptr || m_pDoc->GetUnseenCount() == 0) {
+        m_pSeenTimer->stop();
+    } else if (!m_pSeenTimer->isActive()) {
+        m_pSeenTimer->start();
+    }
+}
+
+void CMainWindow::OnLooked() {
+    if (m_pFrame != nullptr && isVisible() && !isMinimized() && isActiveWindow()) {
+        m_pFrame->OnMailSeen();
+    }
 }
 
 // ---- Tool bar and status bar, for the tray and tests ----
@@ -497,14 +538,24 @@ void CMainWindow::RefreshLockKeys() {
 // ---- Placement and window events ----
 
 void CMainWindow::PlaceAndShow(const std::string& windowPosition, bool bMinimized) {
-    const SWindowRect rect = ParseWindowPosition(windowPosition);
+    const SWindowRect stored = ParseWindowPosition(windowPosition);
+    QRect rect(stored.nLeft, stored.nTop, std::max(stored.Width(), 1),
+               std::max(stored.Height(), 1));
+    // A monitor unplugged or a scale changed since: the window comes back where it can be seen.
+    rect = FitIntoArea(rect, AvailableAreaAt(rect.center()));
     m_bPlaced = true;
-    move(rect.nLeft, rect.nTop);
     // Never placed before: wide enough for both columns of the list in its font.
-    const int width =
-        windowPosition.empty() ? std::max(rect.Width(), sizeHint().width()) : rect.Width();
-    resize(width, rect.Height());
-    if (bMinimized) {
+    if (windowPosition.empty()) {
+        rect.setWidth(std::max(rect.width(), sizeHint().width()));
+        rect = FitIntoArea(rect, AvailableAreaAt(rect.center()));
+    }
+    move(rect.topLeft());
+    resize(rect.size());
+    if (bMinimized && m_bTrayShown && GetSettings().m_bCloseToTray) {
+        // Started hidden (at login, say) with a tray to live in: only the tray icon shows.
+        setWindowState(Qt::WindowNoState);
+        hide();
+    } else if (bMinimized) {
         setAttribute(Qt::WA_ShowWithoutActivating, true);
         setWindowState(Qt::WindowMinimized);
         show();
@@ -535,11 +586,17 @@ void CMainWindow::moveEvent(QMoveEvent* event) {
 void CMainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     StorePosition();
+    UpdatePlaceholder();
 }
 
 void CMainWindow::closeEvent(QCloseEvent* event) {
     if (m_bClosed || m_pFrame == nullptr) {
         event->accept();
+        return;
+    }
+    // The close box while the tray holds our icon: the window goes there and watching goes on.
+    if (CloseToTray()) {
+        event->ignore();
         return;
     }
     // The frame decides: it may ask first, and closes the window through CloseFrame.
@@ -552,6 +609,9 @@ void CMainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange) {
         RefreshLockKeys();
     }
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowStateChange) {
+        WatchForLooking();
+    }
 }
 
 bool CMainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -561,4 +621,61 @@ bool CMainWindow::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, this, &CMainWindow::RefreshLockKeys);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Closing to the tray ----
+
+bool CMainWindow::CloseToTray() {
+    if (!m_bTrayShown || !GetSettings().m_bCloseToTray) {
+        return false;
+    }
+    hide();
+    if (!m_bToldTray) {
+        m_bToldTray = true;
+        m_ui.ShowDesktopNotification(LoadString(IDS_APP_NAME), LoadString(IDS_KEEPS_WATCHING));
+    }
+    return true;
+}
+
+// ---- The notice over an empty list ----
+
+void CMainWindow::BuildPlaceholder() {
+    m_pPlaceholder = new QWidget(this);
+    m_pPlaceholder->setObjectName(QStringLiteral("placeholder"));
+    auto* layout = new QVBoxLayout(m_pPlaceholder);
+    layout->addStretch();
+    m_pPlaceholderText = new QLabel;
+    m_pPlaceholderText->setTextFormat(Qt::PlainText);
+    m_pPlaceholderText->setAlignment(Qt::AlignCenter);
+    m_pPlaceholderText->setEnabled(false);  // the palette's quiet text colour
+    layout->addWidget(m_pPlaceholderText);
+    auto* button = new QPushButton(TableText(IDS_SET_UP_BUTTON));
+    button->setObjectName(QStringLiteral("setUpButton"));
+    layout->addWidget(button, 0, Qt::AlignCenter);
+    layout->addStretch();
+    m_pSetUpButton = button;
+    connect(button, &QPushButton::clicked, this, [this] { RunCommand(ID_MAIL_OPTIONS); });
+    m_pPlaceholder->hide();
+}
+
+void CMainWindow::UpdatePlaceholder() {
+    if (m_pPlaceholder == nullptr) {
+        return;
+    }
+    const CSettings& settings = GetSettings();
+    const bool bEmpty = m_pDoc != nullptr && m_pDoc->GetMailCount() == 0;
+    const bool bNotSetUp = settings.m_strServerName.empty() || settings.m_strUserName.empty();
+    const bool bNoMessages = m_pFrame != nullptr && m_pFrame->HasSucceeded() &&
+                             m_pFrame->LastError().empty() && m_pFrame->GetState() == STATE_IDLE;
+    if (!bEmpty || (!bNotSetUp && !bNoMessages)) {
+        m_pPlaceholder->hide();
+        return;
+    }
+    m_pPlaceholderText->setText(TableText(bNotSetUp ? IDS_NOT_SET_UP : IDS_LIST_EMPTY));
+    m_pSetUpButton->setVisible(bNotSetUp);
+    if (QWidget* central = centralWidget()) {
+        m_pPlaceholder->setGeometry(central->geometry());
+    }
+    m_pPlaceholder->show();
+    m_pPlaceholder->raise();
 }

@@ -8,10 +8,12 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFontDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -32,6 +34,7 @@
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "settings/scoped_env.h"
 #include "settings/settings.h"
 #include "settings/ui/ps_options.h"
 #include "shell/frame_fixture.h"
@@ -270,6 +273,36 @@ TEST_F(MainWindowTest, EnabledStatesFollowTheFrameThroughACheck) {
     EXPECT_EQ(Window().View()->RowTexts(1).strSubject, "Subject 2");
 }
 
+TEST_F(MainWindowTest, NewRowsAreBoldAndCountedByTheTrayUntilTheWindowIsLookedAt) {
+    const std::string state = (m_dir.Path() / "state").string();
+    const CScopedEnv stateHome("XDG_STATE_HOME", state.c_str());
+    m_settings->m_bRememberSeenMail = true;
+    std::vector<SPeerStep> script = CheckScript(NumberedMails(2));
+    // After STAT: the ids, all unknown.
+    script.insert(script.begin() + 7,
+                  {ClientSends("UIDL"), ServerSays("+OK\r\n1 first\r\n2 second\r\n.\r\n")});
+    CScriptedPopPeer peer(script);
+    m_settings->m_nPort = peer.Port();
+    Start("", true);
+
+    Choose(ID_MAIL_CHECK);
+    ASSERT_TRUE(PumpEventsUntil([&] { return Frame().GetState() == STATE_IDLE; }));
+    Settle();
+    EXPECT_EQ(peer.Finish(), std::vector<std::string>{});
+    EXPECT_EQ(Window().windowTitle(), "Larkbell - 2 Messages in Box");
+    EXPECT_EQ(m_pFrontEnd->Tray().IconId(), 202u);
+    ASSERT_NE(Window().View(), nullptr);
+    EXPECT_TRUE(Window().View()->RowTexts(0).bUnseen);
+    EXPECT_TRUE(Window().View()->RowTexts(1).bUnseen);
+
+    Window().ShowRestored();
+    QApplication::setActiveWindow(&Window());
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_pFrontEnd->Tray().IconId() == 200u; }));
+    EXPECT_FALSE(Window().View()->RowTexts(0).bUnseen);
+    EXPECT_FALSE(Window().View()->RowTexts(1).bUnseen);
+    EXPECT_EQ(Window().windowTitle(), "Larkbell - 2 Messages in Box");
+}
+
 TEST_F(MainWindowTest, OptionsCommandRunsTheOptionsSheetOverTheWindow) {
     Start();
     QString caption;
@@ -413,9 +446,13 @@ TEST_F(MainWindowTest, TrayMenuIsTheLarkbellMenuAndForwardsItsCommands) {
     Start();
     QMenu& menu = m_pFrontEnd->Tray().Menu();
     EXPECT_EQ(menu.title(), "Larkbell Menu");
+    emit menu.aboutToShow();
     std::vector<SShownItem> items;
     ListItems(menu, "", items);
     const std::vector<SShownItem> expected{
+        // Led by the window's own item, which follows whether the window is in view.
+        {"", 0, "&Hide Larkbell"},
+        {"", 0, ""},
         {"", ID_HELP_INDEX, "&Help Topics"},
         {" / World-Wide Web Pages", ID_HELP_HOME_PAGE, "&Home Page"},
         {" / World-Wide Web Pages", ID_HELP_FAQ, "&Frequently Asked Question"},
@@ -437,12 +474,14 @@ TEST_F(MainWindowTest, TrayMenuIsTheLarkbellMenuAndForwardsItsCommands) {
 
     // Minimised, the tray's "Check Mail" checks exactly like the menu command.
     Window().showMinimized();
+    emit menu.aboutToShow();
+    EXPECT_EQ(m_pFrontEnd->Tray().ShowHideAction().text(), "&Show Larkbell");
     FindCommandAction(menu, ID_MAIL_CHECK)->trigger();
     EXPECT_NE(Frame().GetState(), STATE_IDLE);
     ASSERT_TRUE(PumpEventsUntil([&] { return Frame().GetState() == STATE_IDLE; }));
     EXPECT_EQ(peer.Finish(), std::vector<std::string>{});
     EXPECT_EQ(m_pFrontEnd->Tray().IconId(), 201u);
-    EXPECT_EQ(m_pFrontEnd->Tray().ToolTip(), "Larkbell - 1 Messages in Box");
+    EXPECT_EQ(m_pFrontEnd->Tray().ToolTip(), "Larkbell - 1 Message in Box");
 }
 
 TEST_F(MainWindowTest, WebPageItemsOpenTheirAddressesFromTheMenuAndTheTray) {
@@ -499,6 +538,131 @@ TEST_F(MainWindowTest, ClosingWhileIdleClosesTheFrameWithoutAQuestion) {
     EXPECT_TRUE(bClosed);
     EXPECT_TRUE(Window().IsClosed());
     EXPECT_FALSE(Window().isVisible());
+}
+
+TEST_F(MainWindowTest, WithATrayTheCloseBoxPutsTheWindowThereAndExitQuits) {
+    ASSERT_TRUE(m_bus.StartNotificationServer());
+    Start();
+    bool bClosed = false;
+    QObject::connect(&Window(), &CMainWindow::frameClosed, [&] { bClosed = true; });
+    Window().SetTrayShown(true);
+    EXPECT_FALSE(Window().close());
+    EXPECT_FALSE(bClosed);
+    EXPECT_TRUE(Window().isHidden());
+    // Only the first time, a notification says where the window went.
+    Window().ShowRestored();
+    EXPECT_FALSE(Window().close());
+    const std::vector<QVariantList> calls = m_bus.NotifyCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].at(4).toString(), TableText(IDS_KEEPS_WATCHING));
+
+    // The tray's first item brings it back; Exit quits.
+    m_pFrontEnd->Tray().ShowHideAction().trigger();
+    EXPECT_TRUE(Window().IsInView());
+    EXPECT_EQ(MenuAction(ID_APP_EXIT).shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    Choose(ID_APP_EXIT);
+    EXPECT_TRUE(bClosed);
+}
+
+TEST_F(MainWindowTest, StartedHiddenWithATrayTheWindowStaysInTheTray) {
+    Start();
+    Window().SetTrayShown(true);
+    Window().PlaceAndShow("", true);
+    EXPECT_TRUE(Window().isHidden());
+    m_pFrontEnd->Tray().ShowHideAction().trigger();
+    EXPECT_TRUE(Window().IsInView());
+
+    // With "Close To Tray" off it is minimised, as without a tray.
+    m_settings->m_bCloseToTray = false;
+    Window().PlaceAndShow("", true);
+    EXPECT_TRUE(Window().isMinimized());
+}
+
+TEST_F(MainWindowTest, WithoutATrayOrWithCloseToTrayOffTheCloseBoxQuits) {
+    for (const bool bTray : {false, true}) {
+        m_settings->m_bCloseToTray = bTray ? false : true;
+        Start();
+        Window().SetTrayShown(bTray);
+        bool bClosed = false;
+        QObject::connect(&Window(), &CMainWindow::frameClosed, [&] { bClosed = true; });
+        EXPECT_TRUE(Window().close()) << bTray;
+        EXPECT_TRUE(bClosed) << bTray;
+        m_pFrontEnd.reset();
+    }
+}
+
+TEST_F(MainWindowTest, AStoredRectangleOffTheScreenIsMovedAndShrunkIntoIt) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct SCase {
+        QRect stored;
+        QRect expected;
+    };
+    const std::vector<SCase> cases{
+        // Far beyond the right and bottom edges, as after a second monitor went away.
+        {QRect(area.right() + 2000, area.bottom() + 900, 400, 300),
+         QRect(area.right() - 399, area.bottom() - 299, 400, 300)},
+        // Larger than the screen and above its top left corner.
+        {QRect(area.left() - 500, area.top() - 500, area.width() * 3, area.height() * 2), area},
+        // Inside: where it was.
+        {QRect(area.left() + 10, area.top() + 20, 320, 240),
+         QRect(area.left() + 10, area.top() + 20, 320, 240)},
+    };
+    for (const SCase& c : cases) {
+        const QRect& r = c.stored;
+        Start(std::to_string(r.left()) + "," + std::to_string(r.top()) + "," +
+              std::to_string(r.left() + r.width()) + "," + std::to_string(r.top() + r.height()));
+        EXPECT_EQ(QRect(Window().pos(), Window().size()), c.expected) << r.x() << "," << r.y();
+        m_pFrontEnd.reset();
+    }
+    EXPECT_EQ(FitIntoArea(QRect(-50, 10, 100, 100), QRect(0, 0, 800, 600)), QRect(0, 10, 100, 100));
+}
+
+TEST_F(MainWindowTest, TheHelpViewerOpensCentredOverTheWindowAndInsideTheScreen) {
+    Start("0,0,300,200");
+    Choose(ID_HELP_INDEX);
+    CHelpViewer* viewer = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* shown = qobject_cast<CHelpViewer*>(widget);
+            shown != nullptr && shown->isVisible()) {
+            viewer = shown;
+        }
+    }
+    ASSERT_NE(viewer, nullptr);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(QRect(viewer->pos(), viewer->size()))) << viewer->pos().x();
+}
+
+TEST_F(MainWindowTest, AFirstRunShowsHowToSetUpAndAnEmptyMailboxSaysNoMessages) {
+    m_settings->m_strUserName.clear();
+    Start();
+    Settle();
+    EXPECT_TRUE(Window().Placeholder().isVisible());
+    EXPECT_EQ(Window().PlaceholderText().text(), "No mailbox is set up yet");
+    EXPECT_TRUE(Window().SetUpButton().isVisible());
+    // The button and Check both open the options sheet, on its first page.
+    int sheets = 0;
+    auto answer = [&](CPSOptions& sheet) {
+        EXPECT_EQ(sheet.ActivePage(), sheet.PageAt(0));
+        ++sheets;
+        sheet.reject();
+    };
+    AnswerModal<CPSOptions>(answer);
+    QTest::mouseClick(&Window().SetUpButton(), Qt::LeftButton);
+    AnswerModal<CPSOptions>(answer);
+    Choose(ID_MAIL_CHECK);
+    EXPECT_EQ(sheets, 2);
+    EXPECT_EQ(Frame().GetState(), STATE_IDLE);
+
+    m_settings->m_strUserName = TEST_USER;
+    CScriptedPopPeer peer(OpeningScript(0) + QuitScript());  // an empty list stays empty
+    m_settings->m_nPort = peer.Port();
+    Choose(ID_MAIL_CHECK);
+    ASSERT_TRUE(PumpEventsUntil([&] { return Frame().GetState() == STATE_IDLE; }));
+    EXPECT_EQ(peer.Finish(), std::vector<std::string>{});
+    Settle();
+    EXPECT_TRUE(Window().Placeholder().isVisible());
+    EXPECT_EQ(Window().PlaceholderText().text(), "No messages");
+    EXPECT_FALSE(Window().SetUpButton().isVisible());
 }
 
 TEST_F(MainWindowTest, TermSignalClosesTheFrameAndWritesTheProfile) {

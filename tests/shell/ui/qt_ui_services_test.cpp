@@ -314,6 +314,17 @@ TEST_F(QtUiServicesTest, NotificationsReachTheServiceAndTheirActionOpensTheWindo
     EXPECT_EQ(activations, 1);
 }
 
+TEST_F(QtUiServicesTest, ANotificationReplacesTheOneBeforeWhileThatIsOpen) {
+    ASSERT_TRUE(m_bus.StartNotificationServer());
+    ASSERT_TRUE(m_services.ShowDesktopNotification("New mail", "1 new message"));
+    ASSERT_TRUE(m_services.ShowDesktopNotification("New mail", "2 new messages"));
+    const auto calls = m_bus.NotifyCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0][1].toUInt(), 0u);
+    // The mock server numbers its notifications from 1.
+    EXPECT_EQ(calls[1][1].toUInt(), 1u);
+}
+
 TEST_F(QtUiServicesTest, APlainTextServerGetsTheTextUnescaped) {
     ASSERT_TRUE(m_bus.StartNotificationServer(QStringLiteral("body actions")));
     ASSERT_TRUE(m_services.ShowDesktopNotification("New mail", "Tom & Jerry <t@j>"));
