@@ -23,6 +23,10 @@ public:
     // trimming). The size is not compared: a listing's size and a header's estimate differ.
     bool operator==(const CMailEntry& other) const;
 
+    // The same message on the server: by unique id when both entries have one (two messages
+    // that look alike stay apart), otherwise by the rule of operator==.
+    bool IsSameMessage(const CMailEntry& other) const;
+
     // Raw header values as the server sent them (never containing CR or LF), or placeholders.
     std::string m_strFrom;
     std::string m_strSubject;

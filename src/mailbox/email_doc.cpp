@@ -112,7 +112,7 @@ void CEmailDoc::RememberSelectedLocked() {
     SSelectedMail selected{m_mails.GetAt(static_cast<std::size_t>(m_nSelected)), 0};
     // By reference: a key held down runs this for every step through a long list.
     for (std::size_t i = 0; i < static_cast<std::size_t>(m_nSelected); ++i) {
-        if (m_mails.ElementAt(i) == selected.entry) {
+        if (m_mails.ElementAt(i).IsSameMessage(selected.entry)) {
             ++selected.nEqualBefore;
         }
     }
@@ -126,7 +126,7 @@ int CEmailDoc::SelectAfterCheck() {
         if (m_selectedMail) {
             int equal = 0;
             for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
-                if (m_mails.ElementAt(i) == m_selectedMail->entry) {
+                if (m_mails.ElementAt(i).IsSameMessage(m_selectedMail->entry)) {
                     // The n-th of equal messages is taken for the n-th, or the last there is.
                     row = static_cast<int>(i);
                     if (equal++ == m_selectedMail->nEqualBefore) {

@@ -251,7 +251,7 @@ void CEmailView::OnUpdate(std::uint16_t nHint, const CEmailHint* pHint) {
         row = selected;
     }
     const std::optional<CMailEntry> entry = EntryAt(row);
-    if (m_bListChanged && m_place && entry && *entry == m_place->entry) {
+    if (m_bListChanged && m_place && entry && entry->IsSameMessage(m_place->entry)) {
         // The same message as before the list changed: it stays where it was in the window.
         RefreshRowAt(row, m_place->nOffset);
     } else {
