@@ -14,8 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CPasswordCipher cipher(input.ConsumeRandomLengthString(40));
     const std::string text = input.ConsumeRemainingBytesAsString();
 
-    // A password ends at its first NUL: the stored form is zero-terminated.
-    const std::string password = text.substr(0, text.find('\0'));
+    // Passwords hold no control character but TAB (nor DEL): that is how a wrong key is told
+    // from the right one. Every other text is one.
+    std::string password;
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if ((byte >= 0x20 && byte != 0x7f) || ch == '\t') {
+            password += ch;
+        }
+    }
     const std::string stored = cipher.Encode(password);
     FuzzRequire(!stored.empty(), "encoding gives a stored text");
     FuzzRequire(cipher.Decode(stored) == password, "a stored password decodes to itself");
