@@ -18,7 +18,6 @@
 #include "dialup/ras_link.h"
 #include "platform/program_starter.h"
 #include "platform/tick_clock.h"
-#include "platform/ui/qt_ui_services.h"
 #include "platform/ui/qt_window_system.h"
 #include "res/command_ids.h"
 #include "settings/memory_profile_store.h"
@@ -27,6 +26,7 @@
 #include "shell/main_frame.h"
 #include "shell/state_icons.h"
 #include "shell/ui/desktop_front_end.h"
+#include "shell/ui/qt_ui_services.h"
 
 namespace {
 

@@ -70,7 +70,7 @@ void CPopSession::ReplaceSocket(std::unique_ptr<CPopSocket> socket) {
     m_nReceivedStart = 0;
     std::unique_ptr<CPopSocket> old;
     {
-        std::lock_guard lock(m_socketMutex);
+        CMutexLock lock(m_socketMutex);
         old = std::exchange(m_pSocket, std::move(socket));
     }
     // Destroyed outside the lock: Cancel can no longer reach it.
@@ -334,7 +334,7 @@ void CPopSession::Disconnect(int result) {
 
 bool CPopSession::Cancel() {
     m_bCancel.store(true);
-    std::lock_guard lock(m_socketMutex);
+    CMutexLock lock(m_socketMutex);
     if (m_pSocket) {
         m_pSocket->CancelBlockingCall();
     }

@@ -9,12 +9,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "mail/mail_entry.h"
+#include "platform/mutex.h"
 #include "platform/window_system.h"
 
 class CPopSocket;
@@ -86,6 +86,14 @@ public:
     // Always true.
     bool Cancel();
 
+    // The command was cancelled: by Cancel, or by MarkCancelled. Every step tests it.
+    bool IsCancelled() const { return m_bCancel.load(); }
+    // Marks the command cancelled without interrupting anything: the worker's own way to end
+    // a command the user declined (the delete confirmation), so the frame reports no failure.
+    void MarkCancelled() { m_bCancel.store(true); }
+    // Worker side: a new command begins uncancelled.
+    void ClearCancel() { m_bCancel.store(false); }
+
     // User-interface thread: starts the lookup of "Server Name"; the handle, or 0.
     UINT_PTR StartLookup(IWindowSystem& windows, HWND window);
 
@@ -152,12 +160,7 @@ public:
     // Marks message `n` deleted (the server removes it at QUIT). 1 when accepted, else 0.
     int DeleteMessage(int n);
 
-    // Set by Cancel (and by the delete flow when the user declines); cleared by the worker
-    // at the start of each command. Every step tests it.
-    std::atomic<bool> m_bCancel{false};
-
 private:
-    bool IsCancelled() const { return m_bCancel.load(); }
     bool SendCommand(const std::string& command);
 
     // Sends `command`; false when it could not be sent (reported) or the user cancelled, so
@@ -201,9 +204,14 @@ private:
     IWindowSystem& m_windows;
     const HWND m_hMainWnd;
 
+    // Set by Cancel and MarkCancelled, cleared by ClearCancel at the start of each command;
+    // the socket tests it too.
+    std::atomic<bool> m_bCancel{false};
+
     // Only the worker changes the pointer, always under the mutex; Cancel reads it under the
-    // mutex. The mutex is never held during a blocking call.
-    std::mutex m_socketMutex;
+    // mutex. The mutex is never held during a blocking call. The pointer is not GUARDED_BY
+    // the mutex: the worker, its only writer, reads it without the lock.
+    CMutex m_socketMutex;
     std::unique_ptr<CPopSocket> m_pSocket;
     std::uint64_t m_qwStatOctets = 0;  // worker only
 

@@ -40,7 +40,7 @@ void CEmailDoc::UpdateAllViews(std::uint16_t nHint, const CEmailHint* pHint) {
 bool CEmailDoc::OnNewDocument() {
     ClearMails();
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         m_selectedMail.reset();
     }
     UpdateAllViews(0, nullptr);
@@ -62,24 +62,24 @@ void CEmailDoc::SetTitle(const std::string& title) {
 }
 
 void CEmailDoc::ClearMails() {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     m_mails = CMailArray();
     m_nSelected = -1;
 }
 
 int CEmailDoc::GetMailCount() const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     return static_cast<int>(m_mails.GetSize());
 }
 
 CMailArray CEmailDoc::GetMails() const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     return m_mails;
 }
 
 void CEmailDoc::GetMailFields(int index, std::string& from, std::string& subject, std::string& date,
                               std::uint32_t& size) const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     if (index < 0 || static_cast<std::size_t>(index) >= m_mails.GetSize()) {
         return;
     }
@@ -87,13 +87,13 @@ void CEmailDoc::GetMailFields(int index, std::string& from, std::string& subject
 }
 
 int CEmailDoc::GetSelectedNumber() const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     return m_nSelected + 1;
 }
 
 void CEmailDoc::SetSelection(int index) {
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         if (index < 0 || static_cast<std::size_t>(index) >= m_mails.GetSize()) {
             return;
         }
@@ -122,7 +122,7 @@ void CEmailDoc::RememberSelectedLocked() {
 int CEmailDoc::SelectAfterCheck() {
     int row = 0;
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         if (m_selectedMail) {
             int equal = 0;
             for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
@@ -146,7 +146,7 @@ int CEmailDoc::SelectAfterCheck() {
 void CEmailDoc::MoveSelection(bool bDown) {
     int selected = 0;
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         const int count = static_cast<int>(m_mails.GetSize());
         if (bDown && m_nSelected < count - 1) {
             ++m_nSelected;
@@ -167,7 +167,7 @@ std::string CEmailDoc::ExpandSpawnCommand(const std::string& commandTemplate) co
 }
 
 int CEmailDoc::GetUnseenCount() const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     int unseen = 0;
     for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
         unseen += m_mails.At(i).m_bUnseen ? 1 : 0;
@@ -176,14 +176,14 @@ int CEmailDoc::GetUnseenCount() const {
 }
 
 bool CEmailDoc::IsUnseen(int index) const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     return index >= 0 && static_cast<std::size_t>(index) < m_mails.GetSize() &&
            m_mails.At(static_cast<std::size_t>(index)).m_bUnseen;
 }
 
 void CEmailDoc::MarkAllSeen() {
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
             m_mails.ElementAt(i).m_bUnseen = false;
         }
@@ -192,7 +192,7 @@ void CEmailDoc::MarkAllSeen() {
 }
 
 void CEmailDoc::RestoreMails(const CMailArray& previous) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     m_mails = previous;
     m_nSelected = -1;
 }

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,6 +16,7 @@
 #include "mailbox/email_hint.h"
 #include "mailbox/listing_reports.h"
 #include "mailbox/mailbox_memory.h"
+#include "platform/mutex.h"
 #include "platform/window_system.h"
 
 class CPopSession;
@@ -209,18 +209,18 @@ private:
 
     // The list and the selection. Held for each change and each read, never while a message
     // is sent to a window or a view runs.
-    mutable std::mutex m_mutex;
-    CMailArray m_mails;
-    int m_nSelected = -1;
+    mutable CMutex m_mutex;
+    CMailArray m_mails GUARDED_BY(m_mutex);
+    int m_nSelected GUARDED_BY(m_mutex) = -1;
     // The message selected last, and how many equal entries stood before it; kept while a
     // check rebuilds the list, forgotten when the list is started afresh.
     struct SSelectedMail {
         CMailEntry entry;
         int nEqualBefore = 0;
     };
-    std::optional<SSelectedMail> m_selectedMail;
-    // Under m_mutex: remembers the entry at m_nSelected (nothing when no row is selected).
-    void RememberSelectedLocked();
+    std::optional<SSelectedMail> m_selectedMail GUARDED_BY(m_mutex);
+    // Remembers the entry at m_nSelected (nothing when no row is selected).
+    void RememberSelectedLocked() REQUIRES(m_mutex);
 
     std::vector<IEmailView*> m_views;  // user-interface thread only
     std::string m_strTitle;            // user-interface thread only
@@ -237,9 +237,9 @@ private:
     // worker clears the slot after a command only when no new request came meanwhile, so a
     // request made as soon as the completion message returns is never lost.
     std::atomic<int> m_nCommand{0};
-    std::mutex m_workerMutex;
+    CMutex m_workerMutex;
     std::condition_variable m_cvWorker;
-    bool m_bWake = false;
+    bool m_bWake GUARDED_BY(m_workerMutex) = false;
 
     // Last member: started when everything else exists, joined before anything goes.
     std::thread m_worker;

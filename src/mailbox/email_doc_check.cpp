@@ -106,7 +106,7 @@ void CEmailDoc::SetStoreFolder(const std::string& folder, int busyMs) {
 
 int CEmailDoc::CheckMail() {
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
             m_mails.ElementAt(i).m_bNew = false;
         }
@@ -141,7 +141,7 @@ int CEmailDoc::EndUnchangedCheck(int n, const SStoredMailbox& known) {
     // another process (a `--check` beside the window) may have listed a change meanwhile.
     bool bChanged = false;
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         if (!SameRows(m_mails, known)) {
             m_mails = EntriesOf(known);
             m_nSelected = -1;
@@ -259,7 +259,7 @@ int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known,
     }
     m_memory.Commit(next);
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         m_mails = rows;
         m_nSelected = -1;
     }
@@ -329,7 +329,7 @@ int CEmailDoc::CheckListing(int n, const CMailArray& previous, bool bRemember) {
     if (n == old) {
         // As many messages as rows: taken as unchanged, without reading a header.
         if (bRemember) {
-            std::lock_guard lock(m_mutex);
+            CMutexLock lock(m_mutex);
             if (!SameRows(m_mails, previous)) {
                 m_mails = previous;
                 m_nSelected = -1;
@@ -354,7 +354,7 @@ int CEmailDoc::CheckListing(int n, const CMailArray& previous, bool bRemember) {
         [this, n](int j) { ReportListingProgress(IDS_PROGRESS_LISTING, ListingPercent(j, n)); },
         [this](int /*j*/, const CMailEntry& entry) {
             {
-                std::lock_guard lock(m_mutex);
+                CMutexLock lock(m_mutex);
                 m_mails.Append(entry);
             }
             ReportRowAdded();
@@ -371,7 +371,7 @@ int CEmailDoc::CheckListing(int n, const CMailArray& previous, bool bRemember) {
     {
         std::vector<std::uint32_t> sizes(static_cast<std::size_t>(n));
         if (m_session.GetSizes(sizes) == 1) {
-            std::lock_guard lock(m_mutex);
+            CMutexLock lock(m_mutex);
             for (std::size_t i = 0; i < sizes.size() && i < m_mails.GetSize(); ++i) {
                 m_mails.ElementAt(i).m_dwSize = sizes[i];
             }
@@ -395,7 +395,7 @@ int CEmailDoc::CheckListing(int n, const CMailArray& previous, bool bRemember) {
 bool CEmailDoc::MarkNewRows(const CMailArray& previous, bool bRemember) {
     // The walk of HasNewMail: rows matched in order keep what the user has seen of them, the
     // rest is new.
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     const std::size_t n = m_mails.GetSize();
     std::size_t matched = 0;
     for (std::size_t i = 0; i < previous.GetSize() && matched < n; ++i) {

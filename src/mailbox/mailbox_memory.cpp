@@ -23,13 +23,13 @@ int AccountPort(const CSettings& settings) {
 CMailboxMemory::CMailboxMemory(std::string folder) : m_strFolder(std::move(folder)) {}
 
 void CMailboxMemory::SetFolder(std::string folder, int busyMs) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     m_strFolder = std::move(folder);
     m_nBusyMs = busyMs;
 }
 
 void CMailboxMemory::Prepare(const CSettings& settings) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     const std::string path =
         MailboxStorePath(m_strFolder, settings.TopSection(), settings.m_strServerName,
                          AccountPort(settings), settings.m_strUserName);
@@ -60,12 +60,12 @@ void CMailboxMemory::Prepare(const CSettings& settings) {
 }
 
 SStoredMailbox CMailboxMemory::Known() const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     return m_known;
 }
 
 void CMailboxMemory::Commit(const SStoredMailbox& mailbox) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     m_known = mailbox;
     if (!m_store.IsOpen()) {
         return;
@@ -78,7 +78,7 @@ void CMailboxMemory::Commit(const SStoredMailbox& mailbox) {
 }
 
 void CMailboxMemory::MarkAllSeen() {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     for (SStoredMail& mail : m_known.mails) {
         mail.bSeen = true;
     }
@@ -89,7 +89,7 @@ void CMailboxMemory::MarkAllSeen() {
 }
 
 std::string CMailboxMemory::TakeNotice() {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     if (m_bNoticeGiven || m_strNotice.empty()) {
         return {};
     }

@@ -4,7 +4,6 @@
 // the reason goes to the log each time and is handed out once per run for the user.
 #pragma once
 
-#include <mutex>
 #include <string>
 
 #include "mailbox/mailbox_store.h"
@@ -38,15 +37,15 @@ public:
     std::string TakeNotice();
 
 private:
-    void Failed(const std::string& reason);
+    void Failed(const std::string& reason) REQUIRES(m_mutex);
 
-    mutable std::mutex m_mutex;
-    std::string m_strFolder;
-    int m_nBusyMs = MAILBOX_STORE_BUSY_MS;
-    std::string m_strAccount;  // the store path the memory belongs to
-    SStoredMailbox m_known;
-    bool m_bDiskBehind = false;  // the last Commit could not be saved
-    CMailboxStore m_store;
-    std::string m_strNotice;
-    bool m_bNoticeGiven = false;
+    mutable CMutex m_mutex;
+    std::string m_strFolder GUARDED_BY(m_mutex);
+    int m_nBusyMs GUARDED_BY(m_mutex) = MAILBOX_STORE_BUSY_MS;
+    std::string m_strAccount GUARDED_BY(m_mutex);  // the store path the memory belongs to
+    SStoredMailbox m_known GUARDED_BY(m_mutex);
+    bool m_bDiskBehind GUARDED_BY(m_mutex) = false;  // the last Commit could not be saved
+    CMailboxStore m_store GUARDED_BY(m_mutex);
+    std::string m_strNotice GUARDED_BY(m_mutex);
+    bool m_bNoticeGiven GUARDED_BY(m_mutex) = false;
 };

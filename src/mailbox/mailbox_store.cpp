@@ -110,24 +110,24 @@ CMailboxStore::~CMailboxStore() {
 }
 
 bool CMailboxStore::IsOpen() const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     return m_pDb != nullptr;
 }
 
 std::string CMailboxStore::Path() const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     return m_strPath;
 }
 
 void CMailboxStore::Close() {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     sqlite3_close(m_pDb);
     m_pDb = nullptr;
     m_strPath.clear();
 }
 
 bool CMailboxStore::Open(const std::string& path, int busyMs, std::string& reason) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     if (m_pDb != nullptr && m_strPath == path) {
         return true;
     }
@@ -252,7 +252,7 @@ std::string CMailboxStore::Error(const char* what) const {
 }
 
 bool CMailboxStore::Load(SStoredMailbox& mailbox, std::string& reason) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     if (m_pDb == nullptr) {
         reason = "no store is open";
         return false;
@@ -304,7 +304,7 @@ bool CMailboxStore::Load(SStoredMailbox& mailbox, std::string& reason) {
 }
 
 bool CMailboxStore::Save(const SStoredMailbox& mailbox, std::string& reason) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     if (m_pDb == nullptr) {
         reason = "no store is open";
         return false;
@@ -352,7 +352,7 @@ bool CMailboxStore::Save(const SStoredMailbox& mailbox, std::string& reason) {
 }
 
 bool CMailboxStore::MarkAllSeen(std::string& reason) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     if (m_pDb == nullptr) {
         reason = "no store is open";
         return false;

@@ -11,11 +11,11 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "mail/mail_entry.h"
+#include "platform/mutex.h"
 
 struct sqlite3;
 
@@ -87,16 +87,17 @@ public:
     void Close();
 
 private:
-    bool OpenFile(const std::string& path, int busyMs, std::string& reason);
-    bool PrepareSchema(std::string& reason);
+    // Each runs with the mutex held.
+    bool OpenFile(const std::string& path, int busyMs, std::string& reason) REQUIRES(m_mutex);
+    bool PrepareSchema(std::string& reason) REQUIRES(m_mutex);
     // Closes, renames the damaged file and its journal aside, and makes a fresh store.
-    bool SetAsideAndRecreate(std::string& reason);
-    bool Execute(const char* sql, std::string& reason);
-    std::string Error(const char* what) const;
-    bool IsDamaged() const;
+    bool SetAsideAndRecreate(std::string& reason) REQUIRES(m_mutex);
+    bool Execute(const char* sql, std::string& reason) REQUIRES(m_mutex);
+    std::string Error(const char* what) const REQUIRES(m_mutex);
+    bool IsDamaged() const REQUIRES(m_mutex);
 
-    mutable std::mutex m_mutex;
-    sqlite3* m_pDb = nullptr;
-    std::string m_strPath;
-    int m_nBusyMs = MAILBOX_STORE_BUSY_MS;
+    mutable CMutex m_mutex;
+    sqlite3* m_pDb GUARDED_BY(m_mutex) = nullptr;
+    std::string m_strPath GUARDED_BY(m_mutex);
+    int m_nBusyMs GUARDED_BY(m_mutex) = MAILBOX_STORE_BUSY_MS;
 };

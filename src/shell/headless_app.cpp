@@ -129,7 +129,7 @@ int CHeadlessApp::Run() {
     if (!OpenSettings()) {
         return EXIT_FAILED;
     }
-    g_bRasAvailable = m_ras.Load() == RASLINK_OK ? 1 : 0;
+    g_bRasAvailable = m_ras.Load() == RASLINK_OK;
     CSettings& settings = m_pProfile->Settings();
     if (settings.m_bAskPasswordAtStartup) {
         AskPassword(m_ui, settings);
@@ -150,7 +150,7 @@ int CHeadlessApp::Run() {
     const int status = m_loop.Run();
     m_pFrame->Destroy();
     m_ras.Unload();
-    g_bRasAvailable = 0;
+    g_bRasAvailable = false;
     return status;
 }
 

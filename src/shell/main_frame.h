@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "platform/window_system.h"
 #include "shell/frame_window.h"
+#include "shell/state_icons.h"
 
 class CEmailDoc;
 class CPopSession;
@@ -144,7 +145,7 @@ public:
     UINT GetIcon() const { return m_nIcon; }
     int GetWatchdog() const { return m_nWatchdog; }
     std::uint32_t GetCheckStart() const { return m_dwCheckStart; }
-    bool IsHostResolved() const { return m_bHostResolved != 0; }
+    bool IsHostResolved() const { return m_bHostResolved; }
     const CDialUpMonitor& DialUp() const { return m_dialUp; }
     // The error shown since the last successful check; empty when none.
     const std::string& LastError() const { return m_strLastError; }
@@ -222,11 +223,11 @@ private:
     CEmailDoc* m_pDoc = nullptr;
 
     // The server's address is known from an earlier lookup.
-    int m_bHostResolved = 0;
+    bool m_bHostResolved = false;
     std::unique_ptr<CPopSession> m_pSession;
     // Start of the automatic-check interval; 0 = not armed.
     std::uint32_t m_dwCheckStart = 0;
-    int m_bIconPhase = 0;
+    bool m_bIconPhase = false;  // the transfer animation shows its second picture
     // m_bDialled and m_hRasConn.
     CDialUpMonitor m_dialUp;
     // Watchdog ticks since the operation began; -1 = off.
@@ -234,7 +235,7 @@ private:
     // The lookup the frame waits for; 0 = none.
     UINT_PTR m_hLookup = 0;
     int m_nState = STATE_IDLE;
-    UINT m_nIcon = 200;
+    UINT m_nIcon = IDI_NO_MAIL;
 
     // What the running operation is, for the report at its end.
     EFrameOperation m_eOperation = EFrameOperation::Check;

@@ -59,12 +59,12 @@ void CTerminalInput::Cancel() {
 }
 
 void CTerminalOutput::Out(const std::string& text) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     m_out << text << std::flush;
 }
 
 void CTerminalOutput::Err(const std::string& text) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     m_err << text << std::flush;
 }
 

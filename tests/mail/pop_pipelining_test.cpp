@@ -180,8 +180,7 @@ TEST_F(PopPipeliningTest, ARefusalAmongTheRepliesIsReportedAndEndsTheListing) {
     EXPECT_THAT(peer.Finish(), IsEmpty());
     EXPECT_EQ(entries.size(), 1u);
     const std::vector<std::string> events = m_events.Events();
-    EXPECT_NE(std::find(events.begin(), events.end(),
-                        "Status(" + std::to_string(IDS_ERR_SERVER_PROBLEM) + ",2)"),
+    EXPECT_NE(std::find(events.begin(), events.end(), "Status(IDS_ERR_SERVER_PROBLEM,2)"),
               events.end());
     const std::vector<std::string> log = LogTexts();
     EXPECT_NE(std::find(log.begin(), log.end(), "-ERR no such message  "), log.end());
@@ -200,9 +199,7 @@ TEST_F(PopPipeliningTest, AServerClosingInAReplyIsAReceiveFailure) {
     EXPECT_THAT(peer.Finish(), IsEmpty());
     EXPECT_EQ(entries.size(), 1u);
     const std::vector<std::string> events = m_events.Events();
-    EXPECT_NE(std::find(events.begin(), events.end(),
-                        "Status(" + std::to_string(IDS_ERR_RECEIVE) + ",2)"),
-              events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), "Status(IDS_ERR_RECEIVE,2)"), events.end());
 }
 
 TEST_F(PopPipeliningTest, ALongListingGoesOutInBoundedWindows) {

@@ -58,10 +58,11 @@ TEST_F(MailboxTest, FirstCheckReportsEachStepInOrderWithTheProgressTimerRunning)
     // merged: what it shows is in order and ends with the last step and the last row.
     const std::vector<std::string> messages = m_frame.Messages();
     ASSERT_GE(messages.size(), 8u);
-    EXPECT_EQ(messages.front(), "Progress(20032,0)");
+    EXPECT_EQ(messages.front(), "Progress(IDS_PROGRESS_CONNECTING,0)");
     EXPECT_THAT(std::vector(messages.end() - 6, messages.end()),
-                ElementsAre("MailAdded", "Progress(20042,90)", "Progress(20040,90)",
-                            "FinishTransfer(0,4)", "Progress(20041,95)", "CheckDone(4)"));
+                ElementsAre("MailAdded", "Progress(IDS_PROGRESS_SIZES,90)",
+                            "Progress(IDS_PROGRESS_DISCONNECTING,90)", "FinishTransfer(0,4)",
+                            "Progress(IDS_PROGRESS_COMPARING,95)", "CheckDone(4)"));
     std::vector<std::string> steps;
     for (auto at = messages.begin() + 1; at != messages.end() - 5; ++at) {
         if (*at != "MailAdded") {
@@ -72,9 +73,10 @@ TEST_F(MailboxTest, FirstCheckReportsEachStepInOrderWithTheProgressTimerRunning)
     EXPECT_GE(rowsShown, 1u);
     EXPECT_LE(rowsShown, 4u);
     ASSERT_FALSE(steps.empty());
-    EXPECT_EQ(steps.back(), "Progress(20036,70)");
-    EXPECT_TRUE(IsSubsequence(steps, {"Progress(20036,10)", "Progress(20036,30)",
-                                      "Progress(20036,50)", "Progress(20036,70)"}))
+    EXPECT_EQ(steps.back(), "Progress(IDS_PROGRESS_LISTING,70)");
+    EXPECT_TRUE(IsSubsequence(
+        steps, {"Progress(IDS_PROGRESS_LISTING,10)", "Progress(IDS_PROGRESS_LISTING,30)",
+                "Progress(IDS_PROGRESS_LISTING,50)", "Progress(IDS_PROGRESS_LISTING,70)"}))
         << testing::PrintToString(messages);
     const std::vector<std::string> events = m_frame.Events();
     EXPECT_EQ(std::count(events.begin(), events.end(), "Timer(2)"), 1);
@@ -209,14 +211,15 @@ TEST_F(MailboxTest, SameCountReadsNoHeaderAndKeepsTheList) {
     // One message deleted and another arrived elsewhere: the count alone looks unchanged.
     ASSERT_EQ(CheckServer(Mails("AB")), 2);
     m_pSettings->m_bSpeakerBeep = true;
-    CScriptedPopPeer peer(LoginScript(2) + QuitScript());
+    CScriptedPopPeer peer(OpeningScript(2) + QuitScript());
     UsePeer(peer);
     m_frame.Clear();
 
     EXPECT_EQ(Check(), 2);
 
     EXPECT_THAT(peer.Finish(), IsEmpty());
-    EXPECT_THAT(m_frame.Messages(), ElementsAre("Progress(20032,0)", "Progress(20040,95)",
+    EXPECT_THAT(m_frame.Messages(), ElementsAre("Progress(IDS_PROGRESS_CONNECTING,0)",
+                                                "Progress(IDS_PROGRESS_DISCONNECTING,95)",
                                                 "FinishTransfer(0,2)", "CheckDone(2)"));
     EXPECT_THAT(DocRows(), ElementsAreArray(Rows(Mails("AB"))));
     EXPECT_EQ(m_ui.Beeps(), 0);
@@ -235,8 +238,9 @@ TEST_F(MailboxTest, APipelinedCheckGivesTheSameListAndEnd) {
     const std::vector<std::string> messages = m_frame.Messages();
     ASSERT_GE(messages.size(), 6u);
     EXPECT_THAT(std::vector(messages.end() - 6, messages.end()),
-                ElementsAre("MailAdded", "Progress(20042,90)", "Progress(20040,90)",
-                            "FinishTransfer(0,5)", "Progress(20041,95)", "CheckDone(5)"));
+                ElementsAre("MailAdded", "Progress(IDS_PROGRESS_SIZES,90)",
+                            "Progress(IDS_PROGRESS_DISCONNECTING,90)", "FinishTransfer(0,5)",
+                            "Progress(IDS_PROGRESS_COMPARING,95)", "CheckDone(5)"));
     EXPECT_EQ(m_ui.Beeps(), 1);
 }
 
@@ -246,7 +250,7 @@ TEST_F(MailboxTest, HeaderFailureHalfWayPutsThePreviousListBack) {
     m_pDoc->SetSelection(1);
     m_pSettings->m_bSpeakerBeep = true;
     const std::vector<STestMail> server = Mails("ABCDEF");
-    std::vector<SPeerStep> script = LoginScript(6) + CapaRefused();
+    std::vector<SPeerStep> script = OpeningScript(6) + CapaRefused();
     for (int j = 1; j <= 3; ++j) {
         script =
             script + std::vector{ClientSends("TOP " + std::to_string(j) + " 5"),
@@ -271,16 +275,17 @@ TEST_F(MailboxTest, HeaderFailureHalfWayPutsThePreviousListBack) {
     const auto shown = std::count(messages.begin(), messages.end(), "MailAdded");
     EXPECT_GE(shown, 1);
     EXPECT_LE(shown, 3);
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Status(20019,2)"), 1);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Status(IDS_ERR_SERVER_PROBLEM,2)"), 1);
     EXPECT_THAT(std::vector(messages.end() - 3, messages.end()),
-                ElementsAre("Progress(20040,95)", "FinishTransfer(1,0)", "CheckDone(-1)"));
+                ElementsAre("Progress(IDS_PROGRESS_DISCONNECTING,95)", "FinishTransfer(1,0)",
+                            "CheckDone(-1)"));
     EXPECT_EQ(m_ui.Beeps(), 0);
 }
 
 TEST_F(MailboxTest, SizeListingFailureKeepsTheEstimatesAndTheCount) {
     // TOP answered with the octet count and no status line: 1532 + 10.
     CScriptedPopPeer peer(
-        LoginScript(2) + CapaRefused() +
+        OpeningScript(2) + CapaRefused() +
         std::vector{
             ClientSends("TOP 1 5"),
             ServerSays("+OK 1532 octets\r\nFrom: a@x\r\nSubject: one\r\nDate: d1\r\n\r\n.\r\n"),
@@ -296,7 +301,7 @@ TEST_F(MailboxTest, SizeListingFailureKeepsTheEstimatesAndTheCount) {
     EXPECT_THAT(peer.Finish(), IsEmpty());
     EXPECT_THAT(DocRows(), ElementsAre("a@x|one|d1|1542", "b@x|No Subject|No Date|77"));
     const std::vector<std::string> messages = m_frame.Messages();
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Status(20019,2)"), 1);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Status(IDS_ERR_SERVER_PROBLEM,2)"), 1);
     EXPECT_EQ(messages.back(), "CheckDone(2)");
     EXPECT_EQ(m_ui.Beeps(), 1);
 }
@@ -315,7 +320,7 @@ TEST_F(MailboxTest, FailedLoginLeavesTheListAlone) {
     EXPECT_THAT(peer.Finish(), IsEmpty());
     EXPECT_THAT(DocRows(), ElementsAreArray(Rows(Mails("AB"))));
     const std::vector<std::string> messages = m_frame.Messages();
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Status(20027,2)"), 1);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Status(IDS_ERR_PASS_REFUSED,2)"), 1);
     EXPECT_EQ(messages.back(), "CheckDone(-1)");
 }
 
@@ -368,18 +373,18 @@ INSTANTIATE_TEST_SUITE_P(
                   -1,
                   Rows(Mails("A"))},
         SStopCase{"DuringHeaders",
-                  LoginScript(3) + CapaRefused() +
+                  OpeningScript(3) + CapaRefused() +
                       std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
                                   ClientSends("TOP 2 5")},
                   -1, Rows(Mails("A"))},
         SStopCase{
             "DuringPipelinedHeaders",
-            LoginScript(3) + CapaWithPipelining() +
+            OpeningScript(3) + CapaWithPipelining() +
                 std::vector{ClientSends("TOP 1 5"), ClientSends("TOP 2 5"), ClientSends("TOP 3 5"),
                             ClientSends("LIST"), ServerSays(TopReply(Mail('A')))},
             -1, Rows(Mails("A"))},
         SStopCase{"DuringSizes",
-                  LoginScript(2) + CapaRefused() +
+                  OpeningScript(2) + CapaRefused() +
                       std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
                                   ClientSends("TOP 2 5"), ServerSays(TopReply(Mail('B'))),
                                   ClientSends("LIST")},
@@ -398,7 +403,8 @@ TEST_F(MailboxTest, EveryRequestRunsOnTheSameWorkerAndNoneIsLost) {
     }
     const std::vector<std::string> messages = m_frame.Messages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "CheckDone(-1)"), ROUNDS);
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Status(20022,2)"), ROUNDS);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Status(IDS_ERR_CONFIG_EMPTY,2)"),
+              ROUNDS);
 
     const std::vector<std::thread::id> threads = m_frame.FrameCallThreads();
     ASSERT_FALSE(threads.empty());

@@ -5,6 +5,7 @@
 
 #include "mail/host_lookup.h"
 #include "platform/messages.h"
+#include "support/string_id_names.h"
 
 void CRecordingFrame::FinishTransfer(int outcome, int count) {
     {
@@ -25,8 +26,8 @@ void CRecordingFrame::TakeListingReport() {
         return;
     }
     if (report->bProgress) {
-        Add("Progress(" + std::to_string(report->progressId) + "," +
-            std::to_string(report->percent) + ")");
+        Add("Progress(" + StringIdName(report->progressId) + "," + std::to_string(report->percent) +
+            ")");
     }
     if (report->rowsAdded > 0) {
         Add("MailAdded");
@@ -45,10 +46,12 @@ LRESULT CRecordingFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_LISTING_REPORT:
             return 0;
         case WM_SHOW_PROGRESS:
-            Add("Progress(" + w + "," + std::to_string(lParam) + ")");
+            Add("Progress(" + StringIdName(static_cast<UINT>(wParam)) + "," +
+                std::to_string(lParam) + ")");
             return 0;
         case WM_SHOW_STATUS:
-            Add("Status(" + w + "," + std::to_string(lParam) + ")");
+            Add("Status(" + StringIdName(static_cast<UINT>(wParam)) + "," + std::to_string(lParam) +
+                ")");
             return 1;
         case WM_MAIL_ADDED:
             Add("MailAdded");
@@ -156,86 +159,6 @@ bool CJournalingUi::ShowDesktopNotification(const std::string& title, const std:
 int CJournalingStarter::StartProgram(const std::string& commandLine) {
     m_journal.Add("start:" + commandLine);
     return CRecordingProgramStarter::StartProgram(commandLine);
-}
-
-STestMail Mail(char letter) {
-    const std::string name(1, letter);
-    return {name + "@example.org", "Subject " + name, "Mon, 1 Jan 2024 10:00:0" + name,
-            static_cast<std::uint32_t>(1000 + 100 * (letter - 'A'))};
-}
-
-std::vector<STestMail> Mails(const std::string& letters) {
-    std::vector<STestMail> mails;
-    for (const char letter : letters) {
-        mails.push_back(Mail(letter));
-    }
-    return mails;
-}
-
-std::string TopReply(const STestMail& mail) {
-    return "+OK\r\nFrom: " + mail.strFrom + "\r\nSubject: " + mail.strSubject +
-           "\r\nDate: " + mail.strDate + "\r\n\r\nbody\r\n.\r\n";
-}
-
-std::string ListReply(const std::vector<STestMail>& mails) {
-    std::string reply = "+OK " + std::to_string(mails.size()) + " messages\r\n";
-    for (std::size_t i = 0; i < mails.size(); ++i) {
-        reply += std::to_string(i + 1) + " " + std::to_string(mails[i].dwSize) + "\r\n";
-    }
-    return reply + ".\r\n";
-}
-
-std::vector<SPeerStep> operator+(std::vector<SPeerStep> first,
-                                 const std::vector<SPeerStep>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-std::vector<SPeerStep> LoginScript(std::size_t count) {
-    return {
-        ServerSays("+OK ready\r\n"),
-        ClientSends(std::string("USER ") + TEST_USER),
-        ServerSays("+OK\r\n"),
-        ClientSends(std::string("PASS ") + TEST_PASSWORD),
-        ServerSays("+OK logged in\r\n"),
-        ClientSends("STAT"),
-        ServerSays("+OK " + std::to_string(count) + " 4096\r\n"),
-    };
-}
-
-std::vector<SPeerStep> CapaRefused() {
-    return {ClientSends("CAPA"), ServerSays("-ERR unknown command\r\n")};
-}
-
-std::vector<SPeerStep> CapaWithPipelining() {
-    return {ClientSends("CAPA"), ServerSays("+OK\r\nTOP\r\nUIDL\r\nPIPELINING\r\n.\r\n")};
-}
-
-std::vector<SPeerStep> PipelinedCheckScript(const std::vector<STestMail>& mails) {
-    std::vector<SPeerStep> script = LoginScript(mails.size()) + CapaWithPipelining();
-    std::string replies;
-    for (std::size_t j = 0; j < mails.size(); ++j) {
-        script.push_back(ClientSends("TOP " + std::to_string(j + 1) + " 5"));
-        replies += TopReply(mails[j]);
-    }
-    script.push_back(ClientSends("LIST"));
-    script.push_back(ServerSays(replies + ListReply(mails)));
-    return script + QuitScript();
-}
-
-std::vector<SPeerStep> QuitScript() {
-    return {ClientSends("QUIT"), ClientCloses()};
-}
-
-std::vector<SPeerStep> CheckScript(const std::vector<STestMail>& mails) {
-    std::vector<SPeerStep> script = LoginScript(mails.size()) + CapaRefused();
-    for (std::size_t j = 0; j < mails.size(); ++j) {
-        script.push_back(ClientSends("TOP " + std::to_string(j + 1) + " 5"));
-        script.push_back(ServerSays(TopReply(mails[j])));
-    }
-    script.push_back(ClientSends("LIST"));
-    script.push_back(ServerSays(ListReply(mails)));
-    return script + QuitScript();
 }
 
 std::string Row(const STestMail& mail) {

@@ -83,8 +83,8 @@ protected:
     HeadlessAppTest() {
         Configure([](CSettings& settings) {
             settings.m_strServerName = "127.0.0.1";
-            settings.m_strUserName = FRAME_TEST_USER;
-            settings.m_strPassword = FRAME_TEST_PASSWORD;
+            settings.m_strUserName = TEST_USER;
+            settings.m_strPassword = TEST_PASSWORD;
             settings.m_nSecurity = SECURITY_NONE;
             settings.m_bPlayWave = false;
             settings.m_bDesktopNotification = false;
@@ -152,7 +152,7 @@ protected:
 };
 
 TEST_F(HeadlessAppTest, CheckListsEachMessageOnARowAndStatusOnStandardError) {
-    CScriptedPopPeer peer(FrameCheck(FrameMails(2)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(2)));
     UsePeer(peer);
     const SRun run = Run({"--check"});
     EXPECT_THAT(peer.Finish(), IsEmpty());
@@ -170,7 +170,7 @@ TEST_F(HeadlessAppTest, CheckListsEachMessageOnARowAndStatusOnStandardError) {
 }
 
 TEST_F(HeadlessAppTest, VerboseAddsTheProgressSteps) {
-    CScriptedPopPeer peer(FrameCheck(FrameMails(1)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(1)));
     UsePeer(peer);
     const SRun run = Run({"--check", "--verbose"});
     EXPECT_EQ(run.status, 0);
@@ -179,7 +179,7 @@ TEST_F(HeadlessAppTest, VerboseAddsTheProgressSteps) {
 }
 
 TEST_F(HeadlessAppTest, JsonGivesCountNewMailAndTheMessages) {
-    CScriptedPopPeer peer(FrameCheck(FrameMails(1)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(1)));
     UsePeer(peer);
     const SRun run = Run({"--check", "--json"});
     EXPECT_EQ(run.status, 0);
@@ -188,14 +188,14 @@ TEST_F(HeadlessAppTest, JsonGivesCountNewMailAndTheMessages) {
               "\"sender1@example.org\",\"subject\":\"Subject 1\",\"date\":\"Tue, 2 Jan 2024 "
               "09:00:01\",\"date_iso\":\"2024-01-02T09:00:01Z\",\"size\":1000,\"new\":true}]}\n");
 
-    CScriptedPopPeer empty(FrameCheck({}));
+    CScriptedPopPeer empty(CheckScript({}));
     UsePeer(empty);
     EXPECT_EQ(Run({"--check", "--json"}).out, "{\"count\":0,\"new_mail\":false,\"messages\":[]}\n");
 }
 
 // Two messages whose headers need reading as mail programs do.
 std::vector<SPeerStep> EncodedHeadersCheck() {
-    return FrameLogin(2) + FrameCapaRefused() +
+    return OpeningScript(2) + CapaRefused() +
            std::vector{ClientSends("TOP 1 5"),
                        ServerSays("+OK\r\nfrom: =?ISO-8859-1?Q?J=F6rg?= <j@example.org>\r\n"
                                   "SUBJECT: =?UTF-8?B?R3LDvMOfZQ==?=\r\n\tfolded\r\n"
@@ -232,7 +232,7 @@ TEST_F(HeadlessAppTest, TheListingShowsTheDecodedTexts) {
 
 TEST_F(HeadlessAppTest, HostileHeadersArePrintedHarmlessly) {
     CScriptedPopPeer peer(
-        FrameLogin(1) + FrameCapaRefused() +
+        OpeningScript(1) + CapaRefused() +
         std::vector{
             ClientSends("TOP 1 5"),
             ServerSays(
@@ -250,8 +250,9 @@ TEST_F(HeadlessAppTest, HostileHeadersArePrintedHarmlessly) {
 }
 
 TEST_F(HeadlessAppTest, AWrongPasswordFailsWithTheServersRefusal) {
-    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"), ClientSends("USER joe"),
-                           ServerSays("+OK\r\n"), ClientSends("PASS frame-Pa55"),
+    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"),
+                           ClientSends(std::string("USER ") + TEST_USER), ServerSays("+OK\r\n"),
+                           ClientSends(std::string("PASS ") + TEST_PASSWORD),
                            ServerSays("-ERR no\r\n"), ClientSends("QUIT"), ClientCloses()});
     UsePeer(peer);
     const SRun run = Run({"--check"});
@@ -280,7 +281,7 @@ TEST_F(HeadlessAppTest, WatchChecksAutomaticallyAndKeepsTheStoredSetting) {
         settings.m_dwUpdateInterval = 0;
         settings.m_bCheckOnStartup = true;
     });
-    CScriptedPopPeer peer(FrameCheck(FrameMails(2)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(2)));
     UsePeer(peer);
     const SRun run = Run({"--watch"}, "", [&](CHeadlessApp& app, CObservedStream& out) {
         out.WaitFor("\n2\t");
@@ -299,16 +300,16 @@ TEST_F(HeadlessAppTest, ThePasswordAskedAtStartUpServesTheRunWithoutBeingStored)
         settings.m_bSavePassword = false;
         settings.m_strPassword.clear();
     });
-    CScriptedPopPeer peer(FrameCheck(FrameMails(1)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(1)));
     UsePeer(peer);
-    const SRun run = Run({"--check"}, std::string(FRAME_TEST_PASSWORD) + "\n");
+    const SRun run = Run({"--check"}, std::string(TEST_PASSWORD) + "\n");
     EXPECT_THAT(peer.Finish(), IsEmpty());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Stored(&CSettings::m_strPassword), "");
 }
 
 TEST_F(HeadlessAppTest, ARowBeyondTheListFails) {
-    CScriptedPopPeer peer(FrameCheck(FrameMails(2)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(2)));
     UsePeer(peer);
     const SRun run = Run({"--delete", "3", "--yes"});
     EXPECT_EQ(run.status, 1);

@@ -475,8 +475,7 @@ void CMainWindow::ShowStateIcon(UINT iconId) {
 }
 
 int CMainWindow::RunOptionsSheet() {
-    return ::RunOptionsSheet(GetSettings(), m_ui, g_bRasAvailable != 0, this,
-                             m_makeRemoteAccessPage);
+    return ::RunOptionsSheet(GetSettings(), m_ui, g_bRasAvailable, this, m_makeRemoteAccessPage);
 }
 
 void CMainWindow::CloseFrame() {

@@ -25,7 +25,6 @@
 #include "mailbox/spawn_command.h"
 #include "platform/program_starter.h"
 #include "platform/ui/dialog_controls.h"
-#include "platform/ui/qt_ui_services.h"
 #include "res/dialog_ids.h"
 #include "settings/autostart_entry.h"
 #include "settings/memory_profile_store.h"
@@ -34,10 +33,12 @@
 #include "settings/settings.h"
 #include "settings/ui/control_help.h"
 #include "settings/ui/option_texts.h"
+#include "shell/ui/qt_ui_services.h"
 #include "support/scripted_ui_services.h"
 #include "support/temp_dir.h"
 #include "support/ui/private_session_bus.h"
 #include "support/ui/qt_test_app.h"
+#include "support/ui/user_input.h"
 
 namespace {
 
@@ -74,21 +75,6 @@ QWidget* ShownWhatsThis() {
         }
     }
     return nullptr;
-}
-
-// A click on the box itself (a check box is wider than its box and text).
-void Click(QCheckBox& check) {
-    QTest::mouseClick(&check, Qt::LeftButton, {}, QPoint(4, check.height() / 2));
-}
-
-void Type(QLineEdit& edit, const QString& text) {
-    edit.setFocus();
-    edit.selectAll();
-    if (text.isEmpty()) {
-        QTest::keyClick(&edit, Qt::Key_Backspace);
-    } else {
-        QTest::keyClicks(&edit, text);
-    }
 }
 
 class OptionsSheetTest : public ::testing::Test {

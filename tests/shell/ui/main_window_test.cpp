@@ -29,7 +29,6 @@
 #include "mailbox/ui/delete_dlg.h"
 #include "mailbox/ui/quick_view_dlg.h"
 #include "platform/ui/dialog_controls.h"
-#include "platform/ui/qt_ui_services.h"
 #include "platform/ui/qt_window_system.h"
 #include "res/command_ids.h"
 #include "res/dialog_ids.h"
@@ -47,6 +46,7 @@
 #include "shell/ui/email_view.h"
 #include "shell/ui/help_viewer.h"
 #include "shell/ui/list_font.h"
+#include "shell/ui/qt_ui_services.h"
 #include "support/recording_program_starter.h"
 #include "support/scripted_pop_peer.h"
 #include "support/temp_dir.h"
@@ -222,7 +222,8 @@ TEST_F(MainWindowTest, MenusHoldTheItemsOfTheMenuTableWithTheirTexts) {
 }
 
 TEST_F(MainWindowTest, EnabledStatesFollowTheFrameThroughACheck) {
-    CScriptedPopPeer peer(std::vector<SPeerStep>{PauseUntilReleased()} + FrameCheck(FrameMails(2)));
+    CScriptedPopPeer peer(std::vector<SPeerStep>{PauseUntilReleased()} +
+                          CheckScript(NumberedMails(2)));
     m_settings->m_nPort = peer.Port();
     Start();
     const std::vector<UINT> commands{
@@ -276,7 +277,7 @@ TEST_F(MainWindowTest, NewRowsAreBoldAndCountedByTheTrayUntilTheWindowIsLookedAt
     const std::string state = (m_dir.Path() / "state").string();
     const CScopedEnv stateHome("XDG_STATE_HOME", state.c_str());
     m_settings->m_bRememberSeenMail = true;
-    std::vector<SPeerStep> script = FrameCheck(FrameMails(2));
+    std::vector<SPeerStep> script = CheckScript(NumberedMails(2));
     // After STAT: the ids, all unknown.
     script.insert(script.begin() + 7,
                   {ClientSends("UIDL"), ServerSays("+OK\r\n1 first\r\n2 second\r\n.\r\n")});
@@ -440,7 +441,7 @@ TEST_F(MainWindowTest, StartsMinimisedAndHideTogglesBetweenMinimisedAndRestored)
 }
 
 TEST_F(MainWindowTest, TrayMenuIsTheLarkbellMenuAndForwardsItsCommands) {
-    CScriptedPopPeer peer(FrameCheck(FrameMails(1)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(1)));
     m_settings->m_nPort = peer.Port();
     Start();
     QMenu& menu = m_pFrontEnd->Tray().Menu();
@@ -652,8 +653,8 @@ TEST_F(MainWindowTest, AFirstRunShowsHowToSetUpAndAnEmptyMailboxSaysNoMessages) 
     EXPECT_EQ(sheets, 2);
     EXPECT_EQ(Frame().GetState(), STATE_IDLE);
 
-    m_settings->m_strUserName = FRAME_TEST_USER;
-    CScriptedPopPeer peer(FrameCheck({}));
+    m_settings->m_strUserName = TEST_USER;
+    CScriptedPopPeer peer(OpeningScript(0) + QuitScript());  // an empty list stays empty
     m_settings->m_nPort = peer.Port();
     Choose(ID_MAIL_CHECK);
     ASSERT_TRUE(PumpEventsUntil([&] { return Frame().GetState() == STATE_IDLE; }));
@@ -690,22 +691,22 @@ TEST_F(MainWindowTest, IndicatorPanesShowTheLockKeysThatAreOn) {
 }
 
 // The message steps of a view of message `number` (of `count`), the one `mail` is.
-std::vector<SPeerStep> ViewScript(std::size_t count, int number, const SFrameMail& mail,
+std::vector<SPeerStep> ViewScript(std::size_t count, int number, const STestMail& mail,
                                   const std::string& body) {
     const std::string header = "From: " + mail.strFrom + "\r\nSubject: " + mail.strSubject +
                                "\r\nDate: " + mail.strDate + "\r\n\r\n";
     const std::string n = std::to_string(number);
-    return FrameLogin(count) + std::vector{ClientSends("TOP " + n + " 5"),
-                                           ServerSays("+OK\r\n" + header + ".\r\n"),
-                                           ClientSends("TOP " + n + " 200"),
-                                           ServerSays("+OK\r\n" + header + body + ".\r\n"),
-                                           ClientSends("QUIT"),
-                                           ClientCloses()};
+    return OpeningScript(count) + std::vector{ClientSends("TOP " + n + " 5"),
+                                              ServerSays("+OK\r\n" + header + ".\r\n"),
+                                              ClientSends("TOP " + n + " 200"),
+                                              ServerSays("+OK\r\n" + header + body + ".\r\n"),
+                                              ClientSends("QUIT"),
+                                              ClientCloses()};
 }
 
 TEST_F(MainWindowTest, EnterADoubleClickAndDeleteReachTheQuickViewAndTheConfirmation) {
-    const std::vector<SFrameMail> mails = FrameMails(2);
-    CScriptedPopPeer check(FrameCheck(mails));
+    const std::vector<STestMail> mails = NumberedMails(2);
+    CScriptedPopPeer check(CheckScript(mails));
     m_settings->m_nPort = check.Port();
     Start();
     Choose(ID_MAIL_CHECK);
@@ -775,7 +776,8 @@ TEST_F(MainWindowTest, MenusShowTheirKeysAndF5ChecksWhileCtrlQQuits) {
         EXPECT_EQ(MenuAction(key.nCommand).shortcut(), key.key) << key.nCommand;
     }
 
-    CScriptedPopPeer peer(std::vector<SPeerStep>{PauseUntilReleased()} + FrameCheck(FrameMails(1)));
+    CScriptedPopPeer peer(std::vector<SPeerStep>{PauseUntilReleased()} +
+                          CheckScript(NumberedMails(1)));
     m_settings->m_nPort = peer.Port();
     Window().activateWindow();
     ASSERT_TRUE(PumpEventsUntil([&] { return Window().isActiveWindow(); }));
