@@ -2,6 +2,7 @@
 
 #include <gmime/gmime.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -49,14 +50,59 @@ std::string BoundedField(const char* text) {
     return field;
 }
 
-std::optional<std::string> FieldOf(GMimeHeaderList* headers, const char* name) {
-    GMimeHeader* header = g_mime_header_list_get_header(headers, name);
-    if (header == nullptr) {
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return g_ascii_tolower(x) == g_ascii_tolower(y);
+           });
+}
+
+// The raw text of the first field `name` of the section, continuation lines included: the
+// value after the colon up to the next line that does not start with white space.
+std::optional<std::string> RawField(std::string_view section, std::string_view name) {
+    std::size_t at = 0;
+    while (at < section.size()) {
+        std::size_t end = section.find('\n', at);
+        end = end == std::string_view::npos ? section.size() : end + 1;
+        const std::string_view line = section.substr(at, end - at);
+        at = end;
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos || line.front() == ' ' || line.front() == '\t') {
+            continue;
+        }
+        // Obsolete syntax allows white space between the name and the colon.
+        std::string_view fieldName = line.substr(0, colon);
+        while (!fieldName.empty() && (fieldName.back() == ' ' || fieldName.back() == '\t')) {
+            fieldName.remove_suffix(1);
+        }
+        if (!EqualsIgnoringCase(fieldName, name)) {
+            continue;
+        }
+        std::string raw(line.substr(colon + 1));
+        while (at < section.size() && (section[at] == ' ' || section[at] == '\t')) {
+            end = section.find('\n', at);
+            end = end == std::string_view::npos ? section.size() : end + 1;
+            raw.append(section.substr(at, end - at));
+            at = end;
+        }
+        return raw;
+    }
+    return std::nullopt;
+}
+
+// The field `name` unfolded and decoded (RFC 2047 words, undeclared 8-bit by the fallback
+// charsets), bounded; the library's own reading of a header value, without building a
+// whole message around three fields.
+std::optional<std::string> FieldOf(std::string_view section, const char* name) {
+    const std::optional<std::string> raw = RawField(section, name);
+    if (!raw) {
         return std::nullopt;
     }
-    // The value comes unfolded and decoded already; decoding it again would turn text that
-    // merely looks like an encoded word into something the sender never wrote.
-    return BoundedField(g_mime_header_get_value(header));
+    GMimeParserOptions* options = MimeOptions();
+    std::unique_ptr<char, decltype(&g_free)> unfolded(g_mime_utils_header_unfold(raw->c_str()),
+                                                      &g_free);
+    std::unique_ptr<char, decltype(&g_free)> decoded(
+        g_mime_utils_header_decode_text(options, unfolded.get()), &g_free);
+    return BoundedField(decoded.get());
 }
 
 }  // namespace
@@ -93,27 +139,9 @@ std::string HeaderSectionOfReply(std::string_view reply) {
 
 SHeaderFields ParseHeaderFields(std::string_view section) {
     SHeaderFields fields;
-    if (section.empty()) {
-        return fields;
-    }
-    GMimeParserOptions* options = MimeOptions();
-    // The parser wants the end of the header: an empty line, whatever the section ended with.
-    std::string text(section);
-    if (!text.ends_with('\n')) {
-        text += "\r\n";
-    }
-    text += "\r\n";
-    GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(text.data(), text.size()));
-    GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-    g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
-    GPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), options));
-    if (!message) {
-        return fields;
-    }
-    GMimeHeaderList* headers = g_mime_object_get_header_list(&message->parent_object);
-    fields.strFrom = FieldOf(headers, "From");
-    fields.strSubject = FieldOf(headers, "Subject");
-    fields.strDate = FieldOf(headers, "Date");
+    fields.strFrom = FieldOf(section, "From");
+    fields.strSubject = FieldOf(section, "Subject");
+    fields.strDate = FieldOf(section, "Date");
     return fields;
 }
 
