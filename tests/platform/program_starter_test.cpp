@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/case_names.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -15,6 +16,7 @@ namespace {
 using Words = std::vector<std::string>;
 
 struct SSplitCase {
+    const char* name;
     const char* line;
     std::optional<Words> words;
 };
@@ -28,21 +30,27 @@ TEST_P(SplitCommandLineTest, SplitsLikeAShellWithoutExpanding) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitCommandLineTest,
     testing::Values(
-        SSplitCase{"", Words{}}, SSplitCase{"   \t ", Words{}}, SSplitCase{"mutt", Words{"mutt"}},
-        SSplitCase{"  notify-send  -u  low  ", Words{"notify-send", "-u", "low"}},
-        SSplitCase{"play '/home/me/My Sounds/new.wav'",
+        SSplitCase{"Empty", "", Words{}}, SSplitCase{"OnlyBlanks", "   \t ", Words{}},
+        SSplitCase{"OneWord", "mutt", Words{"mutt"}},
+        SSplitCase{"BlanksBetweenWords", "  notify-send  -u  low  ",
+                   Words{"notify-send", "-u", "low"}},
+        SSplitCase{"SingleQuotes", "play '/home/me/My Sounds/new.wav'",
                    Words{"play", "/home/me/My Sounds/new.wav"}},
-        SSplitCase{"say \"You have \\\"mail\\\"\"", Words{"say", "You have \"mail\""}},
-        SSplitCase{"echo \"a\\nb\"", Words{"echo", "a\\nb"}},
-        SSplitCase{"echo My\\ File", Words{"echo", "My File"}},
-        SSplitCase{"echo '' \"\"", Words{"echo", "", ""}}, SSplitCase{"a'b'\"c\"d", Words{"abcd"}},
+        SSplitCase{"EscapedDoubleQuotes", "say \"You have \\\"mail\\\"\"",
+                   Words{"say", "You have \"mail\""}},
+        SSplitCase{"BackslashInDoubleQuotes", "echo \"a\\nb\"", Words{"echo", "a\\nb"}},
+        SSplitCase{"EscapedBlank", "echo My\\ File", Words{"echo", "My File"}},
+        SSplitCase{"EmptyQuotedWords", "echo '' \"\"", Words{"echo", "", ""}},
+        SSplitCase{"QuotedPartsJoin", "a'b'\"c\"d", Words{"abcd"}},
         // Nothing a shell would expand or interpret is touched.
-        SSplitCase{"echo $HOME *.wav ; rm -rf x | y > z",
+        SSplitCase{"NoExpansionOrOperators", "echo $HOME *.wav ; rm -rf x | y > z",
                    Words{"echo", "$HOME", "*.wav", ";", "rm", "-rf", "x", "|", "y", ">", "z"}},
-        SSplitCase{"echo `id` $(id)", Words{"echo", "`id`", "$(id)"}},
-        SSplitCase{"echo 'unterminated", std::nullopt},
-        SSplitCase{"echo \"unterminated", std::nullopt},
-        SSplitCase{"echo trailing\\", std::nullopt}, SSplitCase{"first\nsecond", std::nullopt}));
+        SSplitCase{"NoCommandSubstitution", "echo `id` $(id)", Words{"echo", "`id`", "$(id)"}},
+        SSplitCase{"UnterminatedSingleQuote", "echo 'unterminated", std::nullopt},
+        SSplitCase{"UnterminatedDoubleQuote", "echo \"unterminated", std::nullopt},
+        SSplitCase{"TrailingBackslash", "echo trailing\\", std::nullopt},
+        SSplitCase{"LineBreak", "first\nsecond", std::nullopt}),
+    CaseName());
 
 // Waits for a file that a started program writes; the program runs on its own.
 std::string WaitForFile(const std::filesystem::path& path) {

@@ -12,6 +12,7 @@
 #include "res/string_table.h"
 #include "shell/frame_fixture.h"
 #include "shell/state_icons.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ using testing::IsEmpty;
 // ---- Automatic checking ----
 
 struct SIntervalCase {
+    const char* name;
     std::uint32_t dwInterval;
     UINT nPeriod;  // of TIMER_AUTOCHECK
     int nTicks;    // the tick at which the check starts
@@ -46,11 +48,14 @@ TEST_P(AutoCheckTest, TicksAtATenthAndChecksAtTheFirstTickAfterTheInterval) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Intervals, AutoCheckTest,
-                         testing::Values(SIntervalCase{0, 1000, 1}, SIntervalCase{9, 1000, 10},
-                                         SIntervalCase{10, 1000, 11}, SIntervalCase{60, 6000, 11},
-                                         SIntervalCase{600, 60000, 11},
-                                         SIntervalCase{601, 60000, 11},
-                                         SIntervalCase{3600, 60000, 61}));
+                         testing::Values(SIntervalCase{"Zero", 0, 1000, 1},
+                                         SIntervalCase{"NineSeconds", 9, 1000, 10},
+                                         SIntervalCase{"TenSeconds", 10, 1000, 11},
+                                         SIntervalCase{"OneMinute", 60, 6000, 11},
+                                         SIntervalCase{"TenMinutes", 600, 60000, 11},
+                                         SIntervalCase{"JustOverTenMinutes", 601, 60000, 11},
+                                         SIntervalCase{"OneHour", 3600, 60000, 61}),
+                         CaseName());
 
 TEST_F(AutoCheckTest, AWrapOfTheTickCounterKeepsTheSchedule) {
     m_clock.Set(0xFFFFFFFFu - 2500u);
@@ -105,6 +110,7 @@ TEST_F(AutoCheckTest, NotifyTogglesMenuToolBarAndTheSetting) {
 // ---- A check and what it shows ----
 
 struct SCountCase {
+    const char* name;
     int nMessages;
     const char* text;
     UINT nIcon;
@@ -128,10 +134,11 @@ TEST_P(CountTest, ShowsTheCountInTitleStatusAndIcon) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, CountTest,
-                         testing::Values(SCountCase{0, "No Messages in Box", 200},
-                                         SCountCase{3, "3 Messages in Box", 203},
-                                         SCountCase{8, "8 Messages in Box", 208},
-                                         SCountCase{12, "12 Messages in Box", 209}));
+                         testing::Values(SCountCase{"None", 0, "No Messages in Box", 200},
+                                         SCountCase{"Three", 3, "3 Messages in Box", 203},
+                                         SCountCase{"Eight", 8, "8 Messages in Box", 208},
+                                         SCountCase{"Twelve", 12, "12 Messages in Box", 209}),
+                         CaseName());
 
 TEST_F(FrameTest, ACheckWalksThroughLookupAndTransfer) {
     Start();

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "shell/test_settings.h"
+#include "support/case_names.h"
 #include "support/scripted_ui_services.h"
 
 namespace {
 
 struct SPromptCase {
+    const char* name;
     bool bSavePassword;
     SPasswordAnswer answer;
     std::string strInMemory;
@@ -33,10 +35,12 @@ TEST_P(PasswordPromptTest, AnswerBecomesThePasswordAndTheProfileIsWritten) {
     EXPECT_EQ(settings->DecodePassword(std::get<std::string>(*stored)), GetParam().strStored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PasswordPromptTest,
-                         testing::Values(SPromptCase{false, {true, "typed"}, "typed", ""},
-                                         SPromptCase{false, {false, "typed"}, "", ""},
-                                         SPromptCase{true, {true, "typed"}, "typed", "typed"},
-                                         SPromptCase{true, {false, "typed"}, "", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PasswordPromptTest,
+    testing::Values(SPromptCase{"KeptInMemoryOnly", false, {true, "typed"}, "typed", ""},
+                    SPromptCase{"CancelledNotSaved", false, {false, "typed"}, "", ""},
+                    SPromptCase{"SavedInTheProfile", true, {true, "typed"}, "typed", "typed"},
+                    SPromptCase{"CancelledClearsTheSaved", true, {false, "typed"}, "", ""}),
+    CaseName());
 
 }  // namespace
