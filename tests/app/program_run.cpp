@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/tied_process.h"
+
 extern char** environ;
 
 namespace {
@@ -58,6 +60,7 @@ CProgramRun::CProgramRun(const std::string& binary, const std::vector<std::strin
 
     std::vector<std::string> words = {binary};
     words.insert(words.end(), arguments.begin(), arguments.end());
+    words = TiedToTest(std::move(words));
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());
@@ -70,7 +73,7 @@ CProgramRun::CProgramRun(const std::string& binary, const std::vector<std::strin
     }
     envp.push_back(nullptr);
 
-    if (posix_spawn(&m_pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
+    if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
         m_pid = -1;
     }
     posix_spawn_file_actions_destroy(&actions);

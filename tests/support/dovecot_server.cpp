@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/tied_process.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -232,8 +234,11 @@ bool CDovecotServer::Start(std::string& error) {
 
         const std::string conf = (m_dir / "dovecot.conf").string();
         const std::string output = (m_dir / "dovecot.out").string();
-        std::vector<std::string> args = {"timeout",       "-k", "5",  "600",
-                                         binary.string(), "-F", "-c", conf};
+        // Dovecot gets SIGTERM, so that it ends its own processes, when `timeout` ends; and
+        // `timeout` ends with the test.
+        std::vector<std::string> args =
+            TiedToTest({"timeout", "-k", "5", "600", "setpriv", "--pdeathsig", "TERM", "--",
+                        binary.string(), "-F", "-c", conf});
         std::vector<char*> argv;
         for (std::string& arg : args) {
             argv.push_back(arg.data());
@@ -245,8 +250,7 @@ bool CDovecotServer::Start(std::string& error) {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
                                          O_WRONLY | O_CREAT | O_APPEND, 0600);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        const int spawned =
-            posix_spawnp(&m_nPid, "timeout", &actions, nullptr, argv.data(), environ);
+        const int spawned = posix_spawnp(&m_nPid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
             m_nPid = -1;

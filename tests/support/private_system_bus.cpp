@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/tied_process.h"
+
 extern char** environ;
 
 namespace {
@@ -44,6 +46,7 @@ pid_t Spawn(std::vector<std::string> arguments, const std::vector<std::string>& 
     for (char** entry = environ; *entry != nullptr; ++entry) {
         environment.emplace_back(*entry);
     }
+    arguments = TiedToTest(std::move(arguments));
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());

@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "support/dbus_values.h"
+#include "support/tied_process.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ void Stop(QProcess& process) {
 }  // namespace
 
 CPrivateSessionBus::CPrivateSessionBus() : m_strConnectionName(NextConnectionName()) {
+    TieToTest(m_daemon);
+    TieToTest(m_mock);
     m_daemon.start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--session"), QStringLiteral("--nofork"),
                     QStringLiteral("--print-address")});
