@@ -91,6 +91,7 @@ constexpr std::array STRINGS{
                  "incorrect)"},
     SStringEntry{IDS_ERR_TLS, "Error: secure connection (TLS) to POP3 server failed"},
     SStringEntry{IDS_ERR_NO_STLS, "Error: POP3 server does not support STLS"},
+    SStringEntry{IDS_ERR_NO_ANSWER, "Error: POP3 server did not answer in time"},
 
     // Menu texts.
     SStringEntry{IDS_MENU_FILE, "&File"},

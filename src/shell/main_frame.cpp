@@ -209,6 +209,7 @@ void CMainFrame::OnWatchdogTimer() {
     }
     ++m_nWatchdog;
     if (m_nWatchdog > WATCHDOG_LIMIT) {
+        m_bTimedOut = true;
         Stop();
     }
 }
@@ -348,7 +349,7 @@ void CMainFrame::OnCheckDone(WPARAM wParam) {
     bool bSucceeded = false;
     if (m_nState == STATE_CANCELLING) {
         FinishTransferHere(OUTCOME_CANCELLED, 0);
-        ShowStatus(IDS_TRANSFER_CANCELLED, SHOW_ERROR);
+        ShowStatus(m_bTimedOut ? IDS_ERR_NO_ANSWER : IDS_TRANSFER_CANCELLED, SHOW_ERROR);
     } else {
         FinishTransferHere(OUTCOME_DONE, count);
         // -1: the session has shown its error, which stays.
@@ -410,7 +411,7 @@ void CMainFrame::Stop() {
             } else if (m_bHostResolved == 0) {
                 if (CancelHostLookup(m_hLookup)) {
                     m_hLookup = 0;
-                    ShowStatus(IDS_UPDATE_CANCELLED, SHOW_ERROR);
+                    ShowStatus(m_bTimedOut ? IDS_ERR_LOOKUP : IDS_UPDATE_CANCELLED, SHOW_ERROR);
                 } else {
                     // Too late: the answer is on its way and will still be taken.
                     ShowStatus(IDS_ERR_LOOKUP_CANCEL, SHOW_ERROR);
@@ -676,6 +677,7 @@ void CMainFrame::SetTransferMenus(bool bOn) {
     if (bOn) {
         m_windows.SetTimer(m_hWnd, TIMER_WATCHDOG, WATCHDOG_TIMER_MS);
         m_nWatchdog = 0;
+        m_bTimedOut = false;
         m_window.ReplaceMenuItem(ID_MAIL_CHECK, ID_MAIL_STOP, LoadString(IDS_MENU_STOP));
     } else {
         m_windows.KillTimer(m_hWnd, TIMER_WATCHDOG);

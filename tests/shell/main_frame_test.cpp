@@ -16,8 +16,10 @@
 
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 
 // ---- Automatic checking ----
 
@@ -317,10 +319,14 @@ TEST_F(FrameTest, TheWatchdogStopsAnOperationAtItsHundredAndFirstTick) {
     }
     EXPECT_EQ(State(), STATE_TRANSFER);
     EXPECT_EQ(m_frame.GetWatchdog(), WATCHDOG_LIMIT);
+    EXPECT_THAT(m_window.m_status, Not(Contains("Cancel update in progress")));
     Advance(WATCHDOG_TIMER_MS);
-    EXPECT_EQ(State(), STATE_CANCELLING);
+    // The stop is under way; the worker may already have reported it.
+    EXPECT_THAT(m_window.m_status, Contains("Cancel update in progress"));
     PumpUntilEnds(1);
-    EXPECT_EQ(m_window.Status(), "Mail transfer cancelled by user's request");
+    // Nobody asked for the stop: the text says why it came.
+    EXPECT_EQ(m_window.Status(), "Error: POP3 server did not answer in time");
+    EXPECT_THAT(m_window.m_ends, ElementsAre(std::pair{EFrameOperation::Check, false}));
 }
 
 // ---- Dial-up ----
@@ -382,8 +388,11 @@ TEST_F(DialUpFrameTest, AConnectedLineGoesOnToTheLookupAfterASecond) {
     EXPECT_EQ(State(), STATE_RESOLVING);
     Advance(DIAL_SETTLE_MS - 1);
     EXPECT_EQ(m_window.Status(), "Connecting to your Internet Provider");
+    const std::size_t shown = m_window.m_status.size();
     Advance(1);
-    EXPECT_EQ(m_window.Status(), "Updating mail: Host name lookup (DNS) launched");
+    // The lookup may already have failed and said so after this text.
+    ASSERT_GT(m_window.m_status.size(), shown);
+    EXPECT_EQ(m_window.m_status[shown], "Updating mail: Host name lookup (DNS) launched");
     // The lookup fails: the question says so and Yes hangs the dialled line up.
     m_ui.QueueMessageBoxAnswer(IDYES);
     PumpUntilEnds(1);
