@@ -8,9 +8,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "program_run.h"
@@ -131,6 +135,25 @@ TEST_F(LarkbellDovecotTest, JsonTellsCountNewMailAndMessages) {
                   "},{\"index\":2,\"from\":\"Bob <bob@example.org>\",\"subject\":\"two\","
                   "\"date\":\"Tue, 2 Jan 2024 09:00:00 +0000\",\"size\":" +
                   std::to_string(WireSize(m_second)) + "}]}\n");
+}
+
+TEST_F(LarkbellDovecotTest, ASpawnedProgramWritesToStandardErrorNotIntoTheJson) {
+    const std::filesystem::path done = m_files / "spawned.done";
+    Set("0", "Notify", "Spawn Program", "1");
+    Set("0", "Notify", "Spawn Program Filename",
+        "sh -c 'echo spawned for $0; read -r typed && echo \"read [$typed]\"; touch \"$1\"' %n " +
+            done.string());
+    EXPECT_EQ(Run({"--check", "--json"}, "typed for larkbell\n"), 0) << Err();
+    // The program runs on after ours has ended.
+    for (int i = 0; i < 2000 && !std::filesystem::exists(done); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(std::filesystem::exists(done)) << Err();
+    const std::string json = Out();
+    EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 1) << json;
+    EXPECT_THAT(json, StartsWith("{\"count\":2,"));
+    EXPECT_THAT(Err(), HasSubstr("spawned for 2\n"));
+    EXPECT_THAT(Err(), Not(HasSubstr("read [")));
 }
 
 TEST_F(LarkbellDovecotTest, AWrongPasswordFails) {
