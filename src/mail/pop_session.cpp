@@ -17,6 +17,7 @@
 #include "platform/messages.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "settings/protocol_text.h"
 #include "settings/settings.h"
 
 namespace {
@@ -77,6 +78,12 @@ int CPopSession::Connect() {
     if (settings.m_strServerName.empty() || settings.m_strUserName.empty() ||
         settings.m_strPassword.empty()) {
         ReportError(IDS_ERR_CONFIG_EMPTY, {});
+        return -1;
+    }
+    // Also for a hand-edited settings file: such a value would smuggle in commands.
+    if (HasLineBreakOrNul(settings.m_strServerName) || HasLineBreakOrNul(settings.m_strUserName) ||
+        HasLineBreakOrNul(settings.m_strPassword)) {
+        ReportError(IDS_ERR_LINE_BREAK, {});
         return -1;
     }
     if (IsCancelled()) {
@@ -299,9 +306,9 @@ void CPopSession::ShowProgress(UINT id, int percent) {
 
 void CPopSession::Disconnect(int result) {
     if (m_pSocket) {
-        if (!IsCancelled()) {
+        // Logged only when it went out: after a failed handshake nothing can be sent.
+        if (!IsCancelled() && SendCommand("QUIT\r\n")) {
             CMailLog::Write("QUIT");
-            SendCommand("QUIT\r\n");
         }
         ReplaceSocket(nullptr);
     }

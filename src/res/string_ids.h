@@ -69,6 +69,8 @@ inline constexpr UINT IDS_ERR_TLS = 20062;
 inline constexpr UINT IDS_ERR_NO_STLS = 20063;
 // The watchdog ended a conversation that never finished.
 inline constexpr UINT IDS_ERR_NO_ANSWER = 20090;
+// A server name, user name or password holding a line break or NUL.
+inline constexpr UINT IDS_ERR_LINE_BREAK = 20091;
 
 // Texts of the main window outside the dialogs: the status bar's key indicators, the list
 // view's size format and overflow row, and the box shown when a web address is missing.

@@ -92,6 +92,9 @@ constexpr std::array STRINGS{
     SStringEntry{IDS_ERR_TLS, "Error: secure connection (TLS) to POP3 server failed"},
     SStringEntry{IDS_ERR_NO_STLS, "Error: POP3 server does not support STLS"},
     SStringEntry{IDS_ERR_NO_ANSWER, "Error: POP3 server did not answer in time"},
+    SStringEntry{IDS_ERR_LINE_BREAK,
+                 "Config Error: Server Name, User Name and Password cannot hold line breaks or "
+                 "NUL characters"},
 
     // Menu texts.
     SStringEntry{IDS_MENU_FILE, "&File"},

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "settings/protocol_text.h"
 #include "settings/setting_descriptor.h"
 #include "settings/settings.h"
 
@@ -68,6 +69,13 @@ void ExplainSetFailure(ESetResult result, const SSettingDescriptor& descriptor,
     err << "\n";
 }
 
+// The values that go into POP3 commands as they are (the passwords are not set here).
+bool IsProtocolText(const SSettingDescriptor& descriptor) {
+    const std::string_view name = descriptor.pszName;
+    return std::string_view(descriptor.pszGroup) == SECTION_POP &&
+           (name == "Server Name" || name == "User Name");
+}
+
 // The line typed or piped in, without its line end; nullopt when nothing came.
 std::optional<std::string> ReadPasswordLine(std::istream& in) {
     std::string line;
@@ -96,6 +104,11 @@ int RunConfigSet(CSettings& settings, const std::string& group, const std::strin
                  const std::string& value, std::ostream& out, std::ostream& err) {
     const SSettingDescriptor* descriptor = FindOrExplain(group, name, err);
     if (descriptor == nullptr) {
+        return EXIT_USAGE;
+    }
+    if (IsProtocolText(*descriptor) && HasLineBreakOrNul(value)) {
+        err << "larkbell: \"" << descriptor->pszName
+            << "\" cannot hold a line break (CR or LF) or a NUL character; nothing changed\n";
         return EXIT_USAGE;
     }
     const ESetResult result = ParseSetting(settings, *descriptor, value);
@@ -135,6 +148,11 @@ int RunSetPassword(CSettings& settings, std::istream& in, bool interactive, std:
     const std::optional<std::string> password = ReadPasswordLine(in);
     if (!password) {
         err << "larkbell: no password was given; nothing changed\n";
+        return EXIT_FAILED;
+    }
+    if (HasLineBreakOrNul(*password)) {
+        err << "larkbell: a password cannot hold a carriage return or a NUL character; nothing "
+               "changed\n";
         return EXIT_FAILED;
     }
     settings.m_strPassword = *password;

@@ -16,7 +16,8 @@ int RunConfigGet(const CSettings& settings, const std::string& group, const std:
                  std::ostream& out, std::ostream& err);
 
 // Changes one value, checked for its kind, and writes the profile. Both "Password" values
-// are refused: a secret on a command line can be read by every user of the machine.
+// are refused: a secret on a command line can be read by every user of the machine; so is a
+// server or user name holding a line break or NUL.
 int RunConfigSet(CSettings& settings, const std::string& group, const std::string& name,
                  const std::string& value, std::ostream& out, std::ostream& err);
 
@@ -25,6 +26,7 @@ int RunConfigList(const CSettings& settings, std::ostream& out);
 
 // Reads the POP3 password as one line of `in` and writes the profile. `interactive` means a
 // person types it: a prompt goes to `err` (the caller turns the terminal's echo off). Refused
-// when "Save Password" is off, since the password would not be kept.
+// when "Save Password" is off, since the password would not be kept, and for a line holding a
+// carriage return or NUL.
 int RunSetPassword(CSettings& settings, std::istream& in, bool interactive, std::ostream& out,
                    std::ostream& err);

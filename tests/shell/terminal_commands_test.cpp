@@ -113,6 +113,25 @@ TEST_F(TerminalCommandsTest, SetPasswordNeedsSavePasswordAndInput) {
     EXPECT_EQ(Run({"--config", "get", "POP", "Password"}).out, "not set\n");
 }
 
+TEST_F(TerminalCommandsTest, LineBreaksCannotGetIntoNamesOrThePassword) {
+    for (const char* name : {"User Name", "Server Name"}) {
+        for (const char* value : {"alice\r\nDELE 1", "alice\nDELE 1", "alice\rDELE 1"}) {
+            const SRun run = Run({"--config", "set", "POP", name, value});
+            EXPECT_EQ(run.status, EXIT_USAGE) << name;
+            EXPECT_NE(run.err.find("line break"), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(Run({"--config", "get", "POP", name}).out, "\n");
+    }
+    for (const std::string& typed : {std::string("pass\rDELE 1\n"), std::string("pa\0ss\n", 6)}) {
+        const SRun run = Run({"--set-password"}, typed);
+        EXPECT_EQ(run.status, EXIT_FAILED);
+        EXPECT_NE(run.err.find("cannot hold"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(Run({"--config", "get", "POP", "Password"}).out, "not set\n");
+    // A line end of CR LF is still just a line end.
+    EXPECT_EQ(Run({"--set-password"}, "secret\r\n").status, EXIT_DONE);
+}
+
 TEST_F(TerminalCommandsTest, ListShowsEverySection) {
     const std::string list = Run({"--config", "list"}).out;
     for (const char* section :
