@@ -188,8 +188,11 @@ TEST_F(NetworkManagerFrameTest, OfflineTheAutomaticChecksComeAtTheDialUpPace) {
         Advance(6000);
         ASSERT_EQ(m_frame.GetState(), STATE_IDLE) << "tick " << tick;
     }
+    const std::size_t shown = m_window.m_status.size();
     Advance(6000);
-    EXPECT_EQ(m_frame.GetState(), STATE_RESOLVING);
+    // The check began with its lookup, which may already have failed and said so.
+    ASSERT_GT(m_window.m_status.size(), shown);
+    EXPECT_EQ(m_window.m_status[shown], "Updating mail: Host name lookup (DNS) launched");
     PumpUntil([&] { return m_frame.GetState() == STATE_IDLE; });
 }
 
