@@ -318,7 +318,12 @@ void CMainFrame::StartTransfer() {
 }
 
 void CMainFrame::OnRasDialEvent(WPARAM state, LPARAM error) {
-    const auto dwState = static_cast<DWORD>(state);
+    // Only the dial the frame waits for moves it on: one given up earlier (stopped, its line
+    // kept after the question) may still end later, and must not end the present one.
+    if (m_nState != STATE_DIALLING || !IsDialEventOf(state, m_dialUp.m_hRasConn)) {
+        return;
+    }
+    const DWORD dwState = DialEventState(state);
     if (error != 0 || (dwState & RASCS_PAUSED) != 0) {
         // A paused dial waits for input (a new password, a callback number) that the
         // program never gives: it counts as failed.

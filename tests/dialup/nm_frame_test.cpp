@@ -12,6 +12,7 @@
 
 namespace {
 
+using testing::Contains;
 using testing::IsEmpty;
 
 const char* const DIAL_ERROR =
@@ -191,8 +192,9 @@ TEST_F(NetworkManagerFrameTest, OfflineTheAutomaticChecksComeAtTheDialUpPace) {
     const std::size_t shown = m_window.m_status.size();
     Advance(6000);
     // The check began with its lookup, which may already have failed and said so.
-    ASSERT_GT(m_window.m_status.size(), shown);
-    EXPECT_EQ(m_window.m_status[shown], "Updating mail: Host name lookup (DNS) launched");
+    const std::vector<std::string> since(m_window.m_status.begin() + static_cast<long>(shown),
+                                         m_window.m_status.end());
+    EXPECT_THAT(since, Contains("Updating mail: Host name lookup (DNS) launched"));
     PumpUntil([&] { return m_frame.GetState() == STATE_IDLE; });
 }
 

@@ -339,8 +339,49 @@ protected:
         m_settings->m_bAskDisconnect = true;
         m_settings->m_strServiceName = "Provider";
     }
+    // The dial-up service's notification of `state` (and `error`) for dial `connection`.
+    void DialEvent(DWORD state, HRASCONN connection, DWORD error = 0) {
+        m_loop.SendMessage(m_frame.Window(), WM_RASDIALEVENT, DialEventParam(state, connection),
+                           static_cast<LPARAM>(error));
+    }
+
     CRasAvailable m_available;
 };
+
+TEST_F(DialUpFrameTest, AStaleDialsFailureLeavesTheCurrentDialAlone) {
+    Start();
+    Command(ID_MAIL_CHECK);
+    ASSERT_EQ(State(), STATE_DIALLING);
+    // Stopped, and the line that is still coming up is kept.
+    m_ui.QueueMessageBoxAnswer(IDNO);
+    Command(ID_MAIL_STOP);
+    ASSERT_EQ(State(), STATE_IDLE);
+    m_ras.m_hNextConnection = 78;
+    Command(ID_MAIL_CHECK);
+    ASSERT_EQ(State(), STATE_DIALLING);
+
+    // The first activation fails after all, and later comes up.
+    DialEvent(RASCS_DISCONNECTED, 77, 651);
+    DialEvent(RASCS_CONNECTED, 77);
+    EXPECT_EQ(State(), STATE_DIALLING);
+    EXPECT_THAT(m_ras.m_hangUps, IsEmpty());
+    EXPECT_THAT(m_window.m_ends, ElementsAre(std::pair{EFrameOperation::Check, false}));
+
+    DialEvent(RASCS_CONNECTED, 78);
+    EXPECT_EQ(State(), STATE_RESOLVING);
+    Command(ID_MAIL_STOP);
+}
+
+TEST_F(DialUpFrameTest, ADialsEventsEndWithTheOperation) {
+    Start();
+    Command(ID_MAIL_CHECK);
+    m_ui.QueueMessageBoxAnswer(IDNO);
+    Command(ID_MAIL_STOP);
+    // The kept line comes up while nothing waits for it.
+    DialEvent(RASCS_CONNECTED, 77);
+    EXPECT_EQ(State(), STATE_IDLE);
+    EXPECT_EQ(m_loop.NextTimerDue(), std::nullopt);
+}
 
 TEST_F(DialUpFrameTest, StopWhileDiallingEndsTheOperationAndAsksNothing) {
     Start();
@@ -382,9 +423,9 @@ TEST_F(DialUpFrameTest, AConnectedLineGoesOnToTheLookupAfterASecond) {
     m_settings->m_strServerName = "no-such-host.invalid";
     Start();
     Command(ID_MAIL_CHECK);
-    m_loop.SendMessage(m_frame.Window(), WM_RASDIALEVENT, 3, 0);  // an intermediate step
+    DialEvent(3, 77);  // an intermediate step
     EXPECT_EQ(State(), STATE_DIALLING);
-    m_loop.SendMessage(m_frame.Window(), WM_RASDIALEVENT, RASCS_CONNECTED, 0);
+    DialEvent(RASCS_CONNECTED, 77);
     EXPECT_EQ(State(), STATE_RESOLVING);
     Advance(DIAL_SETTLE_MS - 1);
     EXPECT_EQ(m_window.Status(), "Connecting to your Internet Provider");
@@ -404,7 +445,7 @@ TEST_F(DialUpFrameTest, AConnectedLineGoesOnToTheLookupAfterASecond) {
 TEST_F(DialUpFrameTest, APausedDialIsHungUpAndReportedAsFailed) {
     Start();
     Command(ID_MAIL_CHECK);
-    m_loop.SendMessage(m_frame.Window(), WM_RASDIALEVENT, RASCS_PAUSED, 0);
+    DialEvent(RASCS_PAUSED, 77);
     EXPECT_EQ(State(), STATE_IDLE);
     EXPECT_THAT(m_ras.m_hangUps, ElementsAre(77u));
     EXPECT_THAT(m_ui.MessageBoxes(), IsEmpty());  // no text for error 0, nothing to ask
