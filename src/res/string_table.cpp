@@ -224,7 +224,7 @@ constexpr std::array STRINGS{
 
     // About box.
     SStringEntry{IDS_ABOUT_CAPTION, "About Larkbell"},
-    SStringEntry{IDS_ABOUT_PROGRAM_MIDDLE, " for Windows NT v"},
+    SStringEntry{IDS_ABOUT_PROGRAM_MIDDLE, " for Linux v"},
     SStringEntry{IDS_ABOUT_DESCRIPTION, "A new-mail notifier for one POP3 mailbox"},
 
     // Main window texts outside the dialogs.
