@@ -16,6 +16,25 @@ namespace {
 // The help context of the notification's message boxes.
 constexpr unsigned NOTIFY_HELP_CONTEXT = 1;
 
+// `text` from a header with every C0 control and DEL written as "\xNN": a NUL would keep the
+// notification from being sent at all (neither a program's argument nor a D-Bus string can
+// hold one), and the others have no business in a pop-up.
+std::string NotificationField(const std::string& text) {
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += DIGITS[byte >> 4];
+            shown += DIGITS[byte & 0xFu];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 // "<n> Messages in Box", then the sender and the subject of the newest message.
 std::string DesktopNotificationText(int count, const std::string& from,
                                     const std::string& subject) {
@@ -28,8 +47,8 @@ std::string DesktopNotificationText(int count, const std::string& from,
             text.replace(at, 2, std::to_string(count));
         }
     }
-    text += "\n" + LoadString(IDS_DLG_MAIL_FROM) + " " + from;
-    text += "\n" + LoadString(IDS_DLG_MAIL_SUBJECT) + " " + subject;
+    text += "\n" + LoadString(IDS_DLG_MAIL_FROM) + " " + NotificationField(from);
+    text += "\n" + LoadString(IDS_DLG_MAIL_SUBJECT) + " " + NotificationField(subject);
     return text;
 }
 

@@ -141,6 +141,18 @@ TEST_F(NotifyTest, EveryWayInItsOrderBeforeTheCheckEnds) {
     EXPECT_EQ(boxes[0].nHelpContext, 1u);
 }
 
+TEST_F(NotifyTest, ControlCharactersInTheNewestSubjectAreShownEscaped) {
+    m_pSettings->m_bDesktopNotification = true;
+    std::vector<STestMail> mails = Mails("AB");
+    mails[1].strSubject = std::string("Pay\0now \x1b[2J", 12);
+
+    ASSERT_EQ(CheckServer(mails), 2);
+
+    EXPECT_THAT(m_journal.Entries(),
+                ElementsAre("desktop:You have New Mail: 2 Messages in Box\n"
+                            "From: B@example.org\nSubject: Pay\\x00now \\x1b[2J"));
+}
+
 TEST_F(NotifyTest, WithEverythingOffNothingIsToldButTheFirstTransferCounts) {
     ASSERT_EQ(CheckServer(Mails("AB")), 2);
     EXPECT_THAT(m_journal.Entries(), IsEmpty());
