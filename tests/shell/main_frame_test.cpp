@@ -30,7 +30,20 @@ struct SIntervalCase {
     int nTicks;    // the tick at which the check starts
 };
 
-class AutoCheckTest : public FrameTest, public testing::WithParamInterface<SIntervalCase> {};
+class AutoCheckTest : public FrameTest, public testing::WithParamInterface<SIntervalCase> {
+protected:
+    AutoCheckTest() { UsePeer(m_silentServer); }
+    ~AutoCheckTest() override {
+        if (State() != STATE_IDLE) {
+            Command(ID_MAIL_STOP);
+            PumpUntil([this] { return State() == STATE_IDLE; });
+        }
+    }
+
+    // A server that never gets past its greeting: a check, once begun, cannot end before the
+    // test has looked at it.
+    CScriptedPopPeer m_silentServer{{ServerSays("+OK ready\r\n"), PauseUntilReleased()}};
+};
 
 TEST_P(AutoCheckTest, TicksAtATenthAndChecksAtTheFirstTickAfterTheInterval) {
     m_settings->m_bAutoNotify = true;
