@@ -117,15 +117,14 @@ std::string TerminalLines(const std::string& text) {
     std::string lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
+        // Lines end in CR LF on the wire; a bare LF or CR inside one is part of its text and
+        // is shown escaped, so it cannot start a line that looks like a header of its own.
+        std::size_t end = text.find("\r\n", start);
         const bool bLast = end == std::string::npos;
         if (bLast) {
             end = text.size();
         }
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
+        const std::string line = text.substr(start, end - start);
         // Tabs cannot drive a terminal and keep the message's layout.
         std::size_t from = 0;
         for (std::size_t tab = line.find('\t'); tab != std::string::npos;
@@ -134,7 +133,7 @@ std::string TerminalLines(const std::string& text) {
             from = tab + 1;
         }
         lines += EscapeTerminalText(line.substr(from)) + '\n';
-        start = end + 1;
+        start = bLast ? end : end + 2;
     }
     return lines;
 }

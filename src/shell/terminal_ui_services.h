@@ -82,5 +82,6 @@ std::string QuoteWord(const std::string& text);
 // markup.
 std::string EscapeMarkup(const std::string& text);
 
-// The lines of a box (a CR before each LF dropped), each made harmless; tabs are kept.
+// The lines of a box, split at each CR LF, each made harmless (a bare CR or LF inside a line
+// is escaped like any control); tabs are kept.
 std::string TerminalLines(const std::string& text);

@@ -106,6 +106,18 @@ TEST_F(TerminalUiTest, QuickViewPrintsHeaderAnEmptyLineAndBody) {
     EXPECT_EQ(m_out.str(), "+OK\nSubject: \\x1b]2;x\\x07hello\n\nline 1\n\tindented\n.\n");
 }
 
+TEST_F(TerminalUiTest, ABareLineBreakInAHeaderLineCannotFakeAHeaderLine) {
+    CTerminalUiServices ui = Services(false);
+    SQuickViewFields fields;
+    fields.strHeader =
+        "+OK\r\nSubject: hi\nFrom: boss@example.org\rX\r\nTo: Invoice \xE2\x80\xAEgpj.exe\r\n";
+    fields.strBody = "body\r\n";
+    ui.RunQuickViewDialog(fields);
+    EXPECT_EQ(m_out.str(),
+              "+OK\nSubject: hi\\nFrom: boss@example.org\\rX\nTo: Invoice \\u202egpj.exe\n\n"
+              "body\n");
+}
+
 TEST_F(TerminalUiTest, PasswordIsOneLineCutAt250BytesAndEndOfInputIsCancel) {
     std::string typed(248, 'p');
     typed += "\xC3\xA9\xC3\xA9";  // the 250th byte falls inside the second character
