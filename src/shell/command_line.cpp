@@ -61,6 +61,7 @@ public:
 private:
     void ReadClassic(const std::string& argument);
     void ReadLong(const std::string& option);
+    void ReadShort(const std::string& option);
     void ReadConfig();
     void ReadRowCommand(ECommand command, const std::string& option);
     void CheckModifiers();
@@ -80,6 +81,8 @@ SCommandLine CCommandLineReader::Read() {
         const std::string& argument = m_arArguments[m_nNext++];
         if (argument.rfind("--", 0) == 0) {
             ReadLong(argument);
+        } else if (argument.rfind('-', 0) == 0) {
+            ReadShort(argument);
         } else {
             ReadClassic(argument);
         }
@@ -138,6 +141,16 @@ void CCommandLineReader::ReadLong(const std::string& option) {
         m_result.bVerbose = true;
     } else if (option == "--yes") {
         m_result.bYes = true;
+    } else {
+        Fail("unknown option " + option);
+    }
+}
+
+void CCommandLineReader::ReadShort(const std::string& option) {
+    if (option == "-h") {
+        SetCommand(ECommand::Help, option);
+    } else if (option == "-V") {
+        SetCommand(ECommand::Version, option);
     } else {
         Fail("unknown option " + option);
     }

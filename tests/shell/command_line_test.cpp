@@ -97,6 +97,17 @@ TEST(CommandLineTest, ReadsTheWindowlessCommands) {
     EXPECT_FALSE(line.bJson);
 }
 
+TEST(CommandLineTest, DashHAndDashCapitalVAreHelpAndVersion) {
+    EXPECT_EQ(ParseCommandLine({"-h"}).command, ECommand::Help);
+    EXPECT_EQ(ParseCommandLine({"-V"}).command, ECommand::Version);
+    const SCommandLine line = ParseCommandLine({"-V", "/S2"});
+    EXPECT_EQ(line.strError, "");
+    EXPECT_EQ(line.nProfile, 2);
+    // A dash in an operand is the operand's.
+    EXPECT_EQ(ParseCommandLine({"--config", "set", "POP", "User Name", "-joe"}).strError, "");
+    EXPECT_EQ(ParseCommandLine({"--profile", "-1", "--check"}).nProfile, -1);
+}
+
 TEST(CommandLineTest, RefusesUnusableLines) {
     const std::vector<Args> bad = {
         {"--bogus"},
@@ -121,6 +132,13 @@ TEST(CommandLineTest, RefusesUnusableLines) {
         {"--check", "--yes"},
         {"--view", "1", "--yes"},
         {"--config", "list", "--verbose"},
+        // Single-dash options are checked like long ones.
+        {"-x"},
+        {"-"},
+        {"-help"},
+        {"-v"},
+        {"--check", "-j"},
+        {"-h", "-V"},
     };
     for (const Args& args : bad) {
         const SCommandLine line = ParseCommandLine(args);
