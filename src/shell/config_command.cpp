@@ -4,11 +4,65 @@
 #include <ostream>
 #include <string_view>
 
+#include "mail/host_lookup.h"
 #include "settings/protocol_text.h"
 #include "settings/setting_descriptor.h"
 #include "settings/settings.h"
 
 namespace {
+
+bool Is(const SSettingDescriptor& descriptor, std::string_view group, std::string_view name) {
+    return std::string_view(descriptor.pszGroup) == group &&
+           std::string_view(descriptor.pszName) == name;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return text;
+}
+
+// "Security" also takes the words a user of other mail tools knows; other values stay as
+// they are (a number, or text that the number check then refuses).
+std::string SecurityNumber(const std::string& value) {
+    const std::string word = Lower(value);
+    if (word == "none") {
+        return std::to_string(SECURITY_NONE);
+    }
+    if (word == "starttls" || word == "stls") {
+        return std::to_string(SECURITY_STLS);
+    }
+    if (word == "tls") {
+        return std::to_string(SECURITY_TLS);
+    }
+    return value;
+}
+
+// What a number means, printed after it: "" where it says enough by itself.
+std::string Meaning(const CSettings& settings, const SSettingDescriptor& descriptor) {
+    if (Is(descriptor, SECTION_POP, "Security")) {
+        // As the connection takes it: anything but the two plain-text-first values is TLS.
+        switch (settings.m_nSecurity) {
+            case SECURITY_NONE:
+                return " (none)";
+            case SECURITY_STLS:
+                return " (STLS)";
+            default:
+                return " (TLS)";
+        }
+    }
+    if (Is(descriptor, SECTION_POP, "Port") && settings.m_nPort == 0) {
+        return " (default: " + std::to_string(ServerPort(settings.m_nSecurity, 0)) + ")";
+    }
+    if (Is(descriptor, SECTION_CHECKING, "Update Interval")) {
+        return " (seconds)";
+    }
+    if (Is(descriptor, SECTION_REMOTE_ACCESS, "Dial-Up Interval")) {
+        return " (minutes)";
+    }
+    return "";
+}
 
 const char* PasswordState(const CSettings& settings, const SSettingDescriptor& descriptor) {
     const auto member = std::get<std::string CSettings::*>(descriptor.member);
@@ -61,6 +115,9 @@ void ExplainSetFailure(ESetResult result, const SSettingDescriptor& descriptor,
             if (descriptor.kind == ESettingKind::INT) {
                 err << " from " << descriptor.nMin << " to " << descriptor.nMax;
             }
+            if (Is(descriptor, SECTION_POP, "Security")) {
+                err << " (0 none, 1 STLS, 2 TLS) or one of the words none, starttls, stls, tls";
+            }
             err << ", not \"" << value << "\"";
             break;
         case ESetResult::OK:
@@ -111,14 +168,16 @@ int RunConfigSet(CSettings& settings, const std::string& group, const std::strin
             << "\" cannot hold a line break (CR or LF) or a NUL character; nothing changed\n";
         return EXIT_USAGE;
     }
-    const ESetResult result = ParseSetting(settings, *descriptor, value);
+    const std::string typed =
+        Is(*descriptor, SECTION_POP, "Security") ? SecurityNumber(value) : value;
+    const ESetResult result = ParseSetting(settings, *descriptor, typed);
     if (result != ESetResult::OK) {
         ExplainSetFailure(result, *descriptor, value, err);
         return EXIT_USAGE;
     }
     settings.WriteProfile();
     out << "[" << descriptor->pszGroup << "] " << descriptor->pszName << " = "
-        << ShownValue(settings, *descriptor) << "\n";
+        << ShownValue(settings, *descriptor) << Meaning(settings, *descriptor) << "\n";
     return EXIT_DONE;
 }
 
@@ -129,7 +188,8 @@ int RunConfigList(const CSettings& settings, std::ostream& out) {
             out << (group.empty() ? "" : "\n") << "[" << descriptor.pszGroup << "]\n";
             group = descriptor.pszGroup;
         }
-        out << descriptor.pszName << " = " << ShownValue(settings, descriptor) << "\n";
+        out << descriptor.pszName << " = " << ShownValue(settings, descriptor)
+            << Meaning(settings, descriptor) << "\n";
     }
     return EXIT_DONE;
 }

@@ -17,11 +17,14 @@ int RunConfigGet(const CSettings& settings, const std::string& group, const std:
 
 // Changes one value, checked for its kind, and writes the profile. Both "Password" values
 // are refused: a secret on a command line can be read by every user of the machine; so is a
-// server or user name holding a line break or NUL.
+// server or user name holding a line break or NUL. "Security" also takes the words none,
+// starttls (or stls) and tls.
 int RunConfigSet(CSettings& settings, const std::string& group, const std::string& name,
                  const std::string& value, std::ostream& out, std::ostream& err);
 
-// Prints every value of the profile, grouped by section, passwords as "set" or "not set".
+// Prints every value of the profile, grouped by section, passwords as "set" or "not set",
+// with the meaning beside numbers that need one ("Security = 2 (TLS)", "Port = 0 (default:
+// 995)", "Update Interval = 60 (seconds)").
 int RunConfigList(const CSettings& settings, std::ostream& out);
 
 // Reads the POP3 password as one line of `in` and writes the profile. `interactive` means a

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "mail/host_lookup.h"
+#include "settings/settings.h"
 #include "shell/config_command.h"
 #include "support/temp_dir.h"
 
@@ -130,6 +132,31 @@ TEST_F(TerminalCommandsTest, LineBreaksCannotGetIntoNamesOrThePassword) {
     EXPECT_EQ(Run({"--config", "get", "POP", "Password"}).out, "not set\n");
     // A line end of CR LF is still just a line end.
     EXPECT_EQ(Run({"--set-password"}, "secret\r\n").status, EXIT_DONE);
+}
+
+TEST_F(TerminalCommandsTest, SecurityTakesWordsAndTheListSaysWhatNumbersMean) {
+    const std::pair<const char*, const char*> words[] = {
+        {"none", "0 (none)"}, {"STARTTLS", "1 (STLS)"}, {"stls", "1 (STLS)"}, {"Tls", "2 (TLS)"}};
+    for (const auto& [word, shown] : words) {
+        const SRun run = Run({"--config", "set", "POP", "Security", word});
+        EXPECT_EQ(run.status, EXIT_DONE) << word << run.err;
+        EXPECT_EQ(run.out, std::string("[POP] Security = ") + shown + "\n");
+    }
+    const SRun refused = Run({"--config", "set", "POP", "Security", "ssl"});
+    EXPECT_EQ(refused.status, EXIT_USAGE);
+    EXPECT_NE(refused.err.find("starttls"), std::string::npos) << refused.err;
+    EXPECT_EQ(Run({"--config", "get", "POP", "Security"}).out, "2\n");  // plain for scripts
+
+    const std::string list = Run({"--config", "list"}).out;
+    EXPECT_NE(list.find("\nSecurity = 2 (TLS)\n"), std::string::npos) << list;
+    EXPECT_NE(
+        list.find("\nPort = 0 (default: " + std::to_string(ServerPort(SECURITY_TLS, 0)) + ")\n"),
+        std::string::npos)
+        << list;
+    EXPECT_NE(list.find("\nUpdate Interval = 60 (seconds)\n"), std::string::npos) << list;
+    EXPECT_NE(list.find("\nDial-Up Interval = 60 (minutes)\n"), std::string::npos) << list;
+    Run({"--config", "set", "POP", "Port", "1995"});
+    EXPECT_NE(Run({"--config", "list"}).out.find("\nPort = 1995\n"), std::string::npos);
 }
 
 TEST_F(TerminalCommandsTest, ListShowsEverySection) {
