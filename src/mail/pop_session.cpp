@@ -7,6 +7,7 @@
 #include <array>
 #include <limits>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "mail/host_lookup.h"
@@ -73,7 +74,24 @@ void CPopSession::ReplaceSocket(std::unique_ptr<CPopSocket> socket) {
     }
 }
 
+CPopSession::SErrorDetail CPopSession::LastErrorDetail() const {
+    std::lock_guard lock(m_detailMutex);
+    return m_errorDetail;
+}
+
+void CPopSession::SetErrorDetail(UINT id, std::string text) {
+    std::lock_guard lock(m_detailMutex);
+    m_errorDetail = {id, std::move(text)};
+}
+
+std::string CPopSession::ServerText() {
+    const CSettings& settings = GetSettings();
+    return settings.m_strServerName + " port " +
+           std::to_string(ServerPort(EffectiveSecurity(settings.m_nSecurity), settings.m_nPort));
+}
+
 int CPopSession::Connect() {
+    SetErrorDetail(0, {});
     const CSettings& settings = GetSettings();
     if (settings.m_strServerName.empty() || settings.m_strUserName.empty() ||
         settings.m_strPassword.empty()) {
@@ -143,6 +161,10 @@ int CPopSession::ConnectSocket() {
     CMailLog::Write("Trying to connect");
     if (!address ||
         !m_pSocket->Connect(reinterpret_cast<const sockaddr*>(&*address), host->length)) {
+        const int error = address ? PopSocketLastError() : 0;
+        SetErrorDetail(IDS_ERR_CONNECT,
+                       ServerText() + (error != 0 ? ": " + std::system_category().message(error)
+                                                  : std::string()));
         ReportError(IDS_ERR_CONNECT, {});
         return -1;
     }
@@ -161,6 +183,7 @@ bool CPopSession::StartTls() {
     const std::string reason = m_pSocket->TlsError();
     // Nothing more may travel over a connection whose peer was not verified.
     m_pSocket->Close();
+    SetErrorDetail(IDS_ERR_TLS, reason + " (" + ServerText() + ")");
     ReportError(IDS_ERR_TLS, reason);
     return false;
 }

@@ -96,6 +96,15 @@ public:
     // Marks message `n` deleted (the server removes it at QUIT). 1 when accepted, else 0.
     int DeleteMessage(int n);
 
+    // What the last failure to reach the server had to say beyond its status text (id): the
+    // host and port that refused and the system's reason, or the TLS library's reason. An
+    // empty text when the last conversation had none. Any thread.
+    struct SErrorDetail {
+        UINT id = 0;
+        std::string strText;
+    };
+    SErrorDetail LastErrorDetail() const;
+
     // Set by Cancel (and by the delete flow when the user declines); cleared by the worker
     // at the start of each command. Every step tests it.
     std::atomic<bool> m_bCancel{false};
@@ -119,6 +128,9 @@ private:
     void ReplaceSocket(std::unique_ptr<CPopSocket> socket);
     bool StartTls();
     int ConnectSocket();
+    void SetErrorDetail(UINT id, std::string text);
+    // "HOST port N", for the error details.
+    static std::string ServerText();
 
     ITransferFrame& m_frame;
     IWindowSystem& m_windows;
@@ -128,4 +140,7 @@ private:
     // mutex. The mutex is never held during a blocking call.
     std::mutex m_socketMutex;
     std::unique_ptr<CPopSocket> m_pSocket;
+
+    mutable std::mutex m_detailMutex;
+    SErrorDetail m_errorDetail;
 };

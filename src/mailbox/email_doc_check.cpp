@@ -22,6 +22,7 @@ int CEmailDoc::CheckMail() {
     ReportProgress(IDS_PROGRESS_CONNECTING, 0);
     const int old = GetMailCount();
     const int n = m_session.Connect();
+    m_nServerCount.store(n < 0 ? 0 : n);
     if (n < 0) {
         ReportProgress(IDS_PROGRESS_DISCONNECTING, 95);
         m_session.Disconnect(-1);

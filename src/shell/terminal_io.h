@@ -39,8 +39,13 @@ public:
     void Out(const std::string& text);
     void Err(const std::string& text);
 
+    // Whether the last text written to standard error was `line` (a whole line), or began
+    // with it and ": ".
+    bool LastErrWas(const std::string& line) const;
+
 private:
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
+    std::string m_strLastErr;
     std::ostream& m_out;
     std::ostream& m_err;
 };

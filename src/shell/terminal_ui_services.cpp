@@ -146,7 +146,10 @@ CTerminalUiServices::CTerminalUiServices(CTerminalInput& input, CTerminalOutput&
 int CTerminalUiServices::MessageBox(const std::string& text, unsigned style,
                                     unsigned /*helpContext*/) {
     if ((style & MB_TYPEMASK) != MB_YESNO) {
-        m_output.Err(BoxPrefix() + text + "\n");
+        // An error box repeats the status line just printed: once is enough.
+        if (!m_output.LastErrWas(text)) {
+            m_output.Err(BoxPrefix() + text + "\n");
+        }
         return IDOK;
     }
     return AskYesNo(BoxPrefix() + text) ? IDYES : IDNO;

@@ -30,7 +30,8 @@ public:
     CTerminalUiServices(CTerminalInput& input, CTerminalOutput& output, IProgramStarter& starter,
                         const STerminalUiOptions& options);
 
-    // Prints "Larkbell: TEXT". A Yes/No box asks for an answer and gives IDYES only for a
+    // Prints "Larkbell: TEXT", for an OK box only when TEXT is not the line (the status line)
+    // printed last. A Yes/No box asks for an answer and gives IDYES only for a
     // typed "y" or "yes"; without a person to ask it gives IDNO. An OK box gives IDOK.
     int MessageBox(const std::string& text, unsigned style, unsigned helpContext) override;
 

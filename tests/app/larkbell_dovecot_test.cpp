@@ -121,8 +121,8 @@ protected:
 TEST_F(LarkbellDovecotTest, CheckListsTheMailboxAndSucceeds) {
     EXPECT_EQ(Run({"--check"}), 0) << Err();
     EXPECT_EQ(Out(), Rows());
-    EXPECT_THAT(Err(), HasSubstr("\n2 Messages in Box\n"));
-    EXPECT_THAT(Err(), Not(HasSubstr("..")));  // no progress steps without --verbose
+    // The result only: no steps, no progress without --verbose.
+    EXPECT_EQ(Err(), "2 Messages in Box\n");
 }
 
 TEST_F(LarkbellDovecotTest, JsonTellsCountNewMailAndMessages) {
@@ -160,7 +160,8 @@ TEST_F(LarkbellDovecotTest, AWrongPasswordFails) {
     ASSERT_EQ(Run({"--set-password"}, "not-the-password\n"), 0);
     EXPECT_EQ(Run({"--check"}), 1);
     EXPECT_EQ(Out(), "");
-    EXPECT_THAT(Err(), HasSubstr("\nError: POP3 Server refused Username/Password\n"));
+    // Once, not again as a message box.
+    EXPECT_EQ(Err(), "Error: POP3 Server refused Username/Password\n");
 }
 
 TEST_F(LarkbellDovecotTest, AServerThatDoesNotAnswerIsStoppedBySigterm) {
@@ -187,8 +188,7 @@ TEST_F(LarkbellDovecotTest, AServerThatDoesNotAnswerIsStoppedBySigterm) {
     run->Signal(SIGTERM);
     EXPECT_EQ(run->Wait(), 1);
     EXPECT_EQ(run->Output(), "");
-    EXPECT_THAT(run->Errors(), HasSubstr("\nCancel update in progress\n"));
-    EXPECT_THAT(run->Errors(), HasSubstr("\nMail transfer cancelled by user's request\n"));
+    EXPECT_EQ(run->Errors(), "Mail transfer cancelled by user's request\n");
     close(client);
     close(listener);
 }

@@ -158,13 +158,8 @@ TEST_F(HeadlessAppTest, CheckListsEachMessageOnARowAndStatusOnStandardError) {
     EXPECT_EQ(run.out,
               "1\tsender1@example.org\tSubject 1\tTue, 2 Jan 2024 09:00:01\t1000\n"
               "2\tsender2@example.org\tSubject 2\tTue, 2 Jan 2024 09:00:02\t1001\n");
-    EXPECT_EQ(run.err,
-              "Mail not checked yet\n"
-              "Updating Mail\n"
-              "Updating mail: Host name lookup (DNS) launched\n"
-              "Updating Mail: Host name lookup (DNS) succesfull\n"
-              "Updating Mail\n"
-              "2 Messages in Box\n");
+    // The result; the steps on the way only with --verbose.
+    EXPECT_EQ(run.err, "2 Messages in Box\n");
 }
 
 TEST_F(HeadlessAppTest, VerboseAddsTheProgressSteps) {
@@ -172,6 +167,8 @@ TEST_F(HeadlessAppTest, VerboseAddsTheProgressSteps) {
     UsePeer(peer);
     const SRun run = Run({"--check", "--verbose"});
     EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.err, HasSubstr("Mail not checked yet\nUpdating Mail\n"
+                                   "Updating mail: Host name lookup (DNS) launched\n"));
     EXPECT_THAT(run.err, HasSubstr("Establishing connection to POP3 Server..0%\n"));
     EXPECT_THAT(run.err, HasSubstr("Getting Mail Sizes..90%\n"));
 }
@@ -214,8 +211,8 @@ TEST_F(HeadlessAppTest, AWrongPasswordFailsWithTheServersRefusal) {
     const SRun run = Run({"--check"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_THAT(run.err, HasSubstr("\nError: POP3 Server refused Username/Password\n"));
-    EXPECT_THAT(run.err, HasSubstr("\nLarkbell: Error: POP3 Server refused Username/Password\n"));
+    // Once: the message box on errors repeats nothing in a terminal.
+    EXPECT_EQ(run.err, "Error: POP3 Server refused Username/Password\n");
 }
 
 TEST_F(HeadlessAppTest, InterruptStopsTheTransferAndFails) {
@@ -227,8 +224,7 @@ TEST_F(HeadlessAppTest, InterruptStopsTheTransferAndFails) {
     });
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_THAT(run.err, HasSubstr("Cancel update in progress\n"));
-    EXPECT_THAT(run.err, HasSubstr("Mail transfer cancelled by user's request\n"));
+    EXPECT_EQ(run.err, "Mail transfer cancelled by user's request\n");
 }
 
 TEST_F(HeadlessAppTest, WatchChecksAutomaticallyAndKeepsTheStoredSetting) {
