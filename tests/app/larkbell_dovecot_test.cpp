@@ -156,6 +156,18 @@ TEST_F(LarkbellDovecotTest, ASpawnedProgramWritesToStandardErrorNotIntoTheJson) 
     EXPECT_THAT(Err(), Not(HasSubstr("read [")));
 }
 
+TEST_F(LarkbellDovecotTest, AnUntrustedCertificateIsReportedOnceWithItsReasonAndAHint) {
+    Set("0", "POP", "CA File", "");
+    EXPECT_EQ(Run({"--check"}), 1);
+    EXPECT_EQ(Out(), "");
+    EXPECT_THAT(Err(), StartsWith("Error: secure connection (TLS) to POP3 server failed: "
+                                  "certificate verify failed: "));
+    EXPECT_THAT(Err(), HasSubstr("(127.0.0.1 port " + std::to_string(m_pServer->TlsPort()) + ")"));
+    EXPECT_THAT(Err(), HasSubstr("larkbell --config set POP \"CA File\" FILE"));
+    const std::string errors = Err();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
 TEST_F(LarkbellDovecotTest, AWrongPasswordFails) {
     ASSERT_EQ(Run({"--set-password"}, "not-the-password\n"), 0);
     EXPECT_EQ(Run({"--check"}), 1);
