@@ -76,7 +76,7 @@ TEST_F(DeleteDlgTest, EveryWayOfEndingGivesItsResult) {
     for (const SEndCase& c : cases) {
         CDeleteDlg dialog(nullptr, "a@example.org", "today", "hello", 10);
         bool wasActive = false;
-        AnswerModal<CDeleteDlg>([&](CDeleteDlg& shown) {
+        AnswerActiveModal<CDeleteDlg>([&](CDeleteDlg& shown) {
             wasActive = shown.isActiveWindow();
             c.end(shown);
         });
