@@ -7,7 +7,9 @@ packages=(
     # build
     build-essential cmake ninja-build pkg-config clang-format
     # libraries
-    qt6-base-dev qt6-multimedia-dev qt6-svg-dev libx11-dev libbotan-2-dev libssl-dev
+    qt6-base-dev qt6-multimedia-dev qt6-svg-dev libx11-dev libbotan-2-dev libssl-dev libgmime-3.0-dev
+    # the desktop's keyring (QtKeychain opens libsecret at run time)
+    qtkeychain-qt6-dev libsecret-1-0
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev openssl
     # the POP3 server of the integration tests
@@ -16,8 +18,11 @@ packages=(
     xdg-utils
     # GUI tests: a private session bus with a mock notification server
     dbus-daemon python3-dbusmock
-    # scripts/screenshot: a virtual X display and the capture of its picture
-    xvfb imagemagick x11-utils
+    # keyring tests: a real Secret Service on a private bus, and secret-tool to look at it
+    gnome-keyring libsecret-tools
+    # scripts/screenshot: a virtual X display, a tray on it, the capture of its pictures, and
+    # the keys that open the options sheet
+    xvfb imagemagick x11-utils xdotool python3-xlib
 )
 
 missing=()

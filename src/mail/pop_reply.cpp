@@ -4,30 +4,12 @@
 #include <limits>
 #include <string>
 
+#include "mail/header_fields.h"
+
 namespace {
 
 bool IsSpaceByte(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-struct SHeaderKey {
-    std::string_view key;
-    std::string_view placeholder;
-};
-
-// The value of the first `key` in `text`, or the placeholder. The character right after the
-// colon is skipped whatever it is; the value ends at the first CR or LF.
-std::string HeaderValue(std::string_view text, const SHeaderKey& header) {
-    const std::size_t at = text.find(header.key);
-    if (at == std::string_view::npos) {
-        return std::string(header.placeholder);
-    }
-    const std::size_t start = at + header.key.size() + 1;
-    if (start >= text.size()) {
-        return {};
-    }
-    const std::size_t end = text.find_first_of("\r\n", start);
-    return std::string(text.substr(start, end == std::string_view::npos ? end : end - start));
 }
 
 }  // namespace
@@ -86,10 +68,11 @@ CMailEntry EntryFromHeaderReply(std::string_view firstPart, std::string_view who
                    ? std::numeric_limits<std::uint32_t>::max()
                    : size + NO_STATUS_EXTRA;
     }
+    const SHeaderFields fields = ParseHeaderFields(HeaderSectionOfReply(wholeReply));
     CMailEntry entry;
-    entry.Set(HeaderValue(wholeReply, {"\r\nFrom:", POP_NO_AUTHOR}),
-              HeaderValue(wholeReply, {"\r\nSubject:", POP_NO_SUBJECT}),
-              HeaderValue(wholeReply, {"\r\nDate:", POP_NO_DATE}), size);
+    entry.Set(fields.strFrom.value_or(std::string(POP_NO_AUTHOR)),
+              fields.strSubject.value_or(std::string(POP_NO_SUBJECT)),
+              fields.strDate.value_or(std::string(POP_NO_DATE)), size);
     return entry;
 }
 

@@ -1,6 +1,6 @@
 // Reading POP3 replies: acceptance, the numbers servers put after "+OK", the end of a
-// multi-line reply, and the entry and sizes a header or size listing yields. Pure functions
-// over the bytes received; every one stays within its input whatever the server sent.
+// multi-line reply, and the entry and sizes a header or size listing yields. Functions of the
+// bytes received alone; every one stays within its input whatever the server sent.
 #pragma once
 
 #include <cstdint>
@@ -37,10 +37,10 @@ int MessageCountFromStat(std::string_view reply);
 
 // The entry of a TOP reply. `firstPart` is the first piece read (the "+OK" line and whatever
 // came with it), `wholeReply` the complete text to the terminator. Sender, subject and date
-// come from the first "\r\nFrom:", "\r\nSubject:", "\r\nDate:" anywhere in the reply, taken
-// from the second character after the colon to the end of that line, as sent; missing keys
-// give placeholders. The size is the number after "+OK" in `firstPart`, plus 10 when the
-// reply has no "\r\nStatus:" line (saturating).
+// come from the reply's header section only (up to its first empty line), read as mail
+// programs do (ParseHeaderFields): decoded to UTF-8; missing fields give placeholders. The size
+// is the number after "+OK" in `firstPart`, plus 10 when the reply has no "\r\nStatus:" line
+// (saturating).
 CMailEntry EntryFromHeaderReply(std::string_view firstPart, std::string_view wholeReply);
 
 // Fills every slot of `sizes` from a LIST reply: the i-th line after the "+OK" line gives

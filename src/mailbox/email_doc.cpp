@@ -39,6 +39,10 @@ void CEmailDoc::UpdateAllViews(std::uint16_t nHint, const CEmailHint* pHint) {
 
 bool CEmailDoc::OnNewDocument() {
     ClearMails();
+    {
+        std::lock_guard lock(m_mutex);
+        m_selectedMail.reset();
+    }
     UpdateAllViews(0, nullptr);
     m_bFirstTransferDone.store(false);
     SetTitle(LoadString(IDS_MAIL_NOT_CHECKED));
@@ -94,9 +98,49 @@ void CEmailDoc::SetSelection(int index) {
             return;
         }
         m_nSelected = index;
+        RememberSelectedLocked();
     }
     const CEmailHint hint;
     UpdateAllViews(static_cast<std::uint16_t>(index), &hint);
+}
+
+void CEmailDoc::RememberSelectedLocked() {
+    if (m_nSelected < 0 || static_cast<std::size_t>(m_nSelected) >= m_mails.GetSize()) {
+        m_selectedMail.reset();
+        return;
+    }
+    SSelectedMail selected{m_mails.GetAt(static_cast<std::size_t>(m_nSelected)), 0};
+    // By reference: a key held down runs this for every step through a long list.
+    for (std::size_t i = 0; i < static_cast<std::size_t>(m_nSelected); ++i) {
+        if (m_mails.ElementAt(i) == selected.entry) {
+            ++selected.nEqualBefore;
+        }
+    }
+    m_selectedMail = std::move(selected);
+}
+
+int CEmailDoc::SelectAfterCheck() {
+    int row = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_selectedMail) {
+            int equal = 0;
+            for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
+                if (m_mails.ElementAt(i) == m_selectedMail->entry) {
+                    // The n-th of equal messages is taken for the n-th, or the last there is.
+                    row = static_cast<int>(i);
+                    if (equal++ == m_selectedMail->nEqualBefore) {
+                        break;
+                    }
+                }
+            }
+            if (equal == 0) {
+                row = 0;
+            }
+        }
+    }
+    SetSelection(row);
+    return GetSelectedNumber() - 1;
 }
 
 void CEmailDoc::MoveSelection(bool bDown) {
@@ -112,6 +156,7 @@ void CEmailDoc::MoveSelection(bool bDown) {
             return;
         }
         selected = m_nSelected;
+        RememberSelectedLocked();
     }
     const CEmailHint hint;
     UpdateAllViews(static_cast<std::uint16_t>(selected), &hint);

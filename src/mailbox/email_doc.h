@@ -96,6 +96,11 @@ public:
     // inside the list; a selection update only after a change.
     void MoveSelection(bool bDown);
 
+    // After a check: selects the message that was selected last, found again by its
+    // identity wherever the check put it (the same message among equal ones counted in
+    // order), else row 0, as SetSelection does. Returns the row now selected, or -1.
+    int SelectAfterCheck();
+
     // Whether the first announcement of new mail since the list was started afresh has been
     // handled.
     bool IsFirstTransferDone() const { return m_bFirstTransferDone.load(); }
@@ -157,6 +162,15 @@ private:
     mutable std::mutex m_mutex;
     CMailArray m_mails;
     int m_nSelected = -1;
+    // The message selected last, and how many equal entries stood before it; kept while a
+    // check rebuilds the list, forgotten when the list is started afresh.
+    struct SSelectedMail {
+        CMailEntry entry;
+        int nEqualBefore = 0;
+    };
+    std::optional<SSelectedMail> m_selectedMail;
+    // Under m_mutex: remembers the entry at m_nSelected (nothing when no row is selected).
+    void RememberSelectedLocked();
 
     std::vector<IEmailView*> m_views;  // user-interface thread only
     std::string m_strTitle;            // user-interface thread only

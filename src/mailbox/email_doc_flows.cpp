@@ -114,6 +114,8 @@ int CEmailDoc::DeleteMail() {
         if (static_cast<std::size_t>(q) < m_mails.GetSize()) {
             // The later rows move up, as the server renumbers its messages.
             m_mails.RemoveAt(static_cast<std::size_t>(q));
+            // The message that took the deleted one's row is the one selected now.
+            RememberSelectedLocked();
         }
     }
     return deleted == 1 ? 1 : 0;

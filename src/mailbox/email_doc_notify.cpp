@@ -41,6 +41,8 @@ std::string DesktopNotificationText(int count, const std::string& from,
     std::string text;
     if (count == 0) {
         text = LoadString(IDS_NO_MESSAGES);
+    } else if (count == 1) {
+        text = LoadString(IDS_ONE_MESSAGE);
     } else {
         text = LoadString(IDS_N_MESSAGES);
         if (const std::size_t at = text.find("%d"); at != std::string::npos) {

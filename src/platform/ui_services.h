@@ -63,6 +63,8 @@ struct SFileDialogRequest {
     std::string strTitle;
     std::vector<SFileFilter> filters;
     std::string strInitialPath;  // empty: no file named and the working directory
+    // Only files that may be run (and folders) are listed: how programs are told apart here.
+    bool bExecutablesOnly = false;
 };
 
 class IUiServices {
@@ -83,6 +85,13 @@ public:
 
     // The password prompt: one masked line of at most 250 characters, initially empty.
     virtual SPasswordAnswer AskPassword() = 0;
+
+    // The same prompt naming the account it is for ("alice@pop.example.org"); front ends that
+    // cannot show it ask as AskPassword does.
+    virtual SPasswordAnswer AskPasswordFor(const std::string& account) {
+        (void)account;
+        return AskPassword();
+    }
 
     // Plays a wave file. Asynchronous: returns at once, true when playing could start.
     // Synchronous: returns when the sound has ended, true when it was played. A relative

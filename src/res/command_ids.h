@@ -20,10 +20,13 @@ inline constexpr UINT ID_MAIL_DELETE_SELECTED = 403;
 inline constexpr UINT ID_HELP_HOME_PAGE = 409;
 inline constexpr UINT ID_HELP_FAQ = 410;
 inline constexpr UINT ID_HELP_DOWNLOAD_PAGE = 411;
-// Shown, never enabled.
+// Chooses the list's font.
 inline constexpr UINT ID_VIEW_LIST_FONT = 412;
 
 // Commands with the framework's classic numbers.
+// Printing the list and its preview, which the window carries out itself.
+inline constexpr UINT ID_FILE_PRINT = 57607;
+inline constexpr UINT ID_FILE_PRINT_PREVIEW = 57608;
 inline constexpr UINT ID_APP_ABOUT = 57664;
 inline constexpr UINT ID_APP_EXIT = 57665;
 inline constexpr UINT ID_HELP_INDEX = 57666;

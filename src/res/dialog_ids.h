@@ -65,6 +65,8 @@ inline constexpr UINT IDC_OTH_LOG_FILE = 10014;
 inline constexpr UINT IDC_OTH_BROWSE = 10015;
 inline constexpr UINT IDC_OTH_VERBOSE = 10030;
 inline constexpr UINT IDC_OTH_RESET_LOG = 10031;
+inline constexpr UINT IDC_OTH_CLOSE_TO_TRAY = 10050;
+inline constexpr UINT IDC_OTH_AUTOSTART = 10051;
 
 // Page "Mail Reader".
 inline constexpr UINT IDC_RDR_BROWSE_READER = 10018;
@@ -168,6 +170,8 @@ inline constexpr UINT IDS_OTH_ERROR_BOX = 31507;
 inline constexpr UINT IDS_OTH_FILTER_NAME = 31508;
 inline constexpr UINT IDS_OTH_FILTER_PATTERN = 31509;
 inline constexpr UINT IDS_OTH_BROWSE_TITLE = 31510;
+inline constexpr UINT IDS_OTH_CLOSE_TO_TRAY = 31511;
+inline constexpr UINT IDS_OTH_AUTOSTART = 31512;
 
 // Page "Mail Reader", with the file dialogs of its two Browse buttons.
 inline constexpr UINT IDS_RDR_CAPTION = 31600;
@@ -181,6 +185,8 @@ inline constexpr UINT IDS_RDR_FILTER_NAME = 31607;
 inline constexpr UINT IDS_RDR_FILTER_PATTERN = 31608;
 inline constexpr UINT IDS_RDR_BROWSE_READER_TITLE = 31609;
 inline constexpr UINT IDS_RDR_BROWSE_PROGRAM_TITLE = 31610;
+// The Browse menu of the mail reader: "Other..." after the installed mail programs.
+inline constexpr UINT IDS_RDR_OTHER = 31611;
 
 // Password prompt. Its caption is the application name.
 inline constexpr UINT IDS_PWD_INTRO = 31700;

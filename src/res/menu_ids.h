@@ -8,6 +8,8 @@
 inline constexpr UINT IDS_MENU_FILE = 30001;
 inline constexpr UINT IDS_MENU_CLEAR_MAIL = 30002;
 inline constexpr UINT IDS_MENU_EXIT = 30003;
+inline constexpr UINT IDS_MENU_PRINT = 30004;
+inline constexpr UINT IDS_MENU_PRINT_PREVIEW = 30005;
 
 inline constexpr UINT IDS_MENU_MAIL = 30010;
 inline constexpr UINT IDS_MENU_OPTIONS = 30011;

@@ -24,6 +24,9 @@ constexpr std::array MAIN_MENU{
     Popup(IDS_MENU_FILE),
     Command(ID_FILE_CLEAR_MAIL, IDS_MENU_CLEAR_MAIL),
     Separator(),
+    Command(ID_FILE_PRINT, IDS_MENU_PRINT),
+    Command(ID_FILE_PRINT_PREVIEW, IDS_MENU_PRINT_PREVIEW),
+    Separator(),
     Command(ID_APP_EXIT, IDS_MENU_EXIT),
     PopupEnd(),
 

@@ -80,3 +80,16 @@ inline constexpr UINT IDS_INDICATOR_SCROLL = 32102;
 inline constexpr UINT IDS_LIST_SIZE_FORMAT = 32110;
 inline constexpr UINT IDS_LIST_TOO_MANY_ROWS = 32111;
 inline constexpr UINT IDS_INTERNAL_ERROR = 32120;
+
+// Texts of a notifier living in the desktop's tray: the singular count, the error kept with
+// the time of the last good check, the tray's first item, the first close to the tray, the
+// list's placeholders and the account the password prompt asks for.
+inline constexpr UINT IDS_ONE_MESSAGE = 32160;
+inline constexpr UINT IDS_LAST_SUCCESS = 32161;
+inline constexpr UINT IDS_TRAY_SHOW = 32162;
+inline constexpr UINT IDS_TRAY_HIDE = 32163;
+inline constexpr UINT IDS_KEEPS_WATCHING = 32164;
+inline constexpr UINT IDS_NOT_SET_UP = 32165;
+inline constexpr UINT IDS_SET_UP_BUTTON = 32166;
+inline constexpr UINT IDS_LIST_EMPTY = 32167;
+inline constexpr UINT IDS_PASSWORD_FOR = 32168;

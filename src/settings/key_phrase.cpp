@@ -57,8 +57,9 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
-// Makes the file with a new phrase; nullopt when it exists already or cannot be made.
-std::optional<std::string> CreateKeyFile(const std::string& path) {
+}  // namespace
+
+std::optional<std::string> CreateKeyPhrase(const std::string& path) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     if (!folder.empty() && !MakePrivateFolders(folder)) {
         return std::nullopt;
@@ -81,7 +82,7 @@ std::optional<std::string> CreateKeyFile(const std::string& path) {
     return phrase;
 }
 
-std::optional<std::string> ReadFirstLine(const std::string& path) {
+std::optional<std::string> ReadKeyPhrase(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         return std::nullopt;
@@ -102,8 +103,6 @@ std::optional<std::string> ReadFirstLine(const std::string& path) {
     return line;
 }
 
-}  // namespace
-
 std::string KeyFilePath() {
     const char* pszOverride = std::getenv("LARKBELL_KEY_FILE");
     if (pszOverride != nullptr && *pszOverride != '\0') {
@@ -115,10 +114,10 @@ std::string KeyFilePath() {
 std::optional<std::string> LoadOrCreateKeyPhrase(const std::string& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT) {
-        if (auto phrase = CreateKeyFile(path)) {
+        if (auto phrase = CreateKeyPhrase(path)) {
             return phrase;
         }
         // Another instance may have made it in the meantime: read theirs.
     }
-    return ReadFirstLine(path);
+    return ReadKeyPhrase(path);
 }

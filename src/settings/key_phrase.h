@@ -15,3 +15,11 @@ std::string KeyFilePath();
 // that cannot be read or created, and a failed random source give nullopt; the caller reports
 // it.
 std::optional<std::string> LoadOrCreateKeyPhrase(const std::string& path);
+
+// The first line of the existing file at `path`, as above; nullopt when the file is missing,
+// cannot be read or its first line is empty. Never creates anything.
+std::optional<std::string> ReadKeyPhrase(const std::string& path);
+
+// Makes the file at `path` (mode 0600 from the start, missing folders 0700) with a new random
+// phrase and returns it; nullopt when the file exists already or cannot be made.
+std::optional<std::string> CreateKeyPhrase(const std::string& path);

@@ -34,6 +34,7 @@ public:
     bool WriteProfileString(const std::string& section, const std::string& name,
                             const std::string& strValue) override;
     bool Flush() override;
+    std::string Location() const override { return "(memory)"; }
 
     // The value stored under (section, name), if any.
     std::optional<Value> Find(const std::string& section, const std::string& name) const;

@@ -55,6 +55,14 @@ bool IsWellFormedBase64(const std::string& text) {
     return std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nData), IsRadix64);
 }
 
+bool IsZero(std::uint8_t byte) {
+    return byte == 0;
+}
+
+bool IsControl(std::uint8_t byte) {
+    return (byte < 0x20 && byte != '\t') || byte == 0x7f;
+}
+
 }  // namespace
 
 CPasswordCipher::CPasswordCipher(const std::string& keyPhrase) {
@@ -100,6 +108,10 @@ std::string CPasswordCipher::Encode(const std::string& clear) const {
 }
 
 std::string CPasswordCipher::Decode(const std::string& stored) const {
+    return stored.empty() ? std::string() : TryDecode(stored).value_or(std::string());
+}
+
+std::optional<std::string> CPasswordCipher::TryDecode(const std::string& stored) const {
     std::string text;
     for (char c : stored) {
         const auto byte = static_cast<unsigned char>(c);
@@ -109,13 +121,13 @@ std::string CPasswordCipher::Decode(const std::string& stored) const {
     }
     // The body, then "=" and the four characters of the checksum.
     if (text.size() < CHECKSUM_TEXT + 1 || text[text.size() - CHECKSUM_TEXT - 1] != '=') {
-        return std::string();
+        return std::nullopt;
     }
     const std::string checksumText = text.substr(text.size() - CHECKSUM_TEXT);
     const std::string body = text.substr(0, text.size() - CHECKSUM_TEXT - 1);
     if (!IsWellFormedBase64(body) ||
         !std::all_of(checksumText.begin(), checksumText.end(), IsRadix64)) {
-        return std::string();
+        return std::nullopt;
     }
     try {
         Bytes block = Botan::base64_decode(body.data(), body.size(), false);
@@ -123,15 +135,16 @@ std::string CPasswordCipher::Decode(const std::string& stored) const {
             Botan::base64_decode(checksumText.data(), checksumText.size(), false);
         if (block.size() < MIN_BLOCK_SIZE || block.size() % CIPHER_BLOCK != 0 ||
             checksum != Crc24(block.data(), block.size())) {
-            return std::string();
+            return std::nullopt;
         }
         Transform(m_key, Botan::DECRYPTION, block);
         const auto itEnd = std::find(block.begin() + SALT_SIZE, block.end(), 0);
-        if (itEnd == block.end()) {
-            return std::string();
+        if (itEnd == block.end() || !std::all_of(itEnd, block.end(), IsZero) ||
+            !std::none_of(block.begin() + SALT_SIZE, itEnd, IsControl)) {
+            return std::nullopt;
         }
         return std::string(block.begin() + SALT_SIZE, itEnd);
     } catch (const std::exception&) {
-        return std::string();
+        return std::nullopt;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CPasswordCipher {
@@ -25,10 +26,17 @@ public:
     std::string Encode(const std::string& clear) const;
 
     // The clear password of a stored text. Characters up to the space and from 128 up are
-    // skipped. An empty text, and any text that does not decode (characters outside radix-64,
-    // a wrong or missing checksum, fewer than 32 bytes or not a multiple of 8, no zero byte
-    // after byte 8), give the empty password.
+    // skipped. An empty text gives the empty password; a text that does not decode (see
+    // TryDecode) gives the empty password too.
     std::string Decode(const std::string& stored) const;
+
+    // The clear password of a non-empty stored text, or nullopt when it does not decode with
+    // this key: characters outside radix-64, a wrong or missing checksum, fewer than 32 bytes
+    // or not a multiple of 8, no zero byte after byte 8, bytes other than zero after it (Encode
+    // pads with zeros), or a control character other than TAB in the password. The last two
+    // are what tells a wrong key from the right one: deciphered with another key the block is
+    // noise, which passes them about once in 7000 tries.
+    std::optional<std::string> TryDecode(const std::string& stored) const;
 
 private:
     std::array<std::uint8_t, 16> m_key{};

@@ -32,4 +32,7 @@ public:
     // Makes every write so far durable. Returns false when that failed; the values stay in
     // the store's memory and the next Flush tries again.
     virtual bool Flush() = 0;
+
+    // Where the values are kept, for messages: a file's path.
+    virtual std::string Location() const = 0;
 };

@@ -2,20 +2,22 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QSettings>
-#include <QString>
 #include <QStringList>
-#include <QVariant>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <limits>
+#include <optional>
 
 #include "settings/private_folder.h"
+#include "settings/setting_descriptor.h"
 
 namespace {
 
@@ -55,6 +57,141 @@ std::optional<std::int32_t> ParseInt32(const std::string& text) {
     return nValue;
 }
 
+std::string FolderOf(const std::string& path) {
+    return std::filesystem::path(path).parent_path().string();
+}
+
+// The whole file at `path`; an empty text when it does not exist; nullopt when it cannot be
+// read.
+std::optional<std::string> ReadBytes(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
+    }
+    std::string bytes;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t nRead = ::read(fd, buffer, sizeof(buffer));
+        if (nRead < 0 && errno == EINTR) {
+            continue;
+        }
+        if (nRead <= 0) {
+            ::close(fd);
+            return nRead == 0 ? std::optional<std::string>(std::move(bytes)) : std::nullopt;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(nRead));
+    }
+}
+
+bool WriteBytes(int fd, const std::string& bytes) {
+    std::size_t nDone = 0;
+    while (nDone < bytes.size()) {
+        const ssize_t nWritten = ::write(fd, bytes.data() + nDone, bytes.size() - nDone);
+        if (nWritten < 0 && errno == EINTR) {
+            continue;
+        }
+        if (nWritten <= 0) {
+            return false;
+        }
+        nDone += static_cast<std::size_t>(nWritten);
+    }
+    return true;
+}
+
+// A private copy of a settings file, beside it, removed with the object unless it was
+// renamed over the file. QSettings reads and writes only such copies: each has a name of its
+// own, so QSettings' cache of parsed files (which trusts size and modification time) can
+// never hand back an older state of the real file.
+class CFileCopy {
+public:
+    // A new file (mode 0600) in `folder` holding `bytes`; Path() is empty when that failed.
+    CFileCopy(const std::string& folder, const std::string& bytes) {
+        std::string pattern = folder + "/.Larkbell.conf.XXXXXX";
+        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0) {
+            return;
+        }
+        m_strPath = pattern;
+        const bool bWritten = ::fchmod(fd, 0600) == 0 && WriteBytes(fd, bytes);
+        if (::close(fd) != 0 || !bWritten) {
+            Remove();
+        }
+    }
+    ~CFileCopy() { Remove(); }
+    CFileCopy(const CFileCopy&) = delete;
+    CFileCopy& operator=(const CFileCopy&) = delete;
+
+    const std::string& Path() const { return m_strPath; }
+
+    // Puts the copy in place of `target` at once; false when that failed.
+    bool RenameOver(const std::string& target) {
+        if (m_strPath.empty() || ::rename(m_strPath.c_str(), target.c_str()) != 0) {
+            return false;
+        }
+        m_strPath.clear();
+        return true;
+    }
+
+private:
+    void Remove() {
+        if (!m_strPath.empty()) {
+            ::unlink(m_strPath.c_str());
+            ::unlink((m_strPath + ".lock").c_str());
+            m_strPath.clear();
+        }
+    }
+
+    std::string m_strPath;
+};
+
+// The exclusive lock of the writers of one settings file: flock on a lock file beside it,
+// which stays (removing it would let a waiting writer lock a file nobody else sees). The
+// kernel lets the next writer in the moment one ends, also when it died.
+class CWriteLock {
+public:
+    explicit CWriteLock(const std::string& path)
+        : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        while (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(m_fd);
+                m_fd = -1;
+            }
+        }
+    }
+    ~CWriteLock() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    CWriteLock(const CWriteLock&) = delete;
+    CWriteLock& operator=(const CWriteLock&) = delete;
+
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+std::unique_ptr<QSettings> OpenIni(const std::string& path) {
+    auto settings = std::make_unique<QSettings>(QString::fromStdString(path), QSettings::IniFormat);
+    // Only this user's file counts; no system-wide file may slip values in.
+    settings->setFallbacksEnabled(false);
+    return settings;
+}
+
+// The file the settings live in: the target when the path is a link (a dotfiles folder), so
+// the link stays a link.
+std::string WrittenPath(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_symlink(path, error)) {
+        const auto target = std::filesystem::weakly_canonical(path, error);
+        if (!error) {
+            return target.string();
+        }
+    }
+    return path;
+}
+
 }  // namespace
 
 std::string SettingsFilePath() {
@@ -67,11 +204,19 @@ std::string SettingsFilePath() {
 CQSettingsProfileStore::CQSettingsProfileStore() : CQSettingsProfileStore(SettingsFilePath()) {}
 
 CQSettingsProfileStore::CQSettingsProfileStore(const std::string& filePath)
-    : m_strFilePath(filePath),
-      m_pSettings(
-          std::make_unique<QSettings>(QString::fromStdString(filePath), QSettings::IniFormat)) {
-    // Only this user's file counts; no system-wide file may slip values in.
-    m_pSettings->setFallbacksEnabled(false);
+    : m_strFilePath(filePath) {
+    const std::optional<std::string> bytes = ReadBytes(m_strFilePath);
+    if (!bytes || bytes->empty()) {
+        return;
+    }
+    const CFileCopy copy(FolderOf(m_strFilePath), *bytes);
+    // Where no copy can be made (a folder we may not write), QSettings reads the file itself;
+    // it writes nothing back, since nothing is set on it.
+    const std::unique_ptr<QSettings> settings =
+        OpenIni(copy.Path().empty() ? m_strFilePath : copy.Path());
+    for (const QString& key : settings->allKeys()) {
+        m_values[key] = settings->value(key);
+    }
 }
 
 CQSettingsProfileStore::~CQSettingsProfileStore() {
@@ -81,14 +226,18 @@ CQSettingsProfileStore::~CQSettingsProfileStore() {
 std::int32_t CQSettingsProfileStore::GetProfileInt(const std::string& section,
                                                    const std::string& name,
                                                    std::int32_t nDefault) const {
-    const QVariant value = m_pSettings->value(KeyOf(section, name));
+    const auto it = m_values.find(KeyOf(section, name));
+    if (it == m_values.end()) {
+        return nDefault;
+    }
+    const QVariant& value = it->second;
     switch (value.typeId()) {
         case QMetaType::Int:
             return value.toInt();
         case QMetaType::QString:
             return ParseInt32(value.toString().toStdString()).value_or(nDefault);
         default:
-            // Missing, or a list or another type that a hand-edited file produced.
+            // A list or another type that a hand-edited file produced.
             return nDefault;
     }
 }
@@ -96,7 +245,11 @@ std::int32_t CQSettingsProfileStore::GetProfileInt(const std::string& section,
 std::string CQSettingsProfileStore::GetProfileString(const std::string& section,
                                                      const std::string& name,
                                                      const std::string& strDefault) const {
-    const QVariant value = m_pSettings->value(KeyOf(section, name));
+    const auto it = m_values.find(KeyOf(section, name));
+    if (it == m_values.end()) {
+        return strDefault;
+    }
+    const QVariant& value = it->second;
     switch (value.typeId()) {
         case QMetaType::QString:
             return value.toString().toStdString();
@@ -111,47 +264,59 @@ std::string CQSettingsProfileStore::GetProfileString(const std::string& section,
 
 bool CQSettingsProfileStore::WriteProfileInt(const std::string& section, const std::string& name,
                                              std::int32_t nValue) {
-    if (!PrepareFile()) {
-        return false;
-    }
-    m_pSettings->setValue(KeyOf(section, name), nValue);
+    const QString key = KeyOf(section, name);
+    m_values[key] = nValue;
+    m_pending[key] = nValue;
     return true;
 }
 
 bool CQSettingsProfileStore::WriteProfileString(const std::string& section, const std::string& name,
                                                 const std::string& strValue) {
-    if (!PrepareFile()) {
+    if (!IsUtf8Text(strValue)) {
         return false;
     }
-    m_pSettings->setValue(KeyOf(section, name), QString::fromStdString(strValue));
+    const QString key = KeyOf(section, name);
+    const QVariant value(QString::fromStdString(strValue));
+    m_values[key] = value;
+    m_pending[key] = value;
     return true;
 }
 
 bool CQSettingsProfileStore::Flush() {
-    m_pSettings->sync();
-    // QSettings replaces the file on each write; make sure the new one is still private.
-    if (m_bFilePrepared) {
-        ::chmod(m_strFilePath.c_str(), 0600);
-    }
-    return m_pSettings->status() == QSettings::NoError;
-}
-
-bool CQSettingsProfileStore::PrepareFile() {
-    if (m_bFilePrepared) {
+    if (m_pending.empty()) {
         return true;
     }
-    const std::string folder = std::filesystem::path(m_strFilePath).parent_path().string();
-    if (!folder.empty() && !MakePrivateFolders(folder)) {
+    const std::string target = WrittenPath(m_strFilePath);
+    const std::string folder = FolderOf(target);
+    if (folder.empty() || !MakePrivateFolders(folder)) {
         return false;
     }
-    // QSettings gives the file it rewrites the mode of the file it replaces, so an empty 0600
-    // file made first keeps every later version private.
-    const int fd = ::open(m_strFilePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    const CWriteLock lock(target + ".lock");
+    if (!lock.Held()) {
         return false;
     }
-    const bool bPrivate = ::fchmod(fd, 0600) == 0;
-    ::close(fd);
-    m_bFilePrepared = bPrivate;
-    return bPrivate;
+    const std::optional<std::string> current = ReadBytes(target);
+    if (!current) {
+        return false;
+    }
+    CFileCopy copy(folder, *current);
+    if (copy.Path().empty()) {
+        return false;
+    }
+    {
+        const std::unique_ptr<QSettings> settings = OpenIni(copy.Path());
+        for (const auto& [key, value] : m_pending) {
+            settings->setValue(key, value);
+        }
+        settings->sync();
+        // A copy of a garbled file parses with a format error and is written all the same.
+        if (settings->status() == QSettings::AccessError) {
+            return false;
+        }
+    }
+    if (!copy.RenameOver(target)) {
+        return false;
+    }
+    m_pending.clear();
+    return true;
 }

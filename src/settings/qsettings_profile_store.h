@@ -1,14 +1,15 @@
-// The profile store of the desktop: an INI file written through QSettings, readable by its
-// owner alone.
+// The profile store of the desktop: an INI file in QSettings' format, readable by its owner
+// alone, that several processes may write at once without losing each other's changes.
 #pragma once
 
+#include <QString>
+#include <QVariant>
+
 #include <cstdint>
-#include <memory>
+#include <map>
 #include <string>
 
 #include "settings/profile_store.h"
-
-class QSettings;
 
 // The settings file of this user: $XDG_CONFIG_HOME/Rorivivaviz/Larkbell.conf, where an empty
 // or relative XDG_CONFIG_HOME means ~/.config.
@@ -19,9 +20,8 @@ public:
     // The user's settings file, SettingsFilePath().
     CQSettingsProfileStore();
 
-    // The settings in the file at `filePath`. Neither constructor creates anything: the file
-    // (mode 0600) and missing folders (mode 0700) are made before the first write reaches
-    // the disk.
+    // The settings in the file at `filePath`, read once, now; a missing or unreadable file
+    // reads as empty. Reading never creates, changes or touches the file.
     explicit CQSettingsProfileStore(const std::string& filePath);
 
     // Flushes what is still unwritten.
@@ -30,6 +30,7 @@ public:
     CQSettingsProfileStore(const CQSettingsProfileStore&) = delete;
     CQSettingsProfileStore& operator=(const CQSettingsProfileStore&) = delete;
 
+    // From what was read at construction, with this store's own writes on top.
     std::int32_t GetProfileInt(const std::string& section, const std::string& name,
                                std::int32_t nDefault) const override;
 
@@ -38,21 +39,27 @@ public:
     std::string GetProfileString(const std::string& section, const std::string& name,
                                  const std::string& strDefault) const override;
 
+    // The value waits for the next Flush. A text that is not valid UTF-8 is refused: the file
+    // holds UTF-8, and changing the text on the way would be worse than refusing it.
     bool WriteProfileInt(const std::string& section, const std::string& name,
                          std::int32_t nValue) override;
     bool WriteProfileString(const std::string& section, const std::string& name,
                             const std::string& strValue) override;
 
-    // Writes the file, then makes sure it is 0600 again.
+    // Writes the values written since the last successful Flush, and only those: under an
+    // exclusive lock on the lock file beside the settings file ("<file>.lock") the file is read
+    // again as it is now, the values are set in a copy of it (mode 0600 from the start) and
+    // the copy is renamed over the file. Values, keys and sections that this store did not
+    // write stay as they stand in the file. Nothing to write: the file is not touched.
     bool Flush() override;
 
+    std::string Location() const override { return m_strFilePath; }
     const std::string& FilePath() const { return m_strFilePath; }
 
 private:
-    // Creates the folders and an empty 0600 file when they are missing, once.
-    bool PrepareFile();
-
     std::string m_strFilePath;
-    std::unique_ptr<QSettings> m_pSettings;
-    bool m_bFilePrepared = false;
+    // Every value read, by QSettings key ("Settings/POP/Server Name"), with our writes on top.
+    std::map<QString, QVariant> m_values;
+    // The writes that have not reached the file yet.
+    std::map<QString, QVariant> m_pending;
 };

@@ -10,7 +10,10 @@
 
 namespace {
 
-constexpr std::int64_t UNSIGNED_MAX = std::numeric_limits<std::uint32_t>::max();
+// The stored form of an unsigned value is its 32-bit pattern, so a hand-written "-5" would
+// read as 4294967291: values from 2^31 up are kept out, and a negative text reads as the
+// default like any other value out of range.
+constexpr std::int64_t UNSIGNED_MAX = std::numeric_limits<std::int32_t>::max();
 
 constexpr SSettingDescriptor Flag(const char* pszGroup, const char* pszName,
                                   bool CSettings::*pMember, bool bDefault) {
@@ -50,6 +53,9 @@ const std::array DESCRIPTORS = {
         SECURITY_TLS),
     Int(SECTION_POP, "Port", &CSettings::m_nPort, 0, 0, 65535),
     Text(SECTION_POP, "CA File", &CSettings::m_strCaFile, ""),
+    // Its default depends on the desktop and on what is stored; see CSettings::ReadProfile.
+    SSettingDescriptor{SECTION_POP, "Password Store", ESettingKind::PASSWORD_STORE,
+                       &CSettings::m_strPasswordStore, 0, "", 0, 0, false},
 
     Text(SECTION_NOTIFY, "Wave Filename", &CSettings::m_strWaveFilename, "newmail.wav"),
     // The original's mail reader cannot run here; empty means the desktop's mail program.
@@ -81,6 +87,7 @@ const std::array DESCRIPTORS = {
 
     Flag(SECTION_USER_INTERFACE, "Message Box On Errors", &CSettings::m_bMessageBoxOnErrors, true),
     Flag(SECTION_USER_INTERFACE, "Start Hidden", &CSettings::m_bStartHidden, false),
+    Flag(SECTION_USER_INTERFACE, "Close To Tray", &CSettings::m_bCloseToTray, true),
     Flag(SECTION_USER_INTERFACE, "Toolbar", &CSettings::m_bToolbar, true),
     Flag(SECTION_USER_INTERFACE, "Statusbar", &CSettings::m_bStatusbar, true),
     Text(SECTION_USER_INTERFACE, "ListView Position", &CSettings::m_strListViewPosition,
@@ -116,7 +123,54 @@ ESetResult ParseDecimal(std::string_view text, bool bSigned, std::int64_t* pnVal
     return error == std::errc() ? ESetResult::OK : ESetResult::OUT_OF_RANGE;
 }
 
+// The length of the UTF-8 sequence that starts at `text[at]`, 0 when none does.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at) {
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t nLength = 0;
+    char32_t code = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        nLength = 2;
+        code = lead & 0x1fu;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        nLength = 3;
+        code = lead & 0x0fu;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        nLength = 4;
+        code = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (at + nLength > text.size()) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < nLength; ++i) {
+        if ((byte(at + i) & 0xc0u) != 0x80u) {
+            return 0;
+        }
+        code = (code << 6) | (byte(at + i) & 0x3fu);
+    }
+    const char32_t minimum = nLength == 3 ? 0x800 : 0x10000;
+    const bool bOverlong = nLength > 2 && code < minimum;
+    const bool bSurrogate = code >= 0xd800 && code <= 0xdfff;
+    return bOverlong || bSurrogate || code > 0x10ffff ? 0 : nLength;
+}
+
 }  // namespace
+
+bool IsUtf8Text(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t nLength = Utf8SequenceAt(text, at);
+        if (nLength == 0) {
+            return false;
+        }
+        at += nLength;
+    }
+    return true;
+}
 
 std::span<const SSettingDescriptor> SettingDescriptors() {
     return DESCRIPTORS;
@@ -144,6 +198,8 @@ const char* SettingKindName(ESettingKind kind) {
             return "text";
         case ESettingKind::PASSWORD:
             return "password";
+        case ESettingKind::PASSWORD_STORE:
+            return "keyring or file";
     }
     return "text";
 }
@@ -173,7 +229,16 @@ ESetResult ParseSetting(CSettings& settings, const SSettingDescriptor& descripto
     switch (descriptor.kind) {
         case ESettingKind::PASSWORD:
             return ESetResult::PASSWORD;
+        case ESettingKind::PASSWORD_STORE:
+            if (text != PASSWORD_STORE_KEYRING && text != PASSWORD_STORE_FILE) {
+                return ESetResult::NOT_A_CHOICE;
+            }
+            settings.m_strPasswordStore = std::string(text);
+            return ESetResult::OK;
         case ESettingKind::TEXT:
+            if (!IsUtf8Text(text)) {
+                return ESetResult::NOT_UTF8;
+            }
             settings.*std::get<std::string CSettings::*>(descriptor.member) = std::string(text);
             return ESetResult::OK;
         default:

@@ -13,11 +13,12 @@
 class CSettings;
 
 enum class ESettingKind {
-    INT,       // signed integer within [nMin, nMax]
-    UNSIGNED,  // unsigned 32-bit integer, stored as its 32-bit pattern
-    FLAG,      // 0 or 1 when written; any stored value other than 0 reads as on
-    TEXT,      // text, stored as it is
-    PASSWORD,  // clear in memory, stored enciphered
+    INT,             // signed integer within [nMin, nMax]
+    UNSIGNED,        // unsigned integer within [nMin, nMax], stored as its 32-bit pattern
+    FLAG,            // 0 or 1 when written; any stored value other than 0 reads as on
+    TEXT,            // text, stored as it is
+    PASSWORD,        // clear in memory, stored enciphered in the file or kept in the keyring
+    PASSWORD_STORE,  // where the passwords are kept: PASSWORD_STORE_KEYRING or _FILE
 };
 
 struct SSettingDescriptor {
@@ -30,7 +31,7 @@ struct SSettingDescriptor {
     Member member;
     std::int64_t nDefault;   // integers and flags
     const char* pszDefault;  // texts and passwords
-    std::int64_t nMin;       // INT only: values outside [nMin, nMax] read as the default
+    std::int64_t nMin;       // INT, UNSIGNED: values outside [nMin, nMax] read as the default
     std::int64_t nMax;
     bool bWriteLast;  // the POP3 password, written after everything else
 };
@@ -55,10 +56,16 @@ enum class ESetResult {
     NOT_A_NUMBER,  // an integer or flag that is not a plain decimal number
     OUT_OF_RANGE,  // a number outside the value's range (flags: other than 0 or 1)
     PASSWORD,      // passwords are not set from text given this way
+    NOT_UTF8,      // a text that is not valid UTF-8, which the settings file cannot hold
+    NOT_A_CHOICE,  // a "Password Store" other than "keyring" or "file"
 };
 
+// Whether `text` is valid UTF-8: no stray continuation bytes, no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+bool IsUtf8Text(std::string_view text);
+
 // Sets the value of `descriptor` in `settings` from `text`, checked strictly: integers are an
-// optional "-" (signed kinds only) and decimal digits, nothing else. Changes nothing unless
-// the result is OK.
+// optional "-" (signed kinds only) and decimal digits within the value's range, texts valid
+// UTF-8. Changes nothing unless the result is OK.
 ESetResult ParseSetting(CSettings& settings, const SSettingDescriptor& descriptor,
                         std::string_view text);

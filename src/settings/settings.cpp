@@ -1,13 +1,19 @@
 #include "settings/settings.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <type_traits>
 
 #include "settings/setting_descriptor.h"
 
 namespace {
+
+// The ports that "Port" = 0 stands for.
+constexpr int TLS_PORT = 995;
+constexpr int PLAIN_PORT = 110;
 
 std::atomic<CSettings*> g_pSettings{nullptr};
 
@@ -22,8 +28,22 @@ std::string TopSectionOf(std::uint32_t profile) {
 
 }  // namespace
 
+CSettings::CSettings(IProfileStore& store, IPasswordKey& key, std::uint32_t profile,
+                     ISecretStore* pKeyring)
+    : m_store(store),
+      m_pKey(&key),
+      m_pKeyring(pKeyring),
+      m_strTopSection(TopSectionOf(profile)),
+      m_dwProfile(profile) {
+    ReadProfile();
+}
+
 CSettings::CSettings(IProfileStore& store, const CPasswordCipher& cipher, std::uint32_t profile)
-    : m_store(store), m_cipher(cipher), m_strTopSection(TopSectionOf(profile)) {
+    : m_store(store),
+      m_pOwnKey(std::make_unique<CFixedPasswordKey>(cipher)),
+      m_pKey(m_pOwnKey.get()),
+      m_strTopSection(TopSectionOf(profile)),
+      m_dwProfile(profile) {
     ReadProfile();
 }
 
@@ -35,8 +55,21 @@ std::string CSettings::SectionPath(const std::string& group) const {
     return m_strTopSection + "\\" + group;
 }
 
+std::size_t CSettings::IndexOf(const SSettingDescriptor& descriptor) const {
+    return static_cast<std::size_t>(&descriptor - SettingDescriptors().data());
+}
+
 void CSettings::ReadProfile() {
-    for (const auto& descriptor : SettingDescriptors()) {
+    const auto descriptors = SettingDescriptors();
+    m_read.assign(descriptors.size(), Value());
+    m_marked.assign(descriptors.size(), false);
+    m_stored.assign(descriptors.size(), EStoredPassword::NONE);
+    m_readKeys.assign(descriptors.size(), std::string());
+    m_strKeyringProblem.clear();
+    m_bStoreUndecided = false;
+    // The passwords' texts in the file; deciphered (or fetched) once "Password Store" is known.
+    std::vector<std::string> storedPasswords(descriptors.size());
+    for (const auto& descriptor : descriptors) {
         const std::string section = SectionPath(descriptor.pszGroup);
         std::visit(
             [&](auto pMember) {
@@ -45,56 +78,256 @@ void CSettings::ReadProfile() {
                 if constexpr (std::is_same_v<T, std::string>) {
                     std::string stored = m_store.GetProfileString(section, descriptor.pszName,
                                                                   descriptor.pszDefault);
-                    value = descriptor.kind == ESettingKind::PASSWORD ? DecodePassword(stored)
-                                                                      : std::move(stored);
+                    if (descriptor.kind == ESettingKind::PASSWORD) {
+                        storedPasswords[IndexOf(descriptor)] = std::move(stored);
+                    } else {
+                        value = std::move(stored);
+                    }
                 } else {
                     // Integers are stored as their 32-bit pattern; the default always fits.
                     const auto nDefault = static_cast<std::int32_t>(descriptor.nDefault);
                     const std::int32_t nStored =
                         m_store.GetProfileInt(section, descriptor.pszName, nDefault);
+                    const bool bInRange = nStored >= descriptor.nMin && nStored <= descriptor.nMax;
                     if constexpr (std::is_same_v<T, bool>) {
                         value = nStored != 0;
-                    } else if constexpr (std::is_same_v<T, std::uint32_t>) {
-                        value = static_cast<std::uint32_t>(nStored);
                     } else {
-                        const bool bInRange =
-                            nStored >= descriptor.nMin && nStored <= descriptor.nMax;
-                        value = bInRange ? nStored : nDefault;
+                        value = static_cast<T>(bInRange ? nStored : nDefault);
                     }
                 }
             },
             descriptor.member);
     }
+    const bool bChosen =
+        m_strPasswordStore == PASSWORD_STORE_KEYRING || m_strPasswordStore == PASSWORD_STORE_FILE;
+    if (!bChosen) {
+        // A profile with an enciphered password keeps it where it is.
+        const bool bEnciphered = std::any_of(storedPasswords.begin(), storedPasswords.end(),
+                                             [](const std::string& text) { return !text.empty(); });
+        const bool bKeyring = !bEnciphered && m_pKeyring != nullptr && m_pKeyring->Answers();
+        m_strPasswordStore = bKeyring ? PASSWORD_STORE_KEYRING : PASSWORD_STORE_FILE;
+    }
+    m_strReadStore = m_strPasswordStore;
+    for (const auto& descriptor : descriptors) {
+        const std::size_t index = IndexOf(descriptor);
+        if (descriptor.kind == ESettingKind::PASSWORD) {
+            ReadPassword(descriptor, storedPasswords[index]);
+        } else if (descriptor.kind == ESettingKind::PASSWORD_STORE && !bChosen) {
+            // Not in the store yet: the first password stored keeps what was decided here.
+            m_read[index] = CurrentValue(descriptor);
+            m_marked[index] = false;
+            m_bStoreUndecided = true;
+        } else {
+            m_read[index] = CurrentValue(descriptor);
+        }
+    }
 }
 
-void CSettings::WriteProfile() {
-    auto write = [this](const SSettingDescriptor& descriptor) {
-        const std::string section = SectionPath(descriptor.pszGroup);
-        std::visit(
-            [&](auto pMember) {
-                const auto& value = this->*pMember;
-                using T = std::decay_t<decltype(value)>;
-                if constexpr (std::is_same_v<T, std::string>) {
-                    if (descriptor.kind != ESettingKind::PASSWORD) {
-                        m_store.WriteProfileString(section, descriptor.pszName, value);
-                        return;
-                    }
-                    // Only the POP3 password obeys "Save Password"; the dial-up one is always
-                    // kept.
-                    const bool bKeep = !descriptor.bWriteLast || m_bSavePassword;
-                    m_store.WriteProfileString(section, descriptor.pszName,
-                                               EncodePassword(bKeep ? value : std::string()));
-                } else if constexpr (std::is_same_v<T, bool>) {
-                    m_store.WriteProfileInt(section, descriptor.pszName, value ? 1 : 0);
-                } else {
-                    m_store.WriteProfileInt(section, descriptor.pszName,
-                                            static_cast<std::int32_t>(value));
+void CSettings::ReadPassword(const SSettingDescriptor& descriptor, const std::string& stored) {
+    const std::size_t index = IndexOf(descriptor);
+    std::string& value = this->*std::get<std::string CSettings::*>(descriptor.member);
+    std::optional<std::string> clear = std::string();
+    if (InKeyring()) {
+        m_readKeys[index] = PasswordItemKey(descriptor);
+        const SSecretResult result =
+            m_pKeyring != nullptr
+                ? m_pKeyring->Read(m_readKeys[index])
+                : SSecretResult{SSecretResult::FAILED, "", "this program has no keyring access"};
+        if (result.status == SSecretResult::OK) {
+            clear = result.strSecret;
+        } else if (result.status == SSecretResult::FAILED) {
+            clear = std::nullopt;
+            m_strKeyringProblem = result.strError;
+        }
+    } else if (!stored.empty()) {
+        const CPasswordCipher* pCipher = m_pKey->Existing();
+        clear = pCipher != nullptr ? pCipher->TryDecode(stored) : std::nullopt;
+    }
+    m_stored[index] = !clear           ? EStoredPassword::UNREADABLE
+                      : clear->empty() ? EStoredPassword::NONE
+                                       : EStoredPassword::READABLE;
+    value = clear.value_or(std::string());
+    // What the store holds, to tell later whether the stored form changed.
+    m_read[index] = value;
+}
+
+std::string CSettings::PasswordItemKey(const SSettingDescriptor& descriptor) const {
+    std::string key;
+    if (descriptor.bWriteLast) {
+        const int port =
+            m_nPort != 0 ? m_nPort : (m_nSecurity == SECURITY_TLS ? TLS_PORT : PLAIN_PORT);
+        key = m_strUserName + "@" + m_strServerName + ":" + std::to_string(port);
+    } else {
+        key = m_strServiceName.empty() ? std::string("dial-up") : m_strServiceName;
+    }
+    if (m_strTopSection != TopSectionOf(0)) {
+        key += " (profile " + m_strTopSection.substr(m_strTopSection.find('_') + 1) + ")";
+    }
+    return key;
+}
+
+std::string CSettings::UnreadableText(const SSettingDescriptor& /*descriptor*/) const {
+    // Both passwords live in the same place, so they fail for the same reason.
+    if (m_strReadStore == PASSWORD_STORE_KEYRING) {
+        return "unknown: the desktop keyring did not answer: " + m_strKeyringProblem;
+    }
+    return "stored, but unreadable with this key file (" + KeyLocation() + ")";
+}
+
+CSettings::Value CSettings::CurrentValue(const SSettingDescriptor& descriptor) const {
+    return std::visit(
+        [&](auto pMember) -> Value {
+            const auto& value = this->*pMember;
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                // Only the POP3 password obeys "Save Password"; the dial-up one is always kept.
+                const bool bDropped = descriptor.kind == ESettingKind::PASSWORD &&
+                                      descriptor.bWriteLast && !m_bSavePassword;
+                return bDropped ? std::string() : value;
+            } else {
+                return value;
+            }
+        },
+        descriptor.member);
+}
+
+bool CSettings::Store(const SSettingDescriptor& descriptor, const Value& value) {
+    const std::string section = SectionPath(descriptor.pszGroup);
+    if (const auto* pnValue = std::get_if<int>(&value)) {
+        return m_store.WriteProfileInt(section, descriptor.pszName, *pnValue);
+    }
+    if (const auto* pdwValue = std::get_if<std::uint32_t>(&value)) {
+        return m_store.WriteProfileInt(section, descriptor.pszName,
+                                       static_cast<std::int32_t>(*pdwValue));
+    }
+    if (const auto* pbValue = std::get_if<bool>(&value)) {
+        return m_store.WriteProfileInt(section, descriptor.pszName, *pbValue ? 1 : 0);
+    }
+    const std::string& text = std::get<std::string>(value);
+    if (descriptor.kind != ESettingKind::PASSWORD) {
+        return m_store.WriteProfileString(section, descriptor.pszName, text);
+    }
+    // The empty password needs no key: without one its stored form is the empty text, so
+    // clearing a password never makes a key file.
+    const CPasswordCipher* pCipher = text.empty() ? m_pKey->Existing() : m_pKey->ForStoring();
+    if (pCipher == nullptr && !text.empty()) {
+        m_strWriteProblem = "the password cannot be stored: the key file " + KeyLocation() +
+                            " holds no key and is not replaced; remove it to have a new one made";
+        return false;
+    }
+    const std::string stored = pCipher != nullptr ? pCipher->Encode(text) : std::string();
+    if (pCipher != nullptr && stored.empty()) {
+        m_strWriteProblem = "the password cannot be enciphered";
+        return false;
+    }
+    return m_store.WriteProfileString(section, descriptor.pszName, stored);
+}
+
+bool CSettings::WritePassword(const SSettingDescriptor& descriptor, bool& bMoveFailed,
+                              std::vector<std::string>& keyringRemovals,
+                              std::vector<const SSettingDescriptor*>& fileClears) {
+    const std::size_t index = IndexOf(descriptor);
+    const std::string value = std::get<std::string>(CurrentValue(descriptor));
+    const bool bChanged = m_marked[index] || value != std::get<std::string>(m_read[index]);
+    const bool bMoved = m_strPasswordStore != m_strReadStore;
+    const std::string key = InKeyring() ? PasswordItemKey(descriptor) : std::string();
+    const bool bKeyMoved = InKeyring() && !bMoved && key != m_readKeys[index];
+    if (!bChanged && !bMoved && !bKeyMoved) {
+        return true;
+    }
+    if (!bChanged && m_stored[index] == EStoredPassword::NONE && value.empty()) {
+        // Nothing to move or rename.
+        m_readKeys[index] = key;
+        return true;
+    }
+    if (!bChanged && m_stored[index] == EStoredPassword::UNREADABLE) {
+        if (!bMoved) {
+            // A renamed item that cannot be read stays where it is.
+            return true;
+        }
+        m_strWriteProblem =
+            "the password cannot be moved, since it cannot be read: " + UnreadableText(descriptor);
+        bMoveFailed = true;
+        return false;
+    }
+    if (!InKeyring()) {
+        if (!Store(descriptor, value)) {
+            bMoveFailed = bMoved;
+            return false;
+        }
+        if (bMoved && m_stored[index] != EStoredPassword::NONE) {
+            keyringRemovals.push_back(m_readKeys[index]);
+        }
+        return true;
+    }
+    SSecretResult result{SSecretResult::FAILED, "", "this program has no keyring access"};
+    if (m_pKeyring != nullptr) {
+        result = value.empty() ? m_pKeyring->Remove(key) : m_pKeyring->Write(key, value);
+    }
+    if (result.status == SSecretResult::OK && !value.empty()) {
+        // Read back: only a password that can be had again counts as stored.
+        const SSecretResult back = m_pKeyring->Read(key);
+        if (back.status != SSecretResult::OK || back.strSecret != value) {
+            result = back.status == SSecretResult::FAILED
+                         ? back
+                         : SSecretResult{SSecretResult::FAILED, "", "it did not keep the password"};
+        }
+    }
+    if (result.status != SSecretResult::OK) {
+        m_strWriteProblem = "the desktop keyring did not answer: " + result.strError +
+                            "; the password was not stored";
+        bMoveFailed = bMoved;
+        return false;
+    }
+    if (bMoved && m_stored[index] != EStoredPassword::NONE) {
+        // In the keyring now: the enciphered copy goes once every password has moved.
+        fileClears.push_back(&descriptor);
+    }
+    if (bKeyMoved && !m_readKeys[index].empty()) {
+        m_pKeyring->Remove(m_readKeys[index]);
+    }
+    m_readKeys[index] = key;
+    return true;
+}
+
+bool CSettings::WriteProfile() {
+    m_strWriteProblem.clear();
+    std::vector<std::pair<std::size_t, Value>> written;
+    // What leaves the old place of the passwords, once all of them are in the new one.
+    std::vector<std::string> keyringRemovals;
+    std::vector<const SSettingDescriptor*> fileClears;
+    bool bStored = true;
+    bool bMoveFailed = false;
+    bool bPasswordWritten = false;
+    auto write = [&](const SSettingDescriptor& descriptor) {
+        const std::size_t index = IndexOf(descriptor);
+        Value value = CurrentValue(descriptor);
+        if (descriptor.kind == ESettingKind::PASSWORD) {
+            const bool bChanged = m_marked[index] || value != m_read[index];
+            if (WritePassword(descriptor, bMoveFailed, keyringRemovals, fileClears)) {
+                if (bChanged) {
+                    bPasswordWritten = true;
+                    written.emplace_back(index, std::move(value));
                 }
-            },
-            descriptor.member);
+            } else {
+                bStored = false;
+            }
+            return;
+        }
+        if (!m_marked[index] && value == m_read[index]) {
+            return;
+        }
+        if (Store(descriptor, value)) {
+            written.emplace_back(index, std::move(value));
+        } else {
+            bStored = false;
+        }
+    };
+    auto isStore = [](const SSettingDescriptor& descriptor) {
+        return descriptor.kind == ESettingKind::PASSWORD_STORE;
     };
     for (const auto& descriptor : SettingDescriptors()) {
-        if (!descriptor.bWriteLast) {
+        if (!descriptor.bWriteLast && !isStore(descriptor)) {
             write(descriptor);
         }
     }
@@ -103,15 +336,82 @@ void CSettings::WriteProfile() {
             write(descriptor);
         }
     }
-    m_store.Flush();
+    if (bMoveFailed) {
+        // The passwords stay where they are, so the record says so again; copies already made
+        // in the new place are left there, the old place keeps everything.
+        m_strPasswordStore = m_strReadStore;
+        keyringRemovals.clear();
+        fileClears.clear();
+    }
+    for (const SSettingDescriptor* pDescriptor : fileClears) {
+        m_store.WriteProfileString(SectionPath(pDescriptor->pszGroup), pDescriptor->pszName, "");
+    }
+    for (const auto& descriptor : SettingDescriptors()) {
+        if (isStore(descriptor)) {
+            if (m_bStoreUndecided && bPasswordWritten) {
+                MarkChanged(descriptor);
+            }
+            write(descriptor);
+        }
+    }
+    if (!m_store.Flush()) {
+        // Everything written stays waiting in the store, and counts as changed here.
+        m_strWriteProblem = "the settings cannot be written to " + m_store.Location();
+        return false;
+    }
+    for (auto& [index, value] : written) {
+        if (SettingDescriptors()[index].kind == ESettingKind::PASSWORD_STORE) {
+            m_bStoreUndecided = false;
+        }
+        if (SettingDescriptors()[index].kind == ESettingKind::PASSWORD) {
+            m_stored[index] = std::get<std::string>(value).empty() ? EStoredPassword::NONE
+                                                                   : EStoredPassword::READABLE;
+        }
+        m_read[index] = std::move(value);
+        m_marked[index] = false;
+    }
+    if (m_strReadStore != m_strPasswordStore) {
+        m_strReadStore = m_strPasswordStore;
+        // Moved: a password left behind unread stays unread in its old place only.
+        for (const auto& descriptor : SettingDescriptors()) {
+            if (descriptor.kind == ESettingKind::PASSWORD) {
+                const std::size_t index = IndexOf(descriptor);
+                m_read[index] = CurrentValue(descriptor);
+                m_readKeys[index] = InKeyring() ? PasswordItemKey(descriptor) : std::string();
+            }
+        }
+    }
+    // Only now that the file holds the passwords may the keyring let them go.
+    for (const std::string& key : keyringRemovals) {
+        if (m_pKeyring != nullptr && m_pKeyring->Remove(key).status != SSecretResult::OK) {
+            m_strWriteProblem =
+                "the password is in the settings file now, but the desktop "
+                "keyring still holds a copy under \"" +
+                key + "\"";
+        }
+    }
+    if (!bStored && m_strWriteProblem.empty()) {
+        m_strWriteProblem = "a value cannot be stored in " + m_store.Location();
+    }
+    return bStored;
+}
+
+void CSettings::MarkChanged(const SSettingDescriptor& descriptor) {
+    m_marked[IndexOf(descriptor)] = true;
+}
+
+EStoredPassword CSettings::StoredPassword(const SSettingDescriptor& descriptor) const {
+    return m_stored[IndexOf(descriptor)];
 }
 
 std::string CSettings::EncodePassword(const std::string& clear) const {
-    return m_cipher.Encode(clear);
+    const CPasswordCipher* pCipher = m_pKey->Existing();
+    return pCipher != nullptr ? pCipher->Encode(clear) : std::string();
 }
 
 std::string CSettings::DecodePassword(const std::string& stored) const {
-    return m_cipher.Decode(stored);
+    const CPasswordCipher* pCipher = m_pKey->Existing();
+    return pCipher != nullptr ? pCipher->Decode(stored) : std::string();
 }
 
 CSettings& GetSettings() {

@@ -64,9 +64,21 @@ std::string Meaning(const CSettings& settings, const SSettingDescriptor& descrip
     return "";
 }
 
-const char* PasswordState(const CSettings& settings, const SSettingDescriptor& descriptor) {
+std::string PasswordState(const CSettings& settings, const SSettingDescriptor& descriptor) {
+    if (settings.StoredPassword(descriptor) == EStoredPassword::UNREADABLE) {
+        return settings.UnreadableText(descriptor);
+    }
     const auto member = std::get<std::string CSettings::*>(descriptor.member);
     return (settings.*member).empty() ? "not set" : "set";
+}
+
+// Writes the profile; says why on `err` when that failed.
+bool WriteOrExplain(CSettings& settings, std::ostream& err) {
+    if (settings.WriteProfile()) {
+        return true;
+    }
+    err << "larkbell: " << settings.WriteProblem() << "; nothing changed\n";
+    return false;
 }
 
 std::string ShownValue(const CSettings& settings, const SSettingDescriptor& descriptor) {
@@ -88,14 +100,7 @@ const SSettingDescriptor* FindOrExplain(const std::string& group, const std::str
 }
 
 const char* ExpectedForm(ESettingKind kind) {
-    switch (kind) {
-        case ESettingKind::FLAG:
-            return "0 or 1";
-        case ESettingKind::UNSIGNED:
-            return "a whole number from 0 to 4294967295";
-        default:
-            return "a whole number";
-    }
+    return kind == ESettingKind::FLAG ? "0 or 1" : "a whole number";
 }
 
 void ExplainSetFailure(ESetResult result, const SSettingDescriptor& descriptor,
@@ -112,13 +117,22 @@ void ExplainSetFailure(ESetResult result, const SSettingDescriptor& descriptor,
         case ESetResult::NOT_A_NUMBER:
         case ESetResult::OUT_OF_RANGE:
             err << "\"" << descriptor.pszName << "\" takes " << ExpectedForm(descriptor.kind);
-            if (descriptor.kind == ESettingKind::INT) {
+            if (descriptor.kind != ESettingKind::FLAG) {
                 err << " from " << descriptor.nMin << " to " << descriptor.nMax;
             }
             if (Is(descriptor, SECTION_POP, "Security")) {
                 err << " (0 none, 1 STLS, 2 TLS) or one of the words none, starttls, stls, tls";
             }
             err << ", not \"" << value << "\"";
+            break;
+        case ESetResult::NOT_A_CHOICE:
+            err << "\"" << descriptor.pszName << "\" takes \"keyring\" or \"file\", not \"" << value
+                << "\"";
+            break;
+        case ESetResult::NOT_UTF8:
+            err << "\"" << descriptor.pszName
+                << "\" takes UTF-8 text; the value given is not valid UTF-8 (is the terminal's "
+                   "character set UTF-8?)";
             break;
         case ESetResult::OK:
             break;
@@ -175,7 +189,9 @@ int RunConfigSet(CSettings& settings, const std::string& group, const std::strin
         ExplainSetFailure(result, *descriptor, value, err);
         return EXIT_USAGE;
     }
-    settings.WriteProfile();
+    if (!WriteOrExplain(settings, err)) {
+        return EXIT_FAILED;
+    }
     out << "[" << descriptor->pszGroup << "] " << descriptor->pszName << " = "
         << ShownValue(settings, *descriptor) << Meaning(settings, *descriptor) << "\n";
     return EXIT_DONE;
@@ -216,7 +232,12 @@ int RunSetPassword(CSettings& settings, std::istream& in, bool interactive, std:
         return EXIT_FAILED;
     }
     settings.m_strPassword = *password;
-    settings.WriteProfile();
+    // Stored even when it equals what seemed to be there: an unreadable stored password reads
+    // as empty, and setting the empty one must replace it.
+    settings.MarkChanged(*FindSetting(SECTION_POP, "Password"));
+    if (!WriteOrExplain(settings, err)) {
+        return EXIT_FAILED;
+    }
     out << (password->empty() ? "The POP3 password is now empty.\n"
                               : "The POP3 password is stored.\n");
     return EXIT_DONE;

@@ -11,14 +11,15 @@ inline constexpr int EXIT_DONE = 0;
 inline constexpr int EXIT_FAILED = 1;
 inline constexpr int EXIT_USAGE = 2;
 
-// Prints one value. Passwords are never printed: "set" or "not set" stands for them.
+// Prints one value. Passwords are never printed: "set", "not set" or "stored, but unreadable
+// with this key file (FILE)" stands for them.
 int RunConfigGet(const CSettings& settings, const std::string& group, const std::string& name,
                  std::ostream& out, std::ostream& err);
 
-// Changes one value, checked for its kind, and writes the profile. Both "Password" values
-// are refused: a secret on a command line can be read by every user of the machine; so is a
-// server or user name holding a line break or NUL. "Security" also takes the words none,
-// starttls (or stls) and tls.
+// Changes one value, checked for its kind, and writes the profile (exit 1 when that failed).
+// Both "Password" values are refused: a secret on a command line can be read by every user of
+// the machine; so is a server or user name holding a line break or NUL. "Security" also takes
+// the words none, starttls (or stls) and tls.
 int RunConfigSet(CSettings& settings, const std::string& group, const std::string& name,
                  const std::string& value, std::ostream& out, std::ostream& err);
 

@@ -54,4 +54,12 @@ public:
     // or was stopped. For front ends that act on the outcome (the terminal's one-shot
     // commands); the desktop ignores it.
     virtual void OnOperationEnded(EFrameOperation /*operation*/, bool /*bSucceeded*/) {}
+
+    // Whether the user sees the window now (shown, not minimised, not in the tray). An error
+    // found while it is out of view goes to a desktop notification instead of a box.
+    virtual bool IsInView() const { return true; }
+
+    // Whether "Check Mail" without a server or user name opens the options sheet instead of
+    // failing (a front end with a sheet to guide a first run).
+    virtual bool GuidesSetup() const { return false; }
 };

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 
+#include "mail/header_fields.h"
 #include "mail/pop_session.h"
 #include "mailbox/email_doc.h"
 #include "mailbox/new_mail_detection.h"
@@ -14,9 +15,8 @@
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "settings/key_phrase.h"
-#include "settings/password_cipher.h"
+#include "settings/profile_opener.h"
 #include "settings/protocol_text.h"
-#include "settings/qsettings_profile_store.h"
 #include "settings/settings.h"
 #include "shell/config_command.h"
 #include "shell/main_frame.h"
@@ -68,6 +68,8 @@ std::string ListingJson(const CMailArray& mails, bool bNewMail) {
         json += ",\"from\":" + JsonString(entry.m_strFrom);
         json += ",\"subject\":" + JsonString(entry.m_strSubject);
         json += ",\"date\":" + JsonString(entry.m_strDate);
+        const std::optional<SMailDate> moment = ParseMailDate(entry.m_strDate);
+        json += ",\"date_iso\":" + (moment ? JsonString(FormatRfc3339(*moment)) : "null");
         json += ",\"size\":" + std::to_string(entry.m_dwSize) + "}";
     }
     return json + "]}\n";
@@ -99,23 +101,26 @@ CHeadlessApp::~CHeadlessApp() {
     // The worker goes before the session it uses, which the frame owns.
     m_pDoc.reset();
     m_pFrame.reset();
-    m_pRegistration.reset();
-    m_pSettings.reset();
+    m_pProfile.reset();
     m_loop.DestroyWindow(m_hControl);
 }
 
 bool CHeadlessApp::OpenSettings() {
-    const std::optional<std::string> keyPhrase = LoadOrCreateKeyPhrase(m_env.strKeyFile);
-    if (!keyPhrase) {
-        m_output.Err("larkbell: the key file " + m_env.strKeyFile +
-                     " cannot be read or made; it must hold one line of text\n");
+    SOpenedProfile opened = OpenProfile(m_env.strSettingsFile, m_env.strKeyFile,
+                                        static_cast<std::uint32_t>(m_line.nProfile));
+    for (const std::string& warning : opened.warnings) {
+        m_output.Err("larkbell: " + warning + "\n");
+    }
+    if (!opened.pProfile) {
+        m_output.Err("larkbell: " + opened.strError + "\n");
         return false;
     }
-    m_pStore = std::make_unique<CQSettingsProfileStore>(m_env.strSettingsFile);
-    m_pCipher = std::make_unique<CPasswordCipher>(*keyPhrase);
-    m_pSettings = std::make_unique<CSettings>(*m_pStore, *m_pCipher,
-                                              static_cast<std::uint32_t>(m_line.nProfile));
-    m_pRegistration = std::make_unique<CSettingsRegistration>(*m_pSettings);
+    m_pProfile = std::move(opened.pProfile);
+    // The check then fails for want of a password; this says why there is none.
+    const std::string note = UnreadablePasswordNote(m_pProfile->Settings());
+    if (!note.empty()) {
+        m_output.Err("larkbell: " + note + "\n");
+    }
     return true;
 }
 
@@ -123,7 +128,7 @@ int CHeadlessApp::Run() {
     if (!OpenSettings()) {
         return EXIT_FAILED;
     }
-    CSettings& settings = *m_pSettings;
+    CSettings& settings = m_pProfile->Settings();
     if (!ExplainMissingServer(settings)) {
         return EXIT_USAGE;
     }
@@ -290,7 +295,7 @@ void CHeadlessApp::Finish(int exitStatus) {
 
 void CHeadlessApp::RestoreAutoNotify() {
     if (m_line.command == ECommand::Watch) {
-        m_pSettings->m_bAutoNotify = m_bSavedAutoNotify;
+        m_pProfile->Settings().m_bAutoNotify = m_bSavedAutoNotify;
     }
 }
 

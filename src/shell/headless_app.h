@@ -23,10 +23,7 @@
 
 class CEmailDoc;
 class CMainFrame;
-class CPasswordCipher;
-class CQSettingsProfileStore;
-class CSettings;
-class CSettingsRegistration;
+class CProfile;
 class IProgramStarter;
 
 // Where the window-less program reads and writes.
@@ -88,10 +85,7 @@ private:
     HWND m_hControl = HWND_NONE;
     CHeadlessFrameWindow m_window;
 
-    std::unique_ptr<CQSettingsProfileStore> m_pStore;
-    std::unique_ptr<CPasswordCipher> m_pCipher;
-    std::unique_ptr<CSettings> m_pSettings;
-    std::unique_ptr<CSettingsRegistration> m_pRegistration;
+    std::unique_ptr<CProfile> m_pProfile;
     std::unique_ptr<CMainFrame> m_pFrame;
     std::unique_ptr<CEmailDoc> m_pDoc;
 
@@ -111,7 +105,8 @@ std::size_t FirstNewRow(const CMailArray& previous, const CMailArray& current);
 std::string ListingRow(std::size_t index, const CMailEntry& entry);
 
 // The listing as one JSON object: {"count":N,"new_mail":B,"messages":[{"index":1,"from":...,
-// "subject":...,"date":...,"size":...},...]} and a line feed.
+// "subject":...,"date":...,"date_iso":...,"size":...},...]} and a line feed; "date_iso" is
+// the date in RFC 3339, or null when it cannot be read.
 std::string ListingJson(const CMailArray& mails, bool bNewMail);
 
 // A window-less command on the user's settings with the standard streams; SIGINT and SIGTERM

@@ -1,5 +1,8 @@
 #include "shell/main_frame.h"
 
+#include <algorithm>
+#include <ctime>
+
 #include "mail/host_lookup.h"
 #include "mail/pop_session.h"
 #include "mailbox/email_doc.h"
@@ -37,6 +40,26 @@ int AsInt(WPARAM value) {
     return static_cast<int>(static_cast<LPARAM>(value));
 }
 
+// "14:05" in local time.
+std::string ClockText(std::int64_t when) {
+    const auto seconds = static_cast<std::time_t>(when);
+    std::tm local{};
+    if (localtime_r(&seconds, &local) == nullptr) {
+        return std::string();
+    }
+    char text[16] = {};
+    return std::strftime(text, sizeof text, "%H:%M", &local) == 0 ? std::string() : text;
+}
+
+// "%s" of a format text filled with `value`.
+std::string FormatText(const std::string& format, const std::string& value) {
+    std::string text = format;
+    if (const std::size_t at = text.find("%s"); at != std::string::npos) {
+        text.replace(at, 2, value);
+    }
+    return text;
+}
+
 }  // namespace
 
 UINT AutoCheckPeriod(std::uint32_t seconds) {
@@ -47,6 +70,17 @@ UINT AutoCheckPeriod(std::uint32_t seconds) {
         return 1000;
     }
     return seconds * 100;
+}
+
+std::uint64_t BackedOffInterval(std::uint64_t intervalMs, int failures) {
+    if (failures <= 0) {
+        return intervalMs;
+    }
+    std::uint64_t wait = std::max<std::uint64_t>(intervalMs, 1000u);
+    for (int i = 0; i < failures && wait < BACKOFF_LIMIT_MS; ++i) {
+        wait *= 2;
+    }
+    return std::max<std::uint64_t>(intervalMs, std::min<std::uint64_t>(wait, BACKOFF_LIMIT_MS));
 }
 
 std::string WindowCaption(const std::string& documentTitle) {
@@ -159,6 +193,9 @@ void CMainFrame::OnTimer(UINT_PTR id) {
         case TIMER_DIAL_SETTLE:
             OnDialSettleTimer();
             break;
+        case TIMER_WAKE:
+            OnWakeTimer();
+            break;
         default:
             break;
     }
@@ -191,7 +228,8 @@ void CMainFrame::OnAutoCheckTimer() {
         return;
     }
     // 64 bits, so that a very long interval cannot wrap into a short one.
-    std::uint64_t limit = std::uint64_t{settings.m_dwUpdateInterval} * 1000u;
+    std::uint64_t limit =
+        BackedOffInterval(std::uint64_t{settings.m_dwUpdateInterval} * 1000u, m_nFailedAutoChecks);
     if (settings.m_bMonitor && !m_dialUp.IsConnected()) {
         limit = std::uint64_t{settings.m_dwDialUpInterval} * 60000u;
     }
@@ -231,17 +269,55 @@ void CMainFrame::OnDialSettleTimer() {
     ResolveHost();
 }
 
+void CMainFrame::OnNetworkReturned() {
+    if (!GetSettings().m_bAutoNotify || !IsIdle()) {
+        return;
+    }
+    if (m_bChecked && m_windows.Clock().GetTickCount() - m_dwLastCheckEnd < WAKE_RECENT_MS) {
+        return;
+    }
+    m_bWakePending = true;
+    m_windows.SetTimer(m_hWnd, TIMER_WAKE, WAKE_SETTLE_MS);
+}
+
+void CMainFrame::OnWakeTimer() {
+    m_windows.KillTimer(m_hWnd, TIMER_WAKE);
+    if (!m_bWakePending) {
+        return;
+    }
+    m_bWakePending = false;
+    if (GetSettings().m_bAutoNotify && IsIdle()) {
+        m_dwCheckStart = 0;
+        StartCheck();
+    }
+}
+
 // ---- The chain of a check ----
 
-void CMainFrame::StartCheck() {
+void CMainFrame::OnCheckCommand() {
+    const CSettings& settings = GetSettings();
+    if (IsIdle() && m_window.GuidesSetup() &&
+        (settings.m_strServerName.empty() || settings.m_strUserName.empty())) {
+        // Nothing to check yet: the sheet where the mailbox is set up helps more than an error.
+        OnOptions();
+        return;
+    }
+    StartCheck(true);
+}
+
+void CMainFrame::StartCheck(bool bManual) {
     if (!IsIdle()) {
         return;
     }
     const CSettings& settings = GetSettings();
     m_windows.KillTimer(m_hWnd, TIMER_AUTOCHECK);
+    m_windows.KillTimer(m_hWnd, TIMER_WAKE);
+    m_bWakePending = false;
     SetTransferMenus(true);
     m_nState = STATE_DIALLING;
     m_eOperation = EFrameOperation::Check;
+    m_bManualOperation = bManual;
+    m_bOperationFailed = false;
     RefreshToolBar();
     ShowStatus(IDS_UPDATING, SHOW_TITLE_STATUS);
 
@@ -360,10 +436,17 @@ void CMainFrame::OnCheckDone(WPARAM wParam) {
         // -1: the session has shown its error, which stays.
         bSucceeded = AsInt(wParam) != -1;
         if (bSucceeded) {
+            m_strLastError.clear();
+            m_bHasSucceeded = true;
+            m_nLastSuccessTime = static_cast<std::int64_t>(std::time(nullptr));
             ShowCount(count);
+        } else if (m_bOperationFailed) {
+            // The steps after the error (the goodbye to the server) must not hide it.
+            m_window.SetStatusText(ErrorDisplay());
         }
     }
-    m_pDoc->SetSelection(0);
+    // The user keeps their place: the message selected before stays selected.
+    m_pDoc->SelectAfterCheck();
     m_pDoc->UpdateAllViews(0, nullptr);
     EndOperation();
     RefreshToolBar();
@@ -444,6 +527,15 @@ void CMainFrame::EndOperation() {
 }
 
 void CMainFrame::ReportOperationEnd(bool bSucceeded) {
+    if (m_eOperation == EFrameOperation::Check) {
+        m_bChecked = true;
+        m_dwLastCheckEnd = m_windows.Clock().GetTickCount();
+        if (bSucceeded) {
+            m_nFailedAutoChecks = 0;
+        } else if (!m_bManualOperation && m_bOperationFailed) {
+            m_nFailedAutoChecks = std::min(m_nFailedAutoChecks + 1, 32);
+        }
+    }
     m_window.OnOperationEnded(m_eOperation, bSucceeded);
 }
 
@@ -483,8 +575,6 @@ bool CMainFrame::IsCommandEnabled(UINT id) const {
         case ID_MAIL_VIEW_SELECTED:
         case ID_MAIL_DELETE_SELECTED:
             return IsIdle() && HasSelection();
-        case ID_VIEW_LIST_FONT:
-            return false;
         default:
             return true;
     }
@@ -503,7 +593,7 @@ bool CMainFrame::OnCommand(UINT id) {
             SetNotify(!GetSettings().m_bAutoNotify);
             return true;
         case ID_MAIL_CHECK:
-            StartCheck();
+            OnCheckCommand();
             return true;
         case ID_MAIL_STOP:
             Stop();
@@ -550,6 +640,8 @@ void CMainFrame::OnOptions() {
     if (settings.m_strServerName != serverName) {
         m_bHostResolved = 0;
     }
+    // The settings may have mended what failed: the next check comes at the interval again.
+    m_nFailedAutoChecks = 0;
     SetNotify(settings.m_bAutoNotify);
 }
 
@@ -562,6 +654,8 @@ void CMainFrame::OnMailCommand(EFrameOperation operation) {
     SetTransferMenus(true);
     m_nState = STATE_TRANSFER;
     m_eOperation = operation;
+    m_bManualOperation = true;
+    m_bOperationFailed = false;
     if (settings.m_bAlwaysAskPassword) {
         AskPassword(m_ui, settings);
     }
@@ -626,6 +720,17 @@ void CMainFrame::OnDestroy() {
 // ---- What the user sees ----
 
 void CMainFrame::ShowStatus(UINT id, int mode) {
+    if (mode == SHOW_ERROR && (id == IDS_TRANSFER_CANCELLED || id == IDS_UPDATE_CANCELLED)) {
+        // A stop is no failure of the mailbox: it is shown, and not kept.
+        m_window.SetStatusText(LoadString(id));
+        if (GetSettings().m_bMessageBoxOnErrors) {
+            m_ui.MessageBox(LoadString(id), MB_OK, 0);
+        }
+        SetStateIcon(IDI_ERROR_STATE);
+        ShowStatus(m_strLastError.empty() ? LoadString(IDS_MAIL_NOT_CHECKED) : ErrorDisplay(),
+                   SHOW_TITLE);
+        return;
+    }
     ShowStatus(LoadString(id), mode);
 }
 
@@ -636,12 +741,7 @@ void CMainFrame::ShowStatus(const std::string& text, int mode) {
             m_window.SetStatusText(text);
             break;
         case SHOW_ERROR:
-            m_window.SetStatusText(text);
-            if (GetSettings().m_bMessageBoxOnErrors) {
-                m_ui.MessageBox(text, MB_OK, 0);
-            }
-            SetStateIcon(IDI_ERROR_STATE);
-            ShowStatus(IDS_MAIL_NOT_CHECKED, SHOW_TITLE);
+            ShowError(text);
             break;
         case SHOW_STATUS:
             m_window.SetStatusText(text);
@@ -654,9 +754,43 @@ void CMainFrame::ShowStatus(const std::string& text, int mode) {
     }
 }
 
+void CMainFrame::ShowError(const std::string& text) {
+    // The user asked for this one, or it is news: tell it. The same failure of an automatic
+    // check again only stays on display.
+    const bool bNews = m_bManualOperation || text != m_strLastError;
+    m_bOperationFailed = true;
+    m_strLastError = text;
+    const std::string shown = ErrorDisplay();
+    m_window.SetStatusText(shown);
+    if (bNews && GetSettings().m_bMessageBoxOnErrors) {
+        TellError(text);
+    }
+    SetStateIcon(IDI_ERROR_STATE);
+    ShowStatus(shown, SHOW_TITLE);
+}
+
+void CMainFrame::TellError(const std::string& text) {
+    // Out of view, a modal box would wait unseen; a notification tells it and goes.
+    if (!m_window.IsInView() && m_ui.ShowDesktopNotification(LoadString(IDS_APP_NAME), text)) {
+        return;
+    }
+    m_ui.MessageBox(text, MB_OK, 0);
+}
+
+std::string CMainFrame::ErrorDisplay() const {
+    if (!m_bHasSucceeded) {
+        return m_strLastError;
+    }
+    return m_strLastError + FormatText(LoadString(IDS_LAST_SUCCESS), ClockText(m_nLastSuccessTime));
+}
+
 void CMainFrame::ShowCount(int count) {
-    const std::string text =
-        count == 0 ? LoadString(IDS_NO_MESSAGES) : FormatCount(LoadString(IDS_N_MESSAGES), count);
+    std::string text = FormatCount(LoadString(IDS_N_MESSAGES), count);
+    if (count == 0) {
+        text = LoadString(IDS_NO_MESSAGES);
+    } else if (count == 1) {
+        text = LoadString(IDS_ONE_MESSAGE);
+    }
     ShowStatus(text, SHOW_TITLE_STATUS);
     SetStateIcon(CountIcon(count));
 }

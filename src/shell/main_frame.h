@@ -38,6 +38,14 @@ inline constexpr int WATCHDOG_LIMIT = 100;
 // The pause between a dialled line coming up and the host lookup, and its timer.
 inline constexpr UINT DIAL_SETTLE_MS = 1000;
 inline constexpr UINT_PTR TIMER_DIAL_SETTLE = 5;
+// The pause between the network coming back (or a resume) and the check it brings, so that
+// the connection can settle, and its timer.
+inline constexpr UINT WAKE_SETTLE_MS = 5000;
+inline constexpr UINT_PTR TIMER_WAKE = 6;
+// A check that ended less than this long ago makes a wake-up check unnecessary.
+inline constexpr std::uint32_t WAKE_RECENT_MS = 60000;
+// The longest wait after failed automatic checks; each failure doubles the interval up to it.
+inline constexpr std::uint32_t BACKOFF_LIMIT_MS = 30u * 60u * 1000u;
 
 // Tool bar slot of command 202 and its two images.
 inline constexpr int NOTIFY_TOOLBAR_SLOT = 11;
@@ -55,6 +63,12 @@ UINT AutoCheckPeriod(std::uint32_t seconds);
 
 // "Larkbell - <title>".
 std::string WindowCaption(const std::string& documentTitle);
+
+// How long the automatic check waits after `failures` failed automatic checks in a row, for
+// an interval of `intervalMs`: the interval itself without failures, else the interval (at
+// least a second) doubled once per failure, no more than BACKOFF_LIMIT_MS unless the
+// interval itself is longer.
+std::uint64_t BackedOffInterval(std::uint64_t intervalMs, int failures);
 
 class CMainFrame final : public IWindowProc, public ITransferFrame, public IEmailView {
 public:
@@ -108,6 +122,11 @@ public:
     void FinishTransfer(int outcome, int count) override;
     int AskDisconnect(int outcome, int count) override;
 
+    // The machine resumed from sleep or the network is fully back: unless automatic checking
+    // is off, an operation runs or a check ended less than a minute ago, a check starts after
+    // WAKE_SETTLE_MS. Several calls within that pause bring one check.
+    void OnNetworkReturned();
+
     // IEmailView: the document's title goes into the window's caption.
     void OnUpdate(std::uint16_t nHint, const CEmailHint* pHint) override;
     void OnTitleChanged(const std::string& title) override;
@@ -119,6 +138,12 @@ public:
     std::uint32_t GetCheckStart() const { return m_dwCheckStart; }
     bool IsHostResolved() const { return m_bHostResolved != 0; }
     const CDialUpMonitor& DialUp() const { return m_dialUp; }
+    // The error shown since the last successful check; empty when none.
+    const std::string& LastError() const { return m_strLastError; }
+    // Whether a check has succeeded since the program started.
+    bool HasSucceeded() const { return m_bHasSucceeded; }
+    // Failed automatic checks in a row.
+    int FailedAutoChecks() const { return m_nFailedAutoChecks; }
 
 private:
     void OnTimer(UINT_PTR id);
@@ -127,9 +152,12 @@ private:
     void OnWatchdogTimer();
     void OnProgressTimer();
     void OnDialSettleTimer();
+    void OnWakeTimer();
 
     void ArmAutoCheck();
-    void StartCheck();
+    // `bManual`: asked for by the user, whose errors always show.
+    void StartCheck(bool bManual = false);
+    void OnCheckCommand();
     void ResolveHost();
     void StartTransfer();
     void Stop();
@@ -154,6 +182,12 @@ private:
     void ShowStatus(UINT id, int mode);
     void ShowStatus(const std::string& text, int mode);
     void ShowCount(int count);
+    // An error: kept with the time of the last good check in the status line and title, and
+    // told once (box, or desktop notification while the window is out of view).
+    void ShowError(const std::string& text);
+    void TellError(const std::string& text);
+    // The error as the status line and title show it.
+    std::string ErrorDisplay() const;
     void SetStateIcon(UINT id);
     void SetNotify(bool bOn);
     void SetTransferMenus(bool bOn);
@@ -194,4 +228,19 @@ private:
     EFrameOperation m_eOperation = EFrameOperation::Check;
     // A dialled line came up and the lookup waits for TIMER_DIAL_SETTLE.
     bool m_bDialSettling = false;
+
+    // The running operation was asked for by the user.
+    bool m_bManualOperation = false;
+    // The running operation has shown an error.
+    bool m_bOperationFailed = false;
+    // The error shown since the last good check, and when that check was (wall clock).
+    std::string m_strLastError;
+    bool m_bHasSucceeded = false;
+    std::int64_t m_nLastSuccessTime = 0;
+    int m_nFailedAutoChecks = 0;
+    // When the last check ended (tick count); m_bChecked is false before the first.
+    std::uint32_t m_dwLastCheckEnd = 0;
+    bool m_bChecked = false;
+    // TIMER_WAKE runs.
+    bool m_bWakePending = false;
 };

@@ -6,11 +6,23 @@
 #include "settings/protocol_text.h"
 #include "settings/settings.h"
 
+namespace {
+
+// "user@server", or whichever of the two is set.
+std::string AccountName(const CSettings& settings) {
+    if (settings.m_strUserName.empty() || settings.m_strServerName.empty()) {
+        return settings.m_strUserName + settings.m_strServerName;
+    }
+    return settings.m_strUserName + "@" + settings.m_strServerName;
+}
+
+}  // namespace
+
 bool AskPassword(IUiServices& ui, CSettings& settings) {
-    SPasswordAnswer answer = ui.AskPassword();
+    SPasswordAnswer answer = ui.AskPasswordFor(AccountName(settings));
     while (answer.ok && HasLineBreakOrNul(answer.strPassword)) {
         ui.MessageBox(LoadString(IDS_ERR_LINE_BREAK), MB_OK | MB_ICONEXCLAMATION, 0);
-        answer = ui.AskPassword();
+        answer = ui.AskPasswordFor(AccountName(settings));
     }
     settings.m_strPassword = answer.ok ? answer.strPassword : std::string();
     settings.WriteProfile();

@@ -8,9 +8,7 @@
 
 #include "platform/terminal_echo.h"
 #include "settings/key_phrase.h"
-#include "settings/password_cipher.h"
-#include "settings/qsettings_profile_store.h"
-#include "settings/settings.h"
+#include "settings/profile_opener.h"
 #include "shell/config_command.h"
 #include "shell/version_text.h"
 
@@ -45,16 +43,16 @@ int RunTerminalCommand(const SCommandLine& line, const std::string& settingsFile
         io.out << "Larkbell " << GetVersionText() << "\n";
         return EXIT_DONE;
     }
-    const std::optional<std::string> keyPhrase = LoadOrCreateKeyPhrase(keyFile);
-    if (!keyPhrase) {
-        io.err << "larkbell: the key file " << keyFile
-               << " cannot be read or made; it must hold one line of text\n";
+    SOpenedProfile opened =
+        OpenProfile(settingsFile, keyFile, static_cast<std::uint32_t>(line.nProfile));
+    for (const std::string& warning : opened.warnings) {
+        io.err << "larkbell: " << warning << "\n";
+    }
+    if (!opened.pProfile) {
+        io.err << "larkbell: " << opened.strError << "\n";
         return EXIT_FAILED;
     }
-    CQSettingsProfileStore store(settingsFile);
-    const CPasswordCipher cipher(*keyPhrase);
-    CSettings settings(store, cipher, static_cast<std::uint32_t>(line.nProfile));
-    const CSettingsRegistration registration(settings);
+    CSettings& settings = opened.pProfile->Settings();
     return RunSettingsCommand(line, settings, io);
 }
 

@@ -18,14 +18,15 @@
 #include <vector>
 
 #include "program_run.h"
+#include "settings/file_helpers.h"
 #include "support/dovecot_server.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
-using testing::StartsWith;
 
 // A message file as Dovecot keeps it.
 std::string Message(const std::string& from, const std::string& subject, const std::string& date,
@@ -52,7 +53,7 @@ protected:
         m_first = Message("Ann <ann@example.org>", "one", "Mon, 1 Jan 2024 08:00:00 +0000",
                           "first body\n");
         m_second = Message("Bob <bob@example.org>", "two", "Tue, 2 Jan 2024 09:00:00 +0000",
-                           "second body\nline two\n");
+                           "second body\n.a dotted line\nline two\n");
         m_pServer->AddMessage(m_first);
         m_pServer->AddMessage(m_second);
         std::string error;
@@ -79,6 +80,10 @@ protected:
     }
 
     std::string Out() const { return m_pRun->Output(); }
+
+    std::string ReadSettingsFile() const {
+        return ReadWholeFile(m_config / "Rorivivaviz/Larkbell.conf");
+    }
     std::string Err() const { return m_pRun->Errors(); }
 
     void Set(const std::string& profile, const std::string& section, const std::string& name,
@@ -127,14 +132,16 @@ TEST_F(LarkbellDovecotTest, CheckListsTheMailboxAndSucceeds) {
 
 TEST_F(LarkbellDovecotTest, JsonTellsCountNewMailAndMessages) {
     EXPECT_EQ(Run({"--check", "--json"}), 0) << Err();
-    EXPECT_EQ(Out(),
-              "{\"count\":2,\"new_mail\":true,\"messages\":[{\"index\":1,\"from\":\"Ann "
-              "<ann@example.org>\",\"subject\":\"one\",\"date\":\"Mon, 1 Jan 2024 08:00:00 "
-              "+0000\",\"size\":" +
-                  std::to_string(WireSize(m_first)) +
-                  "},{\"index\":2,\"from\":\"Bob <bob@example.org>\",\"subject\":\"two\","
-                  "\"date\":\"Tue, 2 Jan 2024 09:00:00 +0000\",\"size\":" +
-                  std::to_string(WireSize(m_second)) + "}]}\n");
+    EXPECT_EQ(
+        Out(),
+        "{\"count\":2,\"new_mail\":true,\"messages\":[{\"index\":1,\"from\":\"Ann "
+        "<ann@example.org>\",\"subject\":\"one\",\"date\":\"Mon, 1 Jan 2024 08:00:00 "
+        "+0000\",\"date_iso\":\"2024-01-01T08:00:00Z\",\"size\":" +
+            std::to_string(WireSize(m_first)) +
+            "},{\"index\":2,\"from\":\"Bob <bob@example.org>\",\"subject\":\"two\","
+            "\"date\":\"Tue, 2 Jan 2024 09:00:00 +0000\",\"date_iso\":\"2024-01-02T09:00:00Z\","
+            "\"size\":" +
+            std::to_string(WireSize(m_second)) + "}]}\n");
 }
 
 TEST_F(LarkbellDovecotTest, ASpawnedProgramWritesToStandardErrorNotIntoTheJson) {
@@ -207,9 +214,10 @@ TEST_F(LarkbellDovecotTest, AServerThatDoesNotAnswerIsStoppedBySigterm) {
 
 TEST_F(LarkbellDovecotTest, ViewPrintsTheMessage) {
     EXPECT_EQ(Run({"--view", "2"}), 0) << Err();
-    EXPECT_THAT(Out(), StartsWith("+OK"));
+    // The message, not the protocol: no "+OK" line, no final ".".
+    EXPECT_THAT(Out(), Not(HasSubstr("+OK")));
     EXPECT_THAT(Out(), HasSubstr("\nSubject: two\n"));
-    EXPECT_THAT(Out(), HasSubstr("\n\nsecond body\nline two\n.\n"));
+    EXPECT_THAT(Out(), EndsWith("\n\nsecond body\n.a dotted line\nline two\n"));
     EXPECT_EQ(m_pServer->MessageFileCount(), 2u);
 }
 
@@ -263,6 +271,41 @@ TEST_F(LarkbellDovecotTest, WatchPrintsNewMailAndEndsCleanlyOnSigint) {
     // Automatic checking was on for that run only.
     EXPECT_EQ(Run({"--config", "get", "Checking", "Auto Notify"}), 0);
     EXPECT_EQ(Out(), "0\n");
+}
+
+TEST_F(LarkbellDovecotTest, ChangesMadeWhileAWatchRunsSurviveItsEnd) {
+    Set("0", "Checking", "Update Interval", "600");
+    Set("0", "Checking", "Check On Startup", "1");
+    std::unique_ptr<CProgramRun> watch = Start({"--watch"});
+    // The watch has read its settings once it has listed the mailbox.
+    ASSERT_TRUE(watch->WaitForOutput("\n2\t")) << watch->Errors();
+    Set("0", "Notify", "Speaker Beep", "1");
+    Set("0", "POP", "User Name", "someone-else");
+    ASSERT_EQ(Run({"--set-password"}, "changed meanwhile\n"), 0) << Err();
+    const std::string stored = ReadSettingsFile();
+    watch->Signal(SIGINT);
+    EXPECT_EQ(watch->Wait(), 0) << watch->Errors();
+    // The watch changed nothing, so it wrote nothing.
+    EXPECT_EQ(ReadSettingsFile(), stored);
+    EXPECT_EQ(Run({"--config", "get", "Notify", "Speaker Beep"}), 0);
+    EXPECT_EQ(Out(), "1\n");
+    EXPECT_EQ(Run({"--config", "get", "POP", "User Name"}), 0);
+    EXPECT_EQ(Out(), "someone-else\n");
+}
+
+TEST_F(LarkbellDovecotTest, ACheckWithAPasswordTheKeyCannotReadSaysWhy) {
+    const auto key = m_config / "Rorivivaviz/Larkbell.key";
+    std::filesystem::rename(key, m_config / "moved.key");
+    const std::string stored = ReadSettingsFile();
+    EXPECT_EQ(Run({"--check"}), 1);
+    EXPECT_THAT(Err(), HasSubstr("cannot be read with the key file " + key.string()));
+    EXPECT_THAT(Err(), HasSubstr("Config Error"));
+    EXPECT_EQ(ReadSettingsFile(), stored);
+    EXPECT_FALSE(std::filesystem::exists(key));
+    std::filesystem::rename(m_config / "moved.key", key);
+    EXPECT_EQ(Run({"--check"}), 0) << Err();
+    EXPECT_EQ(Run({"--view", "1"}), 0) << Err();
+    EXPECT_EQ(ReadSettingsFile(), stored);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "program_run.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +11,6 @@
 #include <map>
 #include <sstream>
 #include <thread>
-
-#include "support/tied_process.h"
 
 extern char** environ;
 
@@ -50,17 +48,8 @@ CProgramRun::CProgramRun(const std::string& binary, const std::vector<std::strin
     const std::filesystem::path in = folder / "stdin.txt";
     std::ofstream(in, std::ios::binary) << input;
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-
     std::vector<std::string> words = {binary};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    words = TiedToTest(std::move(words));
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());
@@ -73,10 +62,26 @@ CProgramRun::CProgramRun(const std::string& binary, const std::vector<std::strin
     }
     envp.push_back(nullptr);
 
-    if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
-        m_pid = -1;
+    const pid_t parent = getpid();
+    m_pid = fork();
+    if (m_pid != 0) {
+        return;  // the test, or -1 when the program could not start
     }
-    posix_spawn_file_actions_destroy(&actions);
+    // The program: it ends with the test however the test ends. Only calls that are safe
+    // after fork, until exec.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) {
+        _exit(127);
+    }
+    const int standardInput = open(in.c_str(), O_RDONLY);
+    const int output = open(m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errors = open(m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (standardInput < 0 || output < 0 || errors < 0 || dup2(standardInput, 0) < 0 ||
+        dup2(output, 1) < 0 || dup2(errors, 2) < 0) {
+        _exit(127);
+    }
+    execve(binary.c_str(), argv.data(), envp.data());
+    _exit(127);
 }
 
 CProgramRun::~CProgramRun() {

@@ -36,7 +36,8 @@ std::string LongBody() {
 
 const std::vector<SMessage> MESSAGES = {
     {"Alice <alice@example.org>", "First note", "Mon, 1 Jan 2024 10:00:00 +0000", "Hello.\n"},
-    // 8-bit bytes and a control character are kept as the server sends them.
+    // UTF-8 and a control character are kept as the server sends them; the tab is read as the
+    // white space it is.
     {"b\xc3\xb6"
      "b@example.org",
      "Gr\xc3\xbc\xc3\x9f"
@@ -142,7 +143,9 @@ TEST_P(DovecotSessionModeTest, CheckListsTheMailbox) {
     EXPECT_EQ(count, 3);
     for (std::size_t i = 0; i < MESSAGES.size(); ++i) {
         EXPECT_EQ(entries[i].m_strFrom, MESSAGES[i].from) << i;
-        EXPECT_EQ(entries[i].m_strSubject, MESSAGES[i].subject) << i;
+        std::string subject = MESSAGES[i].subject;
+        std::replace(subject.begin(), subject.end(), '\t', ' ');
+        EXPECT_EQ(entries[i].m_strSubject, subject) << i;
         EXPECT_EQ(entries[i].m_strDate, MESSAGES[i].date) << i;
         EXPECT_EQ(sizes[i], WireSize(MESSAGES[i])) << i;
     }

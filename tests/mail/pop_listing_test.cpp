@@ -52,7 +52,7 @@ TEST_F(PopListingTest, HeaderGivesTheEntryOfTheMessage) {
 
     EXPECT_THAT(peer.Finish(), IsEmpty());
     EXPECT_EQ(entry.m_strFrom, "Ann <ann@example.org>");
-    EXPECT_EQ(entry.m_strSubject, "Plans for");
+    EXPECT_EQ(entry.m_strSubject, "Plans for the weekend");
     EXPECT_EQ(entry.m_strDate, "Mon, 1 Jan 2024 10:00:00 +0000");
     EXPECT_EQ(entry.m_dwSize, 1542u);
     const std::vector<std::string> log = LogTexts();
@@ -71,7 +71,7 @@ TEST_F(PopListingTest, HeaderSplitAtEveryByteIsReadToItsEnd) {
     CMailEntry entry;
     EXPECT_EQ(Header(1, entry), 1);
     EXPECT_THAT(peer.Finish(), IsEmpty());
-    EXPECT_EQ(entry.m_strSubject, "Plans for");
+    EXPECT_EQ(entry.m_strSubject, "Plans for the weekend");
     EXPECT_EQ(entry.m_dwSize, 1542u);
 }
 

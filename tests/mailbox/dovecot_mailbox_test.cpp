@@ -138,10 +138,11 @@ TEST_F(DovecotMailboxTest, ViewOfAShortMessageShowsHeaderAndWholeBody) {
     ASSERT_EQ(views.size(), 1u);
     EXPECT_EQ(views[0].strFrom, "two@example.org");
     EXPECT_EQ(views[0].dwSize, m_mails[1].Size());
-    EXPECT_EQ(views[0].strHeader.rfind("+OK", 0), 0u);
+    // The message without the protocol's status line and final dot.
+    EXPECT_EQ(views[0].strHeader.find("+OK"), std::string::npos);
     EXPECT_NE(views[0].strHeader.find("\r\nSubject: about two\r\n"), std::string::npos);
     EXPECT_TRUE(views[0].strHeader.ends_with("\r\n\r\n"));
-    EXPECT_EQ(views[0].strBody, "body of two\r\n.\r\n");
+    EXPECT_EQ(views[0].strBody, "body of two\r\n");
     EXPECT_EQ(MessageNames().size(), 3u);
 }
 

@@ -176,12 +176,13 @@ TEST_F(MailFlowsTest, AnEmptyMailboxIsNotSearched) {
 TEST_F(MailFlowsTest, ViewOfAShortMessageShowsItWholeSplitAtTheEmptyLine) {
     ListAndSelect("AB", 1);
     const STestMail b = Mail('B');
-    const std::string header = "+OK\r\nFrom: " + b.strFrom + "\r\nSubject: " + b.strSubject +
+    const std::string header = "From: " + b.strFrom + "\r\nSubject: " + b.strSubject +
                                "\r\nDate: " + b.strDate + "\r\n\r\n";
-    const std::string body = "first line\r\n..stuffed\r\nlast line\r\n.\r\n";
+    const std::string body = "first line\r\n..stuffed\r\nlast line\r\n";
     CScriptedPopPeer peer(LoginScript(2) +
                           std::vector{ClientSends("TOP 2 5"), ServerSays(TopReply(b)),
-                                      ClientSends("TOP 2 200"), ServerSays(header + body)} +
+                                      ClientSends("TOP 2 200"),
+                                      ServerSays("+OK 120 octets\r\n" + header + body + ".\r\n")} +
                           QuitScript());
     UsePeer(peer);
 
@@ -194,8 +195,9 @@ TEST_F(MailFlowsTest, ViewOfAShortMessageShowsItWholeSplitAtTheEmptyLine) {
     EXPECT_EQ(views[0].strSubject, b.strSubject);
     EXPECT_EQ(views[0].strDate, b.strDate);
     EXPECT_EQ(views[0].dwSize, b.dwSize);
+    // The message, not the protocol: no status line, no final dot, no stuffing.
     EXPECT_EQ(views[0].strHeader, header);
-    EXPECT_EQ(views[0].strBody, body);
+    EXPECT_EQ(views[0].strBody, "first line\r\n.stuffed\r\nlast line\r\n");
     const std::vector<std::string> progress = Progress();
     ASSERT_GE(progress.size(), 4u);
     EXPECT_EQ(progress.front(), "Progress(20032,0)");
@@ -284,19 +286,24 @@ INSTANTIATE_TEST_SUITE_P(
                                                                ClientSends("DELE 2")}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
-TEST(FetchedTextTest, SplitsAtTheFirstEmptyLine) {
+TEST(FetchedTextTest, TheMessageOfTheReplySplitAtItsFirstEmptyLine) {
     struct SCase {
         const char* text;
         const char* header;
         const char* body;
     };
     const SCase cases[] = {
-        {"+OK\r\nA: 1\r\n\r\nbody\r\n\r\nmore\r\n.\r\n", "+OK\r\nA: 1\r\n\r\n",
-         "body\r\n\r\nmore\r\n.\r\n"},
-        {"+OK\r\n", "", "+OK\r\n"},
-        {"+OK\r\nA: 1\r\n\r\n", "+OK\r\nA: 1\r\n\r\n", ""},
+        {"+OK\r\nA: 1\r\n\r\nbody\r\n\r\nmore\r\n.\r\n", "A: 1\r\n\r\n", "body\r\n\r\nmore\r\n"},
+        {"+OK 12 octets\r\nA: 1\r\n..B: 2\r\n\r\n..\r\n...x\r\n.y\r\n.\r\n",
+         "A: 1\r\n.B: 2\r\n\r\n", ".\r\n..x\r\ny\r\n"},
+        {"+OK\r\n.\r\n", "", ""},
+        {"+OK\r\n", "", ""},
+        {"+OK\r\nA: 1\r\n\r\n", "A: 1\r\n\r\n", ""},
+        {"+OK\r\nA: 1\r\n\r\nhalf a li-ERR Socket Receiving error", "A: 1\r\n\r\n",
+         "half a li-ERR Socket Receiving error"},
+        {"-ERR no such message\r\n", "", "-ERR no such message\r\n"},
         {"", "", ""},
-        {"+OK\n\nbare line feeds\n", "", "+OK\n\nbare line feeds\n"},
+        {"+OK\n\nbare line feeds\n", "", "\nbare line feeds\n"},
     };
     for (const SCase& c : cases) {
         const SFetchedParts parts = SplitFetchedText(c.text);

@@ -43,7 +43,7 @@ std::string Render(std::span<const SMenuItem> items) {
 
 TEST(MenuTableTest, MainMenuHasItsFourPopups) {
     EXPECT_EQ(Render(MainMenuItems()),
-              "&File(&Clear Mail Window=101|-|E&xit=57665)|"
+              "&File(&Clear Mail Window=101|-|&Print...=57607|Print Pre&view=57608|-|E&xit=57665)|"
               "&Mail(&Mail Options=201|&Enable Notify=202|&Check Mail=203|-|"
               "&Run External Reader=401|-|&Delete Selected Mail=403|&View Selected Mail=402)|"
               "&View(&Hide Larkbell=301|-|&Toolbar=59392|&Status Bar=59393|-|"

@@ -155,6 +155,8 @@ TEST(StringTableTest, OnlyFormatTextsCarryConversions) {
         {IDS_DLG_ENTER_INTEGER_RANGE, {"%1", "%2"}},
         {IDS_DLG_ENTER_AT_MOST, {"%1"}},
         {IDS_LIST_SIZE_FORMAT, {"%lu"}},
+        {IDS_LAST_SUCCESS, {"%s"}},
+        {IDS_PASSWORD_FOR, {"%s"}},
     };
     for (unsigned id : AllStringIds()) {
         // Addresses are configured at build time and never used as formats.

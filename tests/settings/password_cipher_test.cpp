@@ -235,4 +235,19 @@ TEST(PasswordCipher, AnotherKeyPhraseCannotReadTheText) {
     EXPECT_NE(CPasswordCipher("another phrase").Decode(stored), "a rather long secret");
 }
 
+TEST(PasswordCipher, TryDecodeTellsTheRightKeyFromOthers) {
+    // "old secret" under one phrase, fixed so that the outcome under other keys is too.
+    const std::string stored = "OGzDQGTFi2Tg00bIuckxV/+sRpmng0bFJUfQF8Ujvu4=\n=hMZq\n";
+    EXPECT_EQ(CPasswordCipher("an old installation's key phrase").TryDecode(stored), "old secret");
+    for (const char* pszPhrase : {"", "another phrase", "an old installation's key phrase ",
+                                  "\x01\xff\x7f garbage", PHRASE}) {
+        EXPECT_EQ(CPasswordCipher(pszPhrase).TryDecode(stored), std::nullopt) << pszPhrase;
+        EXPECT_EQ(CPasswordCipher(pszPhrase).Decode(stored), "");
+    }
+    CPasswordCipher cipher(PHRASE);
+    EXPECT_EQ(cipher.TryDecode(cipher.Encode("")), "");
+    EXPECT_EQ(cipher.TryDecode(cipher.Encode("tab\tinside")), "tab\tinside");
+    EXPECT_EQ(cipher.TryDecode("no armour at all"), std::nullopt);
+}
+
 }  // namespace

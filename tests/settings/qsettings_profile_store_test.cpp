@@ -5,8 +5,11 @@
 #include <QSettings>
 #include <QString>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "file_helpers.h"
 #include "scoped_env.h"
@@ -166,6 +169,97 @@ TEST_F(QSettingsProfileStoreTest, OpenFileIsMadePrivateOnWrite) {
     store->Flush();
     EXPECT_EQ(ModeOf(m_path), 0600);
     EXPECT_EQ(store->GetProfileString(POP, "User Name", ""), "alice");
+}
+
+// The modification time to the nanosecond.
+std::pair<long, long> MTimeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return {info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+}
+
+const char* const HAND_EDITED =
+    "; written by hand\n"
+    "[Settings]\n"
+    "POP\\Port=abc\n"
+    "POP\\User%20Name=alice\n"
+    "POP\\Mystery=kept\n"
+    "\n"
+    "[Elsewhere]\n"
+    "Some\\Value=1\n";
+
+TEST_F(QSettingsProfileStoreTest, ReadingLeavesTheFileAsItIs) {
+    std::filesystem::create_directories(m_path.parent_path());
+    WriteWholeFile(m_path, HAND_EDITED);
+    const auto mtime = MTimeOf(m_path);
+    {
+        auto store = Open();
+        EXPECT_EQ(store->GetProfileString(POP, "User Name", ""), "alice");
+        EXPECT_EQ(store->GetProfileInt(POP, "Port", 110), 110);
+        EXPECT_TRUE(store->Flush());
+    }
+    EXPECT_EQ(ReadWholeFile(m_path), HAND_EDITED);
+    EXPECT_EQ(MTimeOf(m_path), mtime);
+    EXPECT_EQ(std::filesystem::directory_iterator(m_path.parent_path())->path(), m_path);
+
+    // Nothing is made where nothing was.
+    const auto missing = m_dir / "nowhere/Larkbell.conf";
+    { CQSettingsProfileStore store(missing.string()); }
+    EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
+}
+
+TEST_F(QSettingsProfileStoreTest, AWriteKeepsWhatOthersWroteMeanwhile) {
+    std::filesystem::create_directories(m_path.parent_path());
+    WriteWholeFile(m_path, HAND_EDITED);
+    auto first = Open();
+    auto second = Open();
+    second->WriteProfileString(POP, "Server Name", "pop.example.org");
+    ASSERT_TRUE(second->Flush());
+    // The same length and, on a fast machine, the same millisecond as the first write.
+    first->WriteProfileString(POP, "CA File", "/etc/ca.pem");
+    first->WriteProfileString(POP, "User Name", "bob");
+    ASSERT_TRUE(first->Flush());
+    second->WriteProfileString(POP, "Server Name", "pop.example.net");
+    ASSERT_TRUE(second->Flush());
+
+    auto store = Open();
+    EXPECT_EQ(store->GetProfileString(POP, "Server Name", ""), "pop.example.net");
+    EXPECT_EQ(store->GetProfileString(POP, "CA File", ""), "/etc/ca.pem");
+    EXPECT_EQ(store->GetProfileString(POP, "User Name", ""), "bob");
+    EXPECT_EQ(store->GetProfileString(POP, "Port", ""), "abc");
+    EXPECT_EQ(store->GetProfileString(POP, "Mystery", ""), "kept");
+    EXPECT_EQ(store->GetProfileInt("Elsewhere\\Some", "Value", 0), 1);
+    EXPECT_EQ(ModeOf(m_path), 0600);
+    // No copies are left behind; the lock file stays.
+    std::set<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(m_path.parent_path())) {
+        files.insert(entry.path());
+    }
+    EXPECT_EQ(files, (std::set<std::filesystem::path>{m_path, m_path.string() + ".lock"}));
+}
+
+TEST_F(QSettingsProfileStoreTest, TextThatIsNotUtf8IsRefusedNotChanged) {
+    auto store = Open();
+    EXPECT_FALSE(store->WriteProfileString(POP, "Server Name", "caf\xe9"));
+    EXPECT_TRUE(store->WriteProfileString(POP, "User Name", "j\xc3\xb6rg"));
+    ASSERT_TRUE(store->Flush());
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetProfileString(POP, "Server Name", "none"), "none");
+    EXPECT_EQ(reopened->GetProfileString(POP, "User Name", ""), "j\xc3\xb6rg");
+}
+
+TEST_F(QSettingsProfileStoreTest, ALinkedFileStaysALink) {
+    const auto target = m_dir / "dotfiles/Larkbell.conf";
+    std::filesystem::create_directories(target.parent_path());
+    WriteWholeFile(target, "[Settings]\nPOP\\User%20Name=alice\n");
+    std::filesystem::create_directories(m_path.parent_path());
+    std::filesystem::create_symlink(target, m_path);
+    auto store = Open();
+    store->WriteProfileString(POP, "Server Name", "a");
+    ASSERT_TRUE(store->Flush());
+    EXPECT_TRUE(std::filesystem::is_symlink(m_path));
+    EXPECT_EQ(Open()->GetProfileString(POP, "User Name", ""), "alice");
+    EXPECT_EQ(Open()->GetProfileString(POP, "Server Name", ""), "a");
 }
 
 TEST(SettingsFilePath, FollowsXdgConfigHome) {

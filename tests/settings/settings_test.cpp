@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "settings/memory_profile_store.h"
+#include "settings/memory_secret_store.h"
 #include "settings/qsettings_profile_store.h"
 #include "settings/setting_descriptor.h"
 #include "support/temp_dir.h"
@@ -30,6 +32,7 @@ const Names READ_ORDER = {
     {"POP", "Security"},
     {"POP", "Port"},
     {"POP", "CA File"},
+    {"POP", "Password Store"},
     {"Notify", "Wave Filename"},
     {"Notify", "External Mail Reader"},
     {"Notify", "Spawn Program Filename"},
@@ -54,6 +57,7 @@ const Names READ_ORDER = {
     {"Logging", "Verbose"},
     {"User Interface", "Message Box On Errors"},
     {"User Interface", "Start Hidden"},
+    {"User Interface", "Close To Tray"},
     {"User Interface", "Toolbar"},
     {"User Interface", "Statusbar"},
     {"User Interface", "ListView Position"},
@@ -72,6 +76,30 @@ Names Accesses(const CMemoryProfileStore& store, bool bWrites, const std::string
         }
     }
     return names;
+}
+
+// Gives every value of `settings` another value than the one it has, within its range. With
+// "Save Password" on before, it goes off and the POP3 password's change is not stored: the
+// callers start with it off.
+void ChangeEveryValue(CSettings& settings) {
+    for (const auto& descriptor : SettingDescriptors()) {
+        if (descriptor.kind == ESettingKind::PASSWORD_STORE) {
+            continue;  // it would move the passwords; see the tests of the keyring
+        }
+        std::visit(
+            [&](auto pMember) {
+                auto& value = settings.*pMember;
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::string>) {
+                    value += "x";
+                } else if constexpr (std::is_same_v<T, bool>) {
+                    value = !value;
+                } else {
+                    value = static_cast<T>(value == descriptor.nMin ? value + 1 : value - 1);
+                }
+            },
+            descriptor.member);
+    }
 }
 
 class SettingsTest : public ::testing::Test {
@@ -101,6 +129,7 @@ TEST_F(SettingsTest, FreshStoreGivesTheDefaults) {
     EXPECT_FALSE(s.m_bCheckOnStartup);
     EXPECT_TRUE(s.m_bMessageBoxOnErrors);
     EXPECT_FALSE(s.m_bStartHidden);
+    EXPECT_TRUE(s.m_bCloseToTray);
     EXPECT_TRUE(s.m_bToolbar);
     EXPECT_TRUE(s.m_bStatusbar);
     EXPECT_EQ(s.m_strListViewPosition, "116,77,205,81");
@@ -128,20 +157,57 @@ TEST_F(SettingsTest, FreshStoreGivesTheDefaults) {
 }
 
 TEST_F(SettingsTest, ReadsAndWritesInTheFixedOrders) {
+    m_store.WriteProfileInt("Settings_3\\POP", "Save Password", 0);
     auto settings = Open(3);
     EXPECT_EQ(Accesses(m_store, false, "Settings_3"), READ_ORDER);
 
     m_store.ClearJournal();
-    settings->WriteProfile();
+    ChangeEveryValue(*settings);
+    EXPECT_TRUE(settings->WriteProfile());
+    // The POP3 password last, then where the passwords are, decided with the first of them.
     Names writeOrder = READ_ORDER;
+    writeOrder.erase(writeOrder.begin() + 9);
     writeOrder.erase(writeOrder.begin() + 2);
     writeOrder.emplace_back("POP", "Password");
+    writeOrder.emplace_back("POP", "Password Store");
     EXPECT_EQ(Accesses(m_store, true, "Settings_3"), writeOrder);
     EXPECT_EQ(m_store.FlushCount(), 1);
 }
 
-TEST_F(SettingsTest, FirstWriteFillsTheSixGroupsWithTypedValues) {
-    Open().reset();
+TEST_F(SettingsTest, NothingChangedWritesNothing) {
+    m_store.WriteProfileString("Settings\\POP", "Port", "abc");
+    m_store.WriteProfileInt("Settings\\POP", "Mystery", 7);
+    m_store.ClearJournal();
+    auto settings = Open();
+    settings->m_strServerName = "changed and changed back";
+    settings->m_strServerName.clear();
+    EXPECT_TRUE(settings->WriteProfile());
+    settings.reset();
+    EXPECT_EQ(Accesses(m_store, true, "Settings"), Names());
+    EXPECT_EQ(m_store.Find("Settings\\POP", "Port"), CMemoryProfileStore::Value("abc"));
+}
+
+TEST_F(SettingsTest, OnlyTheChangedValuesAreWritten) {
+    auto settings = Open();
+    settings->m_strServerName = "pop.example.org";
+    settings->m_bToolbar = false;
+    settings->m_dwUpdateInterval = 90;
+    m_store.ClearJournal();
+    EXPECT_TRUE(settings->WriteProfile());
+    EXPECT_EQ(Accesses(m_store, true, "Settings"), (Names{{"POP", "Server Name"},
+                                                          {"Checking", "Update Interval"},
+                                                          {"User Interface", "Toolbar"}}));
+    // Written once: the next write has nothing new to store.
+    m_store.ClearJournal();
+    settings->WriteProfile();
+    EXPECT_EQ(Accesses(m_store, true, "Settings"), Names());
+}
+
+TEST_F(SettingsTest, ChangedValuesAreWrittenWithTheirTypes) {
+    m_store.WriteProfileInt("Settings\\POP", "Save Password", 0);
+    auto settings = Open();
+    ChangeEveryValue(*settings);
+    settings.reset();
     EXPECT_EQ(m_store.Sections(),
               (std::vector<std::string>{"Settings\\Checking", "Settings\\Logging",
                                         "Settings\\Notify", "Settings\\POP",
@@ -151,13 +217,14 @@ TEST_F(SettingsTest, FirstWriteFillsTheSixGroupsWithTypedValues) {
         ASSERT_TRUE(value.has_value()) << group << " " << name;
         const auto* descriptor = FindSetting(group, name);
         ASSERT_NE(descriptor, nullptr);
-        const bool bText =
-            descriptor->kind == ESettingKind::TEXT || descriptor->kind == ESettingKind::PASSWORD;
+        const bool bText = descriptor->kind == ESettingKind::TEXT ||
+                           descriptor->kind == ESettingKind::PASSWORD ||
+                           descriptor->kind == ESettingKind::PASSWORD_STORE;
         EXPECT_EQ(std::holds_alternative<std::string>(*value), bText) << name;
     }
     EXPECT_EQ(m_store.Find("Settings\\Checking", "Update Interval"),
-              CMemoryProfileStore::Value(60));
-    EXPECT_EQ(m_store.Find("Settings\\User Interface", "Toolbar"), CMemoryProfileStore::Value(1));
+              CMemoryProfileStore::Value(59));
+    EXPECT_EQ(m_store.Find("Settings\\User Interface", "Toolbar"), CMemoryProfileStore::Value(0));
 }
 
 TEST_F(SettingsTest, ProfileNumberNamesTheTopSection) {
@@ -172,6 +239,7 @@ TEST_F(SettingsTest, ProfileNumberNamesTheTopSection) {
         EXPECT_EQ(settings->SectionPath(SECTION_USER_INTERFACE),
                   std::string(top) + "\\User Interface");
         m_store.ClearJournal();
+        settings->m_strServerName = top;
         settings->WriteProfile();
         EXPECT_EQ(m_store.Journal().front().section, std::string(top) + "\\POP");
     }
@@ -238,12 +306,281 @@ TEST_F(SettingsTest, WrongTypesAndRangesReadAsDefaults) {
     EXPECT_EQ(settings->m_nPort, 0);
     EXPECT_FALSE(settings->m_bToolbar);
     EXPECT_TRUE(settings->m_bLogging);
-    EXPECT_EQ(settings->m_dwDialUpInterval, 4294967295u);
+    EXPECT_EQ(settings->m_dwDialUpInterval, 60u);
 
+    // Read as defaults, but left as they stand: the program did not change them.
     settings->WriteProfile();
-    EXPECT_EQ(m_store.Find("Settings\\Logging", "Logging"), CMemoryProfileStore::Value(1));
+    EXPECT_EQ(m_store.Find("Settings\\Logging", "Logging"), CMemoryProfileStore::Value(5));
     EXPECT_EQ(m_store.Find("Settings\\Remote Access", "Dial-Up Interval"),
               CMemoryProfileStore::Value(-1));
+}
+
+// A key that is there, another one, or none at all.
+class CTestKey final : public IPasswordKey {
+public:
+    explicit CTestKey(const CPasswordCipher* pCipher) : m_pCipher(pCipher) {}
+    const CPasswordCipher* Existing() override { return m_pCipher; }
+    const CPasswordCipher* ForStoring() override { return m_pCipher; }
+    std::string Location() const override { return "/keys/test.key"; }
+
+private:
+    const CPasswordCipher* m_pCipher;
+};
+
+TEST_F(SettingsTest, AStoredPasswordThatCannotBeReadIsKeptUntilANewOneIsSet) {
+    // "old secret" enciphered under another installation's phrase: fixed, so whether another
+    // key happens to decipher it into something plausible is decided once, here.
+    const std::string foreign = "OGzDQGTFi2Tg00bIuckxV/+sRpmng0bFJUfQF8Ujvu4=\n=hMZq\n";
+    const CPasswordCipher other("an old installation's key phrase");
+    ASSERT_EQ(other.TryDecode(foreign), "old secret");
+    std::string garbled = m_cipher.Encode("pop secret");
+    garbled[3] = garbled[3] == 'A' ? 'B' : 'A';
+    const struct {
+        const char* pszCase;
+        const CPasswordCipher* pKey;
+        std::string strStored;
+    } cases[] = {
+        {"no key", nullptr, m_cipher.Encode("pop secret")},
+        {"another key", &m_cipher, foreign},
+        {"garbled text", &m_cipher, garbled},
+    };
+    const auto* pPop = FindSetting("POP", "Password");
+    for (const auto& testCase : cases) {
+        CMemoryProfileStore store;
+        store.WriteProfileString("Settings\\POP", "Password", testCase.strStored);
+        CTestKey key(testCase.pKey);
+        {
+            CSettings settings(store, key, 0);
+            EXPECT_EQ(settings.StoredPassword(*pPop), EStoredPassword::UNREADABLE)
+                << testCase.pszCase;
+            EXPECT_EQ(settings.m_strPassword, "");
+            settings.m_strServerName = "pop.example.org";
+            settings.m_bSavePassword = false;
+            EXPECT_TRUE(settings.WriteProfile());
+            settings.m_bSavePassword = true;
+        }
+        EXPECT_EQ(store.Find("Settings\\POP", "Password"),
+                  CMemoryProfileStore::Value(testCase.strStored))
+            << testCase.pszCase;
+        EXPECT_EQ(store.Find("Settings\\POP", "Server Name"),
+                  CMemoryProfileStore::Value(std::string("pop.example.org")));
+    }
+    // Setting one, even the empty one, replaces it.
+    CMemoryProfileStore store;
+    store.WriteProfileString("Settings\\POP", "Password", garbled);
+    CTestKey key(&m_cipher);
+    CSettings settings(store, key, 0);
+    settings.MarkChanged(*pPop);
+    EXPECT_TRUE(settings.WriteProfile());
+    EXPECT_EQ(settings.StoredPassword(*pPop), EStoredPassword::NONE);
+    const auto stored = std::get<std::string>(*store.Find("Settings\\POP", "Password"));
+    EXPECT_EQ(m_cipher.TryDecode(stored), "");
+}
+
+TEST_F(SettingsTest, WithoutAKeyOnlyTheEmptyPasswordCanBeStored) {
+    CTestKey none(nullptr);
+    CSettings settings(m_store, none, 0);
+    settings.m_strDialUpPassword = "dial secret";
+    settings.m_strServerName = "pop.example.org";
+    EXPECT_FALSE(settings.WriteProfile());
+    EXPECT_NE(settings.WriteProblem().find("/keys/test.key"), std::string::npos);
+    // The other values are stored all the same; the password waits for a key.
+    EXPECT_EQ(m_store.Find("Settings\\POP", "Server Name"),
+              CMemoryProfileStore::Value(std::string("pop.example.org")));
+    EXPECT_FALSE(m_store.Find("Settings\\Remote Access", "Password").has_value());
+
+    settings.m_strDialUpPassword.clear();
+    settings.MarkChanged(*FindSetting("Remote Access", "Password"));
+    EXPECT_TRUE(settings.WriteProfile());
+    EXPECT_EQ(m_store.Find("Settings\\Remote Access", "Password"),
+              CMemoryProfileStore::Value(std::string()));
+}
+
+TEST_F(SettingsTest, SavePasswordOffStoresTheEmptyFormOnce) {
+    {
+        auto settings = Open();
+        settings->m_strPassword = "pop secret";
+    }
+    auto settings = Open();
+    EXPECT_EQ(settings->StoredPassword(*FindSetting("POP", "Password")), EStoredPassword::READABLE);
+    settings->m_bSavePassword = false;
+    EXPECT_TRUE(settings->WriteProfile());
+    const auto stored = std::get<std::string>(*m_store.Find("Settings\\POP", "Password"));
+    EXPECT_EQ(m_cipher.TryDecode(stored), "");
+    EXPECT_EQ(settings->m_strPassword, "pop secret");
+    m_store.ClearJournal();
+    settings->WriteProfile();
+    EXPECT_EQ(Accesses(m_store, true, "Settings"), Names());
+}
+
+TEST_F(SettingsTest, AnIntervalOutOfRangeReadsAsTheDefault) {
+    // "-5" as a hand-edited file holds it, and the 32-bit patterns of 2^31 and up.
+    for (const std::int32_t nStored : {-5, -1, -2147483647 - 1}) {
+        m_store.WriteProfileInt("Settings\\Checking", "Update Interval", nStored);
+        m_store.WriteProfileInt("Settings\\Remote Access", "Dial-Up Interval", nStored);
+        auto settings = Open();
+        EXPECT_EQ(settings->m_dwUpdateInterval, 60u) << nStored;
+        EXPECT_EQ(settings->m_dwDialUpInterval, 60u) << nStored;
+    }
+    m_store.WriteProfileInt("Settings\\Checking", "Update Interval", 2147483647);
+    EXPECT_EQ(Open()->m_dwUpdateInterval, 2147483647u);
+}
+
+// The record with a keyring of the test's own.
+class SettingsKeyringTest : public ::testing::Test {
+protected:
+    std::unique_ptr<CSettings> Open(std::uint32_t profile = 0) {
+        return std::make_unique<CSettings>(m_store, m_key, profile, &m_keyring);
+    }
+
+    CMemoryProfileStore m_store;
+    CPasswordCipher m_cipher{PHRASE};
+    CFixedPasswordKey m_key{m_cipher};
+    CMemorySecretStore m_keyring;
+};
+
+TEST_F(SettingsKeyringTest, ANewProfileKeepsItsPasswordsInTheKeyringWhenOneAnswers) {
+    {
+        auto settings = Open(3);
+        EXPECT_EQ(settings->m_strPasswordStore, "keyring");
+        settings->m_strServerName = "pop.example.org";
+        settings->m_strUserName = "alice";
+        settings->m_strPassword = "pop secret";
+        settings->m_strServiceName = "VPN";
+        settings->m_strDialUpPassword = "dial secret";
+        EXPECT_TRUE(settings->WriteProfile());
+    }
+    EXPECT_EQ(m_keyring.Items(), (std::map<std::string, std::string>{
+                                     {"alice@pop.example.org:995 (profile 3)", "pop secret"},
+                                     {"VPN (profile 3)", "dial secret"}}));
+    EXPECT_FALSE(m_store.Find("Settings_3\\POP", "Password").has_value());
+    EXPECT_EQ(m_store.Find("Settings_3\\POP", "Password Store"),
+              CMemoryProfileStore::Value(std::string("keyring")));
+    auto settings = Open(3);
+    EXPECT_EQ(settings->m_strPassword, "pop secret");
+    EXPECT_EQ(settings->m_strDialUpPassword, "dial secret");
+
+    // Without a keyring, and with a password already enciphered, a new profile uses the file.
+    m_keyring.SetRefuse(true);
+    EXPECT_EQ(Open(4)->m_strPasswordStore, "file");
+    m_keyring.SetRefuse(false);
+    m_store.WriteProfileString("Settings_5\\POP", "Password", m_cipher.Encode("old"));
+    EXPECT_EQ(Open(5)->m_strPasswordStore, "file");
+    EXPECT_EQ(Open(5)->m_strPassword, "old");
+}
+
+TEST_F(SettingsKeyringTest, ProfilesWithTheSameUserOnOtherServersAreKeptApart) {
+    for (const auto& [profile, server] :
+         {std::pair<std::uint32_t, const char*>{0, "pop.one.example"}, {1, "pop.two.example"}}) {
+        auto settings = Open(profile);
+        settings->m_strServerName = server;
+        settings->m_strUserName = "alice";
+        settings->m_nSecurity = SECURITY_STLS;
+        settings->m_strPassword = std::string("secret for ") + server;
+    }
+    EXPECT_EQ(m_keyring.Items().at("alice@pop.one.example:110"), "secret for pop.one.example");
+    EXPECT_EQ(m_keyring.Items().at("alice@pop.two.example:110 (profile 1)"),
+              "secret for pop.two.example");
+    EXPECT_EQ(Open(0)->m_strPassword, "secret for pop.one.example");
+    EXPECT_EQ(Open(1)->m_strPassword, "secret for pop.two.example");
+}
+
+TEST_F(SettingsKeyringTest, MovingBetweenFileAndKeyringLosesNothing) {
+    m_store.WriteProfileString("Settings\\POP", "Password Store", "file");
+    {
+        auto settings = Open();
+        settings->m_strUserName = "alice";
+        settings->m_strServerName = "pop.example.org";
+        settings->m_strPassword = "pop secret";
+        settings->m_strDialUpPassword = "dial secret";
+    }
+    EXPECT_TRUE(m_keyring.Items().empty());
+    {
+        auto settings = Open();
+        settings->m_strPasswordStore = "keyring";
+        EXPECT_TRUE(settings->WriteProfile()) << settings->WriteProblem();
+    }
+    EXPECT_EQ(m_keyring.Items().size(), 2u);
+    EXPECT_EQ(m_store.Find("Settings\\POP", "Password"), CMemoryProfileStore::Value(""));
+    EXPECT_EQ(m_store.Find("Settings\\Remote Access", "Password"), CMemoryProfileStore::Value(""));
+    {
+        auto settings = Open();
+        EXPECT_EQ(settings->m_strPassword, "pop secret");
+        EXPECT_EQ(settings->m_strDialUpPassword, "dial secret");
+        settings->m_strPasswordStore = "file";
+        EXPECT_TRUE(settings->WriteProfile()) << settings->WriteProblem();
+    }
+    EXPECT_TRUE(m_keyring.Items().empty());
+    auto settings = Open();
+    EXPECT_EQ(settings->m_strPasswordStore, "file");
+    EXPECT_EQ(settings->m_strPassword, "pop secret");
+    EXPECT_EQ(settings->m_strDialUpPassword, "dial secret");
+}
+
+TEST_F(SettingsKeyringTest, AMoveThatFailsForOnePasswordLeavesBothWhereTheyWere) {
+    m_store.WriteProfileString("Settings\\POP", "Password Store", "file");
+    {
+        auto settings = Open();
+        settings->m_strUserName = "alice";
+        settings->m_strServerName = "pop.example.org";
+        settings->m_strPassword = "pop secret";
+        settings->m_strDialUpPassword = "dial secret";
+    }
+    // The dial-up password gets into the keyring, the POP3 one (written last) does not.
+    m_keyring.RefuseKey("alice@pop.example.org:995");
+    {
+        auto settings = Open();
+        settings->m_strPasswordStore = "keyring";
+        EXPECT_FALSE(settings->WriteProfile());
+    }
+    m_keyring.RefuseKey("");
+    auto settings = Open();
+    EXPECT_EQ(settings->m_strPasswordStore, "file");
+    EXPECT_EQ(settings->m_strPassword, "pop secret");
+    EXPECT_EQ(settings->m_strDialUpPassword, "dial secret");
+}
+
+TEST_F(SettingsKeyringTest, AKeyringThatRefusesKeepsThePasswordsWhereTheyAre) {
+    m_store.WriteProfileString("Settings\\POP", "Password Store", "file");
+    {
+        auto settings = Open();
+        settings->m_strPassword = "pop secret";
+    }
+    const auto enciphered = m_store.Find("Settings\\POP", "Password");
+    m_keyring.SetRefuse(true);
+    {
+        auto settings = Open();
+        settings->m_strPasswordStore = "keyring";
+        EXPECT_FALSE(settings->WriteProfile());
+        EXPECT_NE(settings->WriteProblem().find("the desktop keyring did not answer: refused"),
+                  std::string::npos)
+            << settings->WriteProblem();
+        EXPECT_EQ(settings->m_strPasswordStore, "file");
+    }
+    EXPECT_EQ(m_store.Find("Settings\\POP", "Password"), enciphered);
+    EXPECT_EQ(m_store.Find("Settings\\POP", "Password Store"),
+              CMemoryProfileStore::Value(std::string("file")));
+
+    // In the keyring: one that does not answer gives no password and keeps what it holds; a
+    // new password is refused, never written to the file instead.
+    m_keyring.SetRefuse(false);
+    m_store.WriteProfileString("Settings\\POP", "Password Store", "keyring");
+    m_keyring.Write("@:995", "in the keyring");
+    m_keyring.SetRefuse(true);
+    auto settings = Open();
+    const auto* pPop = FindSetting("POP", "Password");
+    EXPECT_EQ(settings->StoredPassword(*pPop), EStoredPassword::UNREADABLE);
+    EXPECT_EQ(settings->UnreadableText(*pPop),
+              "unknown: the desktop keyring did not answer: refused for the test");
+    EXPECT_EQ(settings->m_strPassword, "");
+    settings->m_strPassword = "typed";
+    EXPECT_FALSE(settings->WriteProfile());
+    EXPECT_EQ(m_store.Find("Settings\\POP", "Password"), enciphered);
+    m_keyring.SetRefuse(false);
+    EXPECT_EQ(m_keyring.Items().at("@:995"), "in the keyring");
+    // Once it answers again the waiting change is stored.
+    EXPECT_TRUE(settings->WriteProfile());
+    EXPECT_EQ(m_keyring.Items().at("@:995"), "typed");
 }
 
 TEST_F(SettingsTest, FailedWritesChangeNothingAndAreRetried) {
@@ -344,16 +681,18 @@ TEST_F(SettingsTest, TextAccessChecksStrictly) {
         const char* pszAfter;  // the formatted value afterwards
     } cases[] = {
         {"Checking", "Update Interval", "120", ESetResult::OK, "120"},
-        {"Checking", "Update Interval", "4294967295", ESetResult::OK, "4294967295"},
-        {"Checking", "Update Interval", "4294967296", ESetResult::OUT_OF_RANGE, "4294967295"},
-        {"Checking", "Update Interval", "-1", ESetResult::NOT_A_NUMBER, "4294967295"},
-        {"Checking", "Update Interval", "+5", ESetResult::NOT_A_NUMBER, "4294967295"},
-        {"Checking", "Update Interval", " 5", ESetResult::NOT_A_NUMBER, "4294967295"},
-        {"Checking", "Update Interval", "5 ", ESetResult::NOT_A_NUMBER, "4294967295"},
-        {"Checking", "Update Interval", "0x10", ESetResult::NOT_A_NUMBER, "4294967295"},
-        {"Checking", "Update Interval", "", ESetResult::NOT_A_NUMBER, "4294967295"},
+        {"Checking", "Update Interval", "2147483647", ESetResult::OK, "2147483647"},
+        // Stored as a 32-bit pattern, 2^31 and up would read back as negative numbers.
+        {"Checking", "Update Interval", "2147483648", ESetResult::OUT_OF_RANGE, "2147483647"},
+        {"Checking", "Update Interval", "4294967295", ESetResult::OUT_OF_RANGE, "2147483647"},
+        {"Checking", "Update Interval", "-1", ESetResult::NOT_A_NUMBER, "2147483647"},
+        {"Checking", "Update Interval", "+5", ESetResult::NOT_A_NUMBER, "2147483647"},
+        {"Checking", "Update Interval", " 5", ESetResult::NOT_A_NUMBER, "2147483647"},
+        {"Checking", "Update Interval", "5 ", ESetResult::NOT_A_NUMBER, "2147483647"},
+        {"Checking", "Update Interval", "0x10", ESetResult::NOT_A_NUMBER, "2147483647"},
+        {"Checking", "Update Interval", "", ESetResult::NOT_A_NUMBER, "2147483647"},
         {"Checking", "Update Interval", "99999999999999999999999", ESetResult::OUT_OF_RANGE,
-         "4294967295"},
+         "2147483647"},
         {"POP", "Port", "995", ESetResult::OK, "995"},
         {"POP", "Port", "65536", ESetResult::OUT_OF_RANGE, "995"},
         {"POP", "Port", "-1", ESetResult::OUT_OF_RANGE, "995"},
@@ -366,6 +705,14 @@ TEST_F(SettingsTest, TextAccessChecksStrictly) {
         {"Checking", "Auto Notify", "0", ESetResult::OK, "0"},
         {"POP", "Server Name", " pop.example.org ", ESetResult::OK, " pop.example.org "},
         {"POP", "Server Name", "", ESetResult::OK, ""},
+        {"POP", "Server Name", "caf\xc3\xa9", ESetResult::OK, "caf\xc3\xa9"},
+        // Latin-1, a stray continuation byte, an overlong "/", a surrogate, past U+10FFFF.
+        {"POP", "Server Name", "caf\xe9", ESetResult::NOT_UTF8, "caf\xc3\xa9"},
+        {"POP", "Server Name", "\x80", ESetResult::NOT_UTF8, "caf\xc3\xa9"},
+        {"POP", "Server Name", "\xc0\xaf", ESetResult::NOT_UTF8, "caf\xc3\xa9"},
+        {"POP", "Server Name", "\xed\xa0\x80", ESetResult::NOT_UTF8, "caf\xc3\xa9"},
+        {"POP", "Server Name", "\xf4\x90\x80\x80", ESetResult::NOT_UTF8, "caf\xc3\xa9"},
+        {"POP", "Server Name", "\xf0\x9f\x93\xab", ESetResult::OK, "\xf0\x9f\x93\xab"},
     };
     for (const auto& testCase : cases) {
         const auto* descriptor = FindSetting(testCase.pszGroup, testCase.pszName);

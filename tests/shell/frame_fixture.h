@@ -45,6 +45,8 @@ public:
     void OnOperationEnded(EFrameOperation operation, bool bSucceeded) override {
         m_ends.emplace_back(operation, bSucceeded);
     }
+    bool IsInView() const override { return m_bInView; }
+    bool GuidesSetup() const override { return m_bGuidesSetup; }
 
     // The last status text, "" before any.
     std::string Status() const { return m_status.empty() ? "" : m_status.back(); }
@@ -64,6 +66,9 @@ public:
     // What the options sheet does while it is open.
     std::function<void()> m_onOptions;
     int m_nOptionSheets = 0;
+    // What the window answers about itself.
+    bool m_bInView = true;
+    bool m_bGuidesSetup = false;
 };
 
 // One message as the scripted server holds it.

@@ -188,26 +188,66 @@ TEST_F(HeadlessAppTest, JsonGivesCountNewMailAndTheMessages) {
     EXPECT_EQ(run.out,
               "{\"count\":1,\"new_mail\":true,\"messages\":[{\"index\":1,\"from\":\"sender1@"
               "example.org\",\"subject\":\"Subject 1\",\"date\":\"Tue, 2 Jan 2024 "
-              "09:00:01\",\"size\":1000}]}\n");
+              "09:00:01\",\"date_iso\":\"2024-01-02T09:00:01Z\",\"size\":1000}]}\n");
 
     CScriptedPopPeer empty(FrameCheck({}));
     UsePeer(empty);
     EXPECT_EQ(Run({"--check", "--json"}).out, "{\"count\":0,\"new_mail\":false,\"messages\":[]}\n");
 }
 
+// Two messages whose headers need reading as mail programs do.
+std::vector<SPeerStep> EncodedHeadersCheck() {
+    return FrameLogin(2) +
+           std::vector{ClientSends("TOP 1 5"),
+                       ServerSays("+OK\r\nfrom: =?ISO-8859-1?Q?J=F6rg?= <j@example.org>\r\n"
+                                  "SUBJECT: =?UTF-8?B?R3LDvMOfZQ==?=\r\n\tfolded\r\n"
+                                  "Date: Sun, 29 Sep 2024 21:13:14 +0530 (IST)\r\n\r\n"
+                                  "Subject: not this\r\n.\r\n"),
+                       ClientSends("TOP 2 5"),
+                       ServerSays("+OK\r\nSubject:Hello\r\nDate: whenever\r\n\r\n.\r\n"),
+                       ClientSends("LIST"),
+                       ServerSays("+OK\r\n1 100\r\n2 200\r\n.\r\n"),
+                       ClientSends("QUIT"),
+                       ClientCloses()};
+}
+
+TEST_F(HeadlessAppTest, TheListingShowsTheDecodedTexts) {
+    CScriptedPopPeer peer(EncodedHeadersCheck());
+    UsePeer(peer);
+    EXPECT_EQ(Run({"--check"}).out,
+              "1\tJ\xC3\xB6rg <j@example.org>\tGr\xC3\xBC\xC3\x9F"
+              "e folded\t"
+              "Sun, 29 Sep 2024 21:13:14 +0530 (IST)\t100\n"
+              "2\tNo Author\tHello\twhenever\t200\n");
+
+    CScriptedPopPeer json(EncodedHeadersCheck());
+    UsePeer(json);
+    EXPECT_EQ(Run({"--check", "--json"}).out,
+              "{\"count\":2,\"new_mail\":true,\"messages\":[{\"index\":1,\"from\":\"J\xC3\xB6rg "
+              "<j@example.org>\",\"subject\":\"Gr\xC3\xBC\xC3\x9F"
+              "e folded\",\"date\":\"Sun, 29 "
+              "Sep 2024 21:13:14 +0530 (IST)\",\"date_iso\":\"2024-09-29T21:13:14+05:30\","
+              "\"size\":100},{\"index\":2,\"from\":\"No Author\",\"subject\":\"Hello\","
+              "\"date\":\"whenever\",\"date_iso\":null,\"size\":200}]}\n");
+}
+
 TEST_F(HeadlessAppTest, HostileHeadersArePrintedHarmlessly) {
     CScriptedPopPeer peer(
         FrameLogin(1) +
-        std::vector{ClientSends("TOP 1 5"),
-                    ServerSays("+OK\r\nFrom: \x1B]0;owned\x07<evil@example.org>\r\n"
-                               "Subject: \x1B[2J\tcleared\xFF\r\nDate: today\r\n\r\n.\r\n"),
-                    ClientSends("LIST"), ServerSays("+OK\r\n1 77\r\n.\r\n"), ClientSends("QUIT"),
-                    ClientCloses()});
+        std::vector{
+            ClientSends("TOP 1 5"),
+            ServerSays(
+                "+OK\r\nFrom: \x1B]0;owned\x07<evil@example.org>\r\n"
+                "Subject: \x1B[2J\tcleared\xFF\r\nDate: =?UTF-8?Q?=1B]0;x=07?=\r\n\r\n.\r\n"),
+            ClientSends("LIST"), ServerSays("+OK\r\n1 77\r\n.\r\n"), ClientSends("QUIT"),
+            ClientCloses()});
     UsePeer(peer);
     const SRun run = Run({"--check"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out,
-              "1\t\\x1b]0;owned\\x07<evil@example.org>\t\\x1b[2J\\tcleared\\xff\ttoday\t77\n");
+    EXPECT_EQ(
+        run.out,
+        "1\t\\x1b]0;owned\\x07<evil@example.org>\t\\x1b[2J cleared\xC3\xBF\t\\x1b]0;x\\x07\t77\n")
+        << "a Latin-1 byte is read as such; an escape from an encoded word is escaped too";
 }
 
 TEST_F(HeadlessAppTest, AWrongPasswordFailsWithTheServersRefusal) {

@@ -150,6 +150,7 @@ TEST_P(CountTest, ShowsTheCountInTitleStatusAndIcon) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, CountTest,
                          testing::Values(SCountCase{"None", 0, "No Messages in Box", 200},
+                                         SCountCase{"One", 1, "1 Message in Box", 201},
                                          SCountCase{"Three", 3, "3 Messages in Box", 203},
                                          SCountCase{"Eight", 8, "8 Messages in Box", 208},
                                          SCountCase{"Twelve", 12, "12 Messages in Box", 209}),
@@ -199,7 +200,8 @@ TEST_F(FrameTest, AnErrorReportLeavesItsTextAndTheErrorIcon) {
 
     EXPECT_EQ(m_window.Status(), "Error: POP3 Server refused Username/Password");
     EXPECT_EQ(m_frame.GetIcon(), IDI_ERROR_STATE);
-    EXPECT_EQ(m_window.m_strCaption, "Larkbell - Mail not checked yet");
+    // The title keeps the error too, so that it is seen after the box is gone.
+    EXPECT_EQ(m_window.m_strCaption, "Larkbell - Error: POP3 Server refused Username/Password");
     ASSERT_EQ(m_ui.MessageBoxes().size(), 1u);
     EXPECT_EQ(m_ui.MessageBoxes()[0].strText, "Error: POP3 Server refused Username/Password");
     EXPECT_EQ(State(), STATE_IDLE);
@@ -334,9 +336,12 @@ TEST_F(FrameTest, TheWatchdogStopsAnOperationAtItsHundredAndFirstTick) {
     EXPECT_EQ(m_frame.GetWatchdog(), WATCHDOG_LIMIT);
     EXPECT_THAT(m_window.m_status, Not(Contains("Cancel update in progress")));
     Advance(WATCHDOG_TIMER_MS);
-    // The stop is under way; the worker may already have reported it.
+    // The stop is under way; the worker, woken by it, may already have reported it within
+    // the same dispatch.
+    EXPECT_TRUE(m_frame.Session().m_bCancel.load());
     EXPECT_THAT(m_window.m_status, Contains("Cancel update in progress"));
     PumpUntilEnds(1);
+    EXPECT_EQ(State(), STATE_IDLE);
     // Nobody asked for the stop: the text says why it came.
     EXPECT_EQ(m_window.Status(), "Error: POP3 server did not answer in time");
     EXPECT_THAT(m_window.m_ends, ElementsAre(std::pair{EFrameOperation::Check, false}));
@@ -550,8 +555,39 @@ TEST_F(FrameTest, ViewAndDeleteNeedIdleAndASelectedRow) {
     EXPECT_FALSE(m_frame.IsCommandEnabled(ID_MAIL_VIEW_SELECTED));
     Command(ID_MAIL_DELETE_SELECTED);
     EXPECT_EQ(State(), STATE_IDLE);
-    EXPECT_FALSE(m_frame.IsCommandEnabled(ID_VIEW_LIST_FONT));
+    EXPECT_TRUE(m_frame.IsCommandEnabled(ID_VIEW_LIST_FONT));
     EXPECT_TRUE(m_frame.IsCommandEnabled(ID_MAIL_NOTIFY));
+}
+
+// The user keeps their place: after a check the message selected before is selected again,
+// wherever the check put it; without one, or when it went, row 0 is.
+TEST_F(FrameTest, ACheckKeepsTheSelectedMessageWhereverItMoved) {
+    Start();
+    const std::vector<SFrameMail> mails = FrameMails(7);
+    CheckServer({mails[0], mails[1], mails[2], mails[3]});
+    EXPECT_EQ(m_doc.GetSelectedNumber(), 1) << "nothing was selected";
+    m_doc.SetSelection(3);
+
+    // Two new messages before it, one gone before it.
+    CheckServer({mails[4], mails[5], mails[0], mails[2], mails[3]});
+    EXPECT_EQ(m_doc.GetSelectedNumber(), 5);
+
+    // Equal messages are told apart by their order among each other.
+    const SFrameMail same = mails[6];
+    CheckServer({same, same, same});
+    m_doc.SetSelection(1);
+    CheckServer({mails[0], same, same, same, mails[1]});
+    EXPECT_EQ(m_doc.GetSelectedNumber(), 3);
+
+    // Gone.
+    CheckServer({mails[0], mails[1]});
+    EXPECT_EQ(m_doc.GetSelectedNumber(), 1);
+
+    // Cleared: nothing to keep.
+    m_doc.SetSelection(1);
+    Command(ID_FILE_CLEAR_MAIL);
+    CheckServer({mails[0], mails[1]});
+    EXPECT_EQ(m_doc.GetSelectedNumber(), 1);
 }
 
 TEST_F(FrameTest, ClearingEmptiesTheListAndRunningTheReaderClearsToo) {

@@ -8,7 +8,7 @@
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,8 +19,6 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
-
-#include "support/tied_process.h"
 
 extern char** environ;
 
@@ -234,25 +232,29 @@ bool CDovecotServer::Start(std::string& error) {
 
         const std::string conf = (m_dir / "dovecot.conf").string();
         const std::string output = (m_dir / "dovecot.out").string();
-        // Dovecot gets SIGTERM, so that it ends its own processes, when `timeout` ends; and
-        // `timeout` ends with the test.
-        std::vector<std::string> args =
-            TiedToTest({"timeout", "-k", "5", "600", "setpriv", "--pdeathsig", "TERM", "--",
-                        binary.string(), "-F", "-c", conf});
+        std::vector<std::string> args = {"timeout",       "-k", "5",  "600",
+                                         binary.string(), "-F", "-c", conf};
         std::vector<char*> argv;
         for (std::string& arg : args) {
             argv.push_back(arg.data());
         }
         argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        const int spawned = posix_spawnp(&m_nPid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
+        const pid_t parent = getpid();
+        m_nPid = fork();
+        if (m_nPid == 0) {
+            // The server ends with the test however the test ends: timeout passes the signal
+            // on to Dovecot. Only calls that are safe after fork, until exec.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int input = open("/dev/null", O_RDONLY);
+            const int log = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (getppid() != parent || input < 0 || log < 0 || dup2(input, STDIN_FILENO) < 0 ||
+                dup2(log, STDOUT_FILENO) < 0 || dup2(log, STDERR_FILENO) < 0) {
+                _exit(127);
+            }
+            execvp("timeout", argv.data());
+            _exit(127);
+        }
+        if (m_nPid < 0) {
             m_nPid = -1;
             error = "cannot start timeout/dovecot";
             return false;

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +12,6 @@
 #include <chrono>
 #include <thread>
 #include <vector>
-
-#include "support/tied_process.h"
 
 extern char** environ;
 
@@ -28,25 +26,14 @@ QString NextConnectionName() {
 }
 
 // Starts `arguments` with `extraEnvironment` added, its standard output on `stdoutFd` (or
-// /dev/null when -1), its standard error the test's unless `bQuiet`. -1 when it could not
-// start.
+// /dev/null when -1), its standard error the test's unless `bQuiet`. The child ends when the
+// test's thread that started it goes, however it goes. -1 when it could not start.
 pid_t Spawn(std::vector<std::string> arguments, const std::vector<std::string>& extraEnvironment,
             int stdoutFd, bool bQuiet) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (bQuiet) {
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    }
-    if (stdoutFd >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    }
     std::vector<std::string> environment(extraEnvironment);
     for (char** entry = environ; *entry != nullptr; ++entry) {
         environment.emplace_back(*entry);
     }
-    arguments = TiedToTest(std::move(arguments));
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
@@ -57,10 +44,23 @@ pid_t Spawn(std::vector<std::string> arguments, const std::vector<std::string>& 
         envp.push_back(entry.data());
     }
     envp.push_back(nullptr);
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) {
+        return pid;
+    }
+    // The child: only calls that are safe after fork, until exec.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) {
+        _exit(127);
+    }
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(stdoutFd >= 0 ? stdoutFd : devNull, STDOUT_FILENO);
+    if (bQuiet) {
+        dup2(devNull, STDERR_FILENO);
+    }
+    execvpe(argv[0], argv.data(), envp.data());
+    _exit(127);
 }
 
 void Stop(pid_t& pid) {
@@ -116,7 +116,9 @@ CPrivateSystemBus::CPrivateSystemBus() : m_strConnectionName(NextConnectionName(
 
 CPrivateSystemBus::~CPrivateSystemBus() {
     QDBusConnection::disconnectFromBus(m_strConnectionName);
-    Stop(m_nMock);
+    for (pid_t& mock : m_mocks) {
+        Stop(mock);
+    }
     Stop(m_nDaemon);
 }
 
@@ -129,21 +131,22 @@ QDBusConnection CPrivateSystemBus::Connection() const {
 }
 
 bool CPrivateSystemBus::StartTemplate(const std::string& templateName, const QString& busName) {
-    if (!IsRunning() || m_nMock > 0) {
+    if (!IsRunning()) {
         return false;
     }
-    m_nMock = Spawn({"/usr/bin/python3", "-m", "dbusmock", "--template", templateName},
-                    {"DBUS_SYSTEM_BUS_ADDRESS=" + m_strAddress}, -1, false);
-    if (m_nMock <= 0) {
+    pid_t mock = Spawn({"/usr/bin/python3", "-m", "dbusmock", "--template", templateName},
+                       {"DBUS_SYSTEM_BUS_ADDRESS=" + m_strAddress}, -1, false);
+    if (mock <= 0) {
         return false;
     }
+    m_mocks.push_back(mock);
     const auto deadline = std::chrono::steady_clock::now() + START_LIMIT;
     while (std::chrono::steady_clock::now() < deadline) {
         if (Connection().interface()->isServiceRegistered(busName)) {
             return true;
         }
-        if (waitpid(m_nMock, nullptr, WNOHANG) == m_nMock) {
-            m_nMock = -1;
+        if (waitpid(mock, nullptr, WNOHANG) == mock) {
+            m_mocks.pop_back();
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

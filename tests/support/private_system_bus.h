@@ -1,7 +1,7 @@
 // A D-Bus bus of one test's own that stands in for the system bus (a dbus-daemon it starts),
 // and on it, when asked, python3-dbusmock with one of its templates. Core code reaches it
 // through its address; the test scripts the mock through Connection(). Needs no Qt
-// application object.
+// application object. The processes end with the test, even when it is killed.
 #pragma once
 
 #include <sys/types.h>
@@ -9,6 +9,7 @@
 #include <QDBusConnection>
 #include <QString>
 #include <string>
+#include <vector>
 
 class CPrivateSystemBus {
 public:
@@ -26,12 +27,12 @@ public:
     QDBusConnection Connection() const;
 
     // Starts dbusmock's template `templateName` on this bus as the system bus; true once the
-    // mock owns `busName`. One mock per bus.
+    // mock owns `busName`. Each template runs in a mock of its own.
     bool StartTemplate(const std::string& templateName, const QString& busName);
 
 private:
     pid_t m_nDaemon = -1;
-    pid_t m_nMock = -1;
+    std::vector<pid_t> m_mocks;
     std::string m_strAddress;
     QString m_strConnectionName;
 };

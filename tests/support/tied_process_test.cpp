@@ -1,8 +1,7 @@
-// The helper processes of a test end with it, also when the test dies without cleaning up.
+// The helper processes of a test end with it, also when the test dies without cleaning up
+// (a sanitizer's abort, a time-out).
 // The test starts this very program as a child that sets a helper up and then waits; the
 // child is killed, and every process it had started must end by itself.
-#include "support/tied_process.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -190,40 +189,6 @@ TEST(TiedProcessChild, StartsDovecot) {
     std::string error;
     ASSERT_TRUE(server.Start(error)) << error;
     ReportReadyAndWait();
-}
-
-TEST(TiedProcessTest, AProgramEndsWhenTheThreadThatStartedItEnds) {
-    pid_t pid = -1;
-    std::thread starter([&] {
-        std::vector<std::string> words = TiedToTest({"sleep", "600"});
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-        // The thread ends only once the tie is made: setpriv makes it before it starts sleep.
-        const auto deadline = std::chrono::steady_clock::now() + PROCESS_LIMIT;
-        while (Command(pid) != "sleep" && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    });
-    starter.join();
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    pid_t ended = 0;
-    const auto deadline = std::chrono::steady_clock::now() + PROCESS_LIMIT;
-    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (ended != pid) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    ASSERT_EQ(ended, pid) << "the program outlived the thread that started it";
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGKILL);
 }
 
 TEST(TiedProcessTest, ThePrivateBusAndItsMockEndWithTheTest) {

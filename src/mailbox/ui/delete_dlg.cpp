@@ -44,7 +44,9 @@ CDeleteDlg::CDeleteDlg(QWidget* parent, const std::string& strFrom, const std::s
     buttons->addStretch();
     QPushButton* confirm = AddButton(*buttons, IDS_DELETE_CONFIRM, IDC_DELETE_CONFIRM);
     QPushButton* cancel = AddButton(*buttons, IDS_DELETE_CANCEL, IDC_DELETE_CANCEL);
-    confirm->setDefault(true);
+    // Deleting cannot be undone: Enter, or a key pressed by mistake, must not do it.
+    confirm->setAutoDefault(false);
+    cancel->setDefault(true);
     layout->addLayout(buttons);
 
     connect(confirm, &QPushButton::clicked, this, [this] { done(IDC_DELETE_CONFIRM); });

@@ -2,7 +2,10 @@
 
 #include <QBoxLayout>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 #include "platform/ui_services.h"
 #include "res/dialog_ids.h"
@@ -14,6 +17,37 @@ QString ControlName(UINT id) {
 
 QString TableText(UINT id) {
     return QString::fromStdString(LoadString(id));
+}
+
+QRect FitIntoArea(QRect rect, const QRect& area) {
+    if (area.isEmpty()) {
+        return rect;
+    }
+    rect.setWidth(std::min(rect.width(), area.width()));
+    rect.setHeight(std::min(rect.height(), area.height()));
+    rect.moveLeft(std::clamp(rect.left(), area.left(), area.right() - rect.width() + 1));
+    rect.moveTop(std::clamp(rect.top(), area.top(), area.bottom() - rect.height() + 1));
+    return rect;
+}
+
+QRect AvailableAreaAt(const QPoint& point) {
+    QScreen* screen = QGuiApplication::screenAt(point);
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    return screen == nullptr ? QRect() : screen->availableGeometry();
+}
+
+void PlaceInsideScreen(QWidget& window, const QWidget* anchor) {
+    QRect rect(QPoint(0, 0), window.size());
+    if (anchor != nullptr && anchor->isVisible() && !anchor->isMinimized()) {
+        rect.moveCenter(anchor->frameGeometry().center());
+    } else {
+        rect.moveCenter(AvailableAreaAt(window.frameGeometry().center()).center());
+    }
+    rect = FitIntoArea(rect, AvailableAreaAt(rect.center()));
+    window.resize(rect.size());
+    window.move(rect.topLeft());
 }
 
 void BringToFront(QWidget& window) {

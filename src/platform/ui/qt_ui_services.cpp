@@ -106,9 +106,13 @@ void CQtUiServices::RunQuickViewDialog(const SQuickViewFields& fields) {
 }
 
 SPasswordAnswer CQtUiServices::AskPassword() {
+    return AskPasswordFor(std::string());
+}
+
+SPasswordAnswer CQtUiServices::AskPasswordFor(const std::string& account) {
     return OnGuiThread(
         [&] {
-            CPasswordDlg dialog(DialogParent());
+            CPasswordDlg dialog(DialogParent(), account);
             SPasswordAnswer answer;
             answer.ok = dialog.exec() == QDialog::Accepted;
             answer.strPassword = dialog.Password();
@@ -160,6 +164,12 @@ std::optional<std::string> CQtUiServices::BrowseForFile(const SFileDialogRequest
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
             dialog.setFileMode(QFileDialog::AnyFile);
             dialog.setNameFilters(NameFilters(request.filters));
+            if (request.bExecutablesOnly) {
+                // The desktop's own dialogs know no such filter; Qt's does.
+                dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+                dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable |
+                                 QDir::NoDotAndDotDot);
+            }
             if (!request.strInitialPath.empty()) {
                 dialog.selectFile(QFile::decodeName(request.strInitialPath.c_str()));
             }

@@ -54,6 +54,7 @@ public:
 
     // CPasswordDlg; the caller applies the answer (AskPassword in shell/password_prompt.h).
     SPasswordAnswer AskPassword() override;
+    SPasswordAnswer AskPasswordFor(const std::string& account) override;
 
     // `path` as ResolveWaveFile resolves it (the bundled sounds included), through CWavePlayer.
     bool PlayWave(const std::string& path, bool synchronous) override;
@@ -65,7 +66,8 @@ public:
 
     // A QFileDialog over the modal dialog that is open (normally the options sheet), else
     // over the main window, with the request's title and filters ("Name (patterns)"), any
-    // file name accepted; it opens at `strInitialPath` when one is given.
+    // file name accepted; it opens at `strInitialPath` when one is given. With
+    // `bExecutablesOnly` it lists folders and files that may be run.
     std::optional<std::string> BrowseForFile(const SFileDialogRequest& request) override;
 
 private:

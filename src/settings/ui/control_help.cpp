@@ -47,6 +47,10 @@ constexpr std::array TOPIC_TEXTS = {
     STopicText{1009,
                "A file of certificate authorities (PEM) that the server's certificate must come "
                "from. When empty, the system's authorities are used."},
+    STopicText{1010,
+               "Where the POP3 and dial-up passwords are kept: in the desktop's keyring (GNOME "
+               "Keyring, KWallet), or enciphered in the settings file with the key file beside "
+               "it. Changing it moves both passwords when you press OK or Apply."},
     // "Checking".
     STopicText{2001, "Checks the mailbox once, right after Larkbell starts."},
     STopicText{2002, "Starts Larkbell with its window minimised."},

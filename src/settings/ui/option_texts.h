@@ -8,11 +8,12 @@
 
 #include "platform/window_types.h"
 
-// Page "POP3 Server": the secure connection.
+// Page "POP3 Server": the secure connection, where the passwords are kept.
 inline constexpr UINT IDC_POP_SECURITY = 10060;
 inline constexpr UINT IDC_POP_PORT = 10061;
 inline constexpr UINT IDC_POP_CA_FILE = 10062;
 inline constexpr UINT IDC_POP_CA_BROWSE = 10063;
+inline constexpr UINT IDC_POP_PASSWORD_STORE = 10065;
 
 // Page "Notify".
 inline constexpr UINT IDC_NOT_DESKTOP = 10064;
@@ -28,7 +29,11 @@ inline constexpr UINT IDS_POP_CA_BROWSE = 31227;
 inline constexpr UINT IDS_POP_CA_FILTER_NAME = 31228;
 inline constexpr UINT IDS_POP_CA_FILTER_PATTERN = 31229;
 inline constexpr UINT IDS_POP_CA_BROWSE_TITLE = 31230;
+inline constexpr UINT IDS_POP_PASSWORD_STORE = 31231;
+inline constexpr UINT IDS_POP_STORE_KEYRING = 31232;  // the entries, in CPPOpt2's order
+inline constexpr UINT IDS_POP_STORE_FILE = 31233;
 inline constexpr UINT IDS_NOT_DESKTOP = 31420;
+inline constexpr UINT IDS_OPT_NOT_STORED = 31421;  // %1: why
 inline constexpr UINT IDS_DLG_ALL_FILES_NAME = 31030;
 inline constexpr UINT IDS_DLG_ALL_FILES_PATTERN = 31031;
 inline constexpr UINT IDS_DLG_WHATS_THIS = 31032;

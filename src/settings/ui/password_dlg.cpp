@@ -6,11 +6,12 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/dialog_controls.h"
+#include "platform/ui/display_text.h"
 #include "platform/ui_services.h"
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
 
-CPasswordDlg::CPasswordDlg(QWidget* parent) : QDialog(parent) {
+CPasswordDlg::CPasswordDlg(QWidget* parent, const std::string& account) : QDialog(parent) {
     setWindowTitle(TableText(IDS_APP_NAME));
     auto* layout = new QVBoxLayout(this);
 
@@ -24,7 +25,11 @@ CPasswordDlg::CPasswordDlg(QWidget* parent) : QDialog(parent) {
     m_pEdit->setEchoMode(QLineEdit::Password);
     m_pEdit->setMaxLength(PASSWORD_PROMPT_MAX_LENGTH);
     auto* form = new QFormLayout;
-    form->addRow(TableText(IDS_PWD_LABEL), m_pEdit);
+    QString label = TableText(IDS_PWD_LABEL);
+    if (!account.empty()) {
+        label = TableText(IDS_PASSWORD_FOR).replace(QStringLiteral("%s"), DisplayText(account));
+    }
+    form->addRow(label, m_pEdit);
     layout->addLayout(form);
 
     AddOkCancelButtons(*this, *layout);

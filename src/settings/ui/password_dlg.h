@@ -14,8 +14,8 @@ inline constexpr int PASSWORD_PROMPT_MAX_LENGTH = 250;
 class CPasswordDlg final : public QDialog {
 public:
     // `parent` may be null (at start-up there is no main window yet). The caption is the
-    // application name.
-    explicit CPasswordDlg(QWidget* parent = nullptr);
+    // application name; the label names `account` ("user@server") when it is not empty.
+    explicit CPasswordDlg(QWidget* parent = nullptr, const std::string& account = std::string());
 
     // OK (also Enter): Password() becomes the box's text and exec() returns Accepted.
     void accept() override;

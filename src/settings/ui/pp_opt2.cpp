@@ -23,12 +23,16 @@ constexpr unsigned HELP_TOPIC = 10001;
 constexpr int PORT_MAX = 65535;
 
 constexpr std::array CONTROL_HELP = {
-    SControlHelp{IDC_POP_LOGIN, 1001},      SControlHelp{IDC_POP_PASSWORD, 1002},
-    SControlHelp{IDC_POP_SERVER, 1003},     SControlHelp{IDC_POP_SAVE_PASSWORD, 1006},
-    SControlHelp{IDC_POP_ASK_ALWAYS, 1004}, SControlHelp{IDC_POP_ASK_AT_STARTUP, 1005},
-    SControlHelp{IDC_POP_SECURITY, 1007},   SControlHelp{IDC_POP_PORT, 1008},
-    SControlHelp{IDC_POP_CA_FILE, 1009},    SControlHelp{IDC_POP_CA_BROWSE, 504},
+    SControlHelp{IDC_POP_LOGIN, 1001},          SControlHelp{IDC_POP_PASSWORD, 1002},
+    SControlHelp{IDC_POP_SERVER, 1003},         SControlHelp{IDC_POP_SAVE_PASSWORD, 1006},
+    SControlHelp{IDC_POP_ASK_ALWAYS, 1004},     SControlHelp{IDC_POP_ASK_AT_STARTUP, 1005},
+    SControlHelp{IDC_POP_SECURITY, 1007},       SControlHelp{IDC_POP_PORT, 1008},
+    SControlHelp{IDC_POP_CA_FILE, 1009},        SControlHelp{IDC_POP_CA_BROWSE, 504},
+    SControlHelp{IDC_POP_PASSWORD_STORE, 1010},
 };
+
+// The entries of the "Keep passwords in" box, in the order of IDS_POP_STORE_*.
+constexpr std::array PASSWORD_STORES = {PASSWORD_STORE_KEYRING, PASSWORD_STORE_FILE};
 
 void AddLabelled(QGridLayout& grid, int row, UINT nIDLabel, QWidget* control) {
     auto* label = new QLabel(OptionText(nIDLabel));
@@ -50,6 +54,7 @@ CPPOpt2::CPPOpt2(CSettings& settings, IUiServices& ui)
       m_bAskAlways(settings.m_bAlwaysAskPassword),
       m_bAskAtStartup(settings.m_bAskPasswordAtStartup),
       m_bSavePassword(settings.m_bSavePassword),
+      m_nPasswordStore(settings.m_strPasswordStore == PASSWORD_STORE_KEYRING ? 0 : 1),
       m_settings(settings) {
     auto* layout = new QVBoxLayout(this);
 
@@ -85,6 +90,17 @@ CPPOpt2::CPPOpt2(CSettings& settings, IUiServices& ui)
     AddCheck(*password, IDS_POP_ASK_ALWAYS, IDC_POP_ASK_ALWAYS);
     AddCheck(*password, IDS_POP_ASK_AT_STARTUP, IDC_POP_ASK_AT_STARTUP);
     AddCheck(*password, IDS_POP_SAVE_PASSWORD, IDC_POP_SAVE_PASSWORD);
+    auto* store = new QComboBox;
+    store->setObjectName(ControlName(IDC_POP_PASSWORD_STORE));
+    for (UINT id : {IDS_POP_STORE_KEYRING, IDS_POP_STORE_FILE}) {
+        store->addItem(OptionText(id));
+    }
+    auto* storeRow = new QHBoxLayout;
+    auto* storeLabel = new QLabel(OptionText(IDS_POP_PASSWORD_STORE));
+    storeLabel->setBuddy(store);
+    storeRow->addWidget(storeLabel);
+    storeRow->addWidget(store, 1);
+    password->addLayout(storeRow);
     layout->addStretch();
 
     connect(caBrowse, &QPushButton::clicked, this, &CPPOpt2::OnBrowseCaFile);
@@ -101,6 +117,7 @@ void CPPOpt2::DoDataExchange(CDataExchange& dx) {
     dx.Check(IDC_POP_ASK_ALWAYS, m_bAskAlways);
     dx.Check(IDC_POP_ASK_AT_STARTUP, m_bAskAtStartup);
     dx.Check(IDC_POP_SAVE_PASSWORD, m_bSavePassword);
+    dx.Choice(IDC_POP_PASSWORD_STORE, m_nPasswordStore);
 }
 
 void CPPOpt2::Commit() {
@@ -113,6 +130,8 @@ void CPPOpt2::Commit() {
     m_settings.m_bAlwaysAskPassword = m_bAskAlways;
     m_settings.m_bAskPasswordAtStartup = m_bAskAtStartup;
     m_settings.m_bSavePassword = m_bSavePassword;
+    m_settings.m_strPasswordStore =
+        PASSWORD_STORES.at(static_cast<std::size_t>(std::clamp(m_nPasswordStore, 0, 1)));
 }
 
 std::span<const SControlHelp> CPPOpt2::ControlHelpTable() const {

@@ -27,6 +27,7 @@ public:
     bool m_bAskAlways = false;
     bool m_bAskAtStartup = false;
     bool m_bSavePassword = false;
+    int m_nPasswordStore = 0;  // 0 the keyring, 1 the settings file
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;

@@ -10,6 +10,7 @@
 
 #include "mail/mail_log.h"
 #include "res/dialog_ids.h"
+#include "settings/autostart_entry.h"
 #include "settings/settings.h"
 
 namespace {
@@ -31,6 +32,8 @@ CPPOpt4::CPPOpt4(CSettings& settings, IUiServices& ui)
       m_bLogging(settings.m_bLogging),
       m_bMessageBoxOnErrors(settings.m_bMessageBoxOnErrors),
       m_bVerbose(settings.m_bVerbose),
+      m_bCloseToTray(settings.m_bCloseToTray),
+      m_bStartAtLogin(IsAutostartOn(AutostartEntryPath(settings.Profile()))),
       m_settings(settings) {
     auto* layout = new QVBoxLayout(this);
 
@@ -52,6 +55,8 @@ CPPOpt4::CPPOpt4(CSettings& settings, IUiServices& ui)
 
     auto* uiGroup = new QVBoxLayout(AddGroup(*layout, IDS_OTH_GROUP_UI));
     AddCheck(*uiGroup, IDS_OTH_ERROR_BOX, IDC_OTH_ERROR_BOX);
+    AddCheck(*uiGroup, IDS_OTH_CLOSE_TO_TRAY, IDC_OTH_CLOSE_TO_TRAY);
+    AddCheck(*uiGroup, IDS_OTH_AUTOSTART, IDC_OTH_AUTOSTART);
     layout->addStretch();
 
     connect(reset, &QPushButton::clicked, this, &CPPOpt4::OnResetLog);
@@ -64,6 +69,8 @@ void CPPOpt4::DoDataExchange(CDataExchange& dx) {
     dx.Check(IDC_OTH_LOGGING, m_bLogging);
     dx.Check(IDC_OTH_ERROR_BOX, m_bMessageBoxOnErrors);
     dx.Check(IDC_OTH_VERBOSE, m_bVerbose);
+    dx.Check(IDC_OTH_CLOSE_TO_TRAY, m_bCloseToTray);
+    dx.Check(IDC_OTH_AUTOSTART, m_bStartAtLogin);
 }
 
 void CPPOpt4::Commit() {
@@ -71,6 +78,15 @@ void CPPOpt4::Commit() {
     m_settings.m_bLogging = m_bLogging;
     m_settings.m_bMessageBoxOnErrors = m_bMessageBoxOnErrors;
     m_settings.m_bVerbose = m_bVerbose;
+    m_settings.m_bCloseToTray = m_bCloseToTray;
+    const std::filesystem::path entry = AutostartEntryPath(m_settings.Profile());
+    if (m_bStartAtLogin != IsAutostartOn(entry)) {
+        if (m_bStartAtLogin) {
+            WriteAutostartEntry(entry, RunningProgramPath(), m_settings.Profile());
+        } else {
+            RemoveAutostartEntry(entry);
+        }
+    }
 }
 
 std::span<const SControlHelp> CPPOpt4::ControlHelpTable() const {

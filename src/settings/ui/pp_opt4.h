@@ -1,5 +1,5 @@
 // The "Other Settings" page: the activity log (on or off, verbose, its file, emptied with
-// Reset log) and the error message boxes.
+// Reset log), the error message boxes, closing to the tray and starting at login.
 #pragma once
 
 #include <string>
@@ -13,7 +13,8 @@ public:
     // Copies the page's settings out of `settings`, which must outlive the page.
     CPPOpt4(CSettings& settings, IUiServices& ui);
 
-    // "Filename", "Logging", "Message Box On Errors", "Verbose".
+    // "Filename", "Logging", "Message Box On Errors", "Verbose", "Close To Tray"; and the
+    // profile's autostart entry written or removed when "Start at login" changed.
     void Commit() override;
     std::span<const SControlHelp> ControlHelpTable() const override;
 
@@ -21,6 +22,8 @@ public:
     bool m_bLogging = false;
     bool m_bMessageBoxOnErrors = false;
     bool m_bVerbose = false;
+    bool m_bCloseToTray = false;
+    bool m_bStartAtLogin = false;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;

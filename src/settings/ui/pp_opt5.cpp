@@ -1,13 +1,17 @@
 #include "settings/ui/pp_opt5.h"
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <array>
 
+#include "platform/mail_programs.h"
+#include "platform/ui/dialog_controls.h"
 #include "res/dialog_ids.h"
 #include "settings/settings.h"
 #include "settings/ui/option_texts.h"
@@ -73,13 +77,42 @@ std::span<const SControlHelp> CPPOpt5::ControlHelpTable() const {
 
 SFileDialogRequest CPPOpt5::ProgramRequest(UINT nIDTitle) {
     SFileDialogRequest request = FileRequest(nIDTitle, IDS_RDR_FILTER_NAME, IDS_RDR_FILTER_PATTERN);
-    request.filters.push_back({OptionText(IDS_DLG_ALL_FILES_NAME).toStdString(),
-                               OptionText(IDS_DLG_ALL_FILES_PATTERN).toStdString()});
+    request.bExecutablesOnly = true;
     return request;
 }
 
 void CPPOpt5::OnBrowseReader() {
-    BrowseInto(m_strReader, ProgramRequest(IDS_RDR_BROWSE_READER_TITLE), EPathUse::COMMAND_LINE);
+    const std::vector<SMailProgram> programs = InstalledMailPrograms();
+    if (programs.empty()) {
+        BrowseInto(m_strReader, ProgramRequest(IDS_RDR_BROWSE_READER_TITLE),
+                   EPathUse::COMMAND_LINE);
+        return;
+    }
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("mailPrograms"));
+    for (const SMailProgram& program : programs) {
+        menu.addAction(QString::fromStdString(program.strName))
+            ->setData(QString::fromStdString(program.strCommand));
+    }
+    menu.addSeparator();
+    QAction* other = menu.addAction(TableText(IDS_RDR_OTHER));
+    auto* button = FindControl<QPushButton>(*this, IDC_RDR_BROWSE_READER);
+    const QAction* chosen = menu.exec(
+        button != nullptr ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+    if (chosen == nullptr) {
+        return;
+    }
+    if (chosen == other) {
+        BrowseInto(m_strReader, ProgramRequest(IDS_RDR_BROWSE_READER_TITLE),
+                   EPathUse::COMMAND_LINE);
+        return;
+    }
+    if (!UpdateData(true)) {
+        return;
+    }
+    m_strReader = chosen->data().toString().toStdString();
+    SetModified(true);
+    UpdateData(false);
 }
 
 void CPPOpt5::OnBrowseProgram() {

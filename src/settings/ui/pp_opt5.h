@@ -27,12 +27,12 @@ protected:
     void DoDataExchange(CDataExchange& dx) override;
 
 private:
-    // Each replaces its whole command line, arguments included, by the chosen program.
+    // Each replaces its whole command line, arguments included, by the chosen program. The
+    // reader's Browse first offers the installed mail programs, then "Other..." for a file.
     void OnBrowseReader();
     void OnBrowseProgram();
 
-    // Applications: "*.exe" as on Windows, and every file, which is how programs are
-    // named here.
+    // Programs: the files that may be run.
     static SFileDialogRequest ProgramRequest(UINT nIDTitle);
 
     CSettings& m_settings;

@@ -11,6 +11,7 @@
 #include "res/dialog_ids.h"
 #include "settings/settings.h"
 #include "settings/ui/control_help.h"
+#include "settings/ui/option_texts.h"
 
 namespace {
 
@@ -93,7 +94,13 @@ bool CPSOptions::ApplyAll() {
     for (COptionsPage* page : commitOrder) {
         page->SetModified(false);
     }
-    m_settings.WriteProfile();
+    if (!m_settings.WriteProfile()) {
+        // Committed all the same: what could not be stored waits for the next write.
+        m_ui.MessageBox(OptionText(IDS_OPT_NOT_STORED)
+                            .arg(QString::fromStdString(m_settings.WriteProblem()))
+                            .toStdString(),
+                        MB_OK | MB_ICONEXCLAMATION, 0);
+    }
     return true;
 }
 

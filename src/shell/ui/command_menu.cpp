@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QVariant>
 
+#include "res/command_ids.h"
 #include "res/string_table.h"
 
 namespace {
@@ -75,6 +76,32 @@ std::optional<SCommandPrompt> CommandPrompt(UINT command) {
         return SCommandPrompt{whole, QString()};
     }
     return SCommandPrompt{whole.left(lineBreak), whole.mid(lineBreak + 1)};
+}
+
+QKeySequence CommandShortcut(UINT command) {
+    switch (command) {
+        case ID_MAIL_CHECK:
+            return QKeySequence(Qt::Key_F5);
+        case ID_APP_EXIT:
+            return QKeySequence(Qt::CTRL | Qt::Key_Q);
+        case ID_FILE_PRINT:
+            return QKeySequence(Qt::CTRL | Qt::Key_P);
+        case ID_FILE_PRINT_PREVIEW:
+            return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
+        case ID_HELP_INDEX:
+            return QKeySequence(Qt::Key_F1);
+        case ID_MAIL_VIEW_SELECTED:
+            return QKeySequence(Qt::Key_Return);
+        case ID_MAIL_DELETE_SELECTED:
+            return QKeySequence(Qt::Key_Delete);
+        default:
+            return {};
+    }
+}
+
+bool IsShortcutShownOnly(UINT command) {
+    return command == ID_MAIL_VIEW_SELECTED || command == ID_MAIL_DELETE_SELECTED ||
+           command == ID_HELP_INDEX;
 }
 
 void FillMenu(QMenu& menu, std::span<const SMenuItem> items) {

@@ -3,6 +3,7 @@
 // command ids, so one place can enable them all and send what was chosen to the frame.
 #pragma once
 
+#include <QKeySequence>
 #include <QString>
 #include <optional>
 #include <span>
@@ -28,6 +29,15 @@ struct SCommandPrompt {
     QString strToolTip;
 };
 std::optional<SCommandPrompt> CommandPrompt(UINT command);
+
+// The key that runs a command, as every mail program has it (none for most): F5 checks,
+// Ctrl+Q quits, Ctrl+P and Ctrl+Shift+P print, F1 opens the help, Enter views and Delete
+// deletes the selected message.
+QKeySequence CommandShortcut(UINT command);
+
+// Whether the key of `command` belongs to the list (Enter, Delete) or to the help key (F1),
+// which handle it themselves: a menu then only shows it.
+bool IsShortcutShownOnly(UINT command);
 
 // Adds `items` (pop-ups balanced) to `menu`, with the prompts as status tips.
 void FillMenu(QMenu& menu, std::span<const SMenuItem> items);

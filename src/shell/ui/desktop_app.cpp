@@ -1,6 +1,7 @@
 #include "shell/ui/desktop_app.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -14,14 +15,14 @@
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "settings/key_phrase.h"
-#include "settings/password_cipher.h"
-#include "settings/qsettings_profile_store.h"
-#include "settings/settings.h"
+#include "settings/profile_opener.h"
 #include "shell/config_command.h"
 #include "shell/password_prompt.h"
 #include "shell/signal_watcher.h"
 #include "shell/ui/desktop_front_end.h"
 #include "shell/ui/icons.h"
+#include "shell/ui/network_wake_watcher.h"
+#include "shell/ui/single_instance.h"
 
 #if LARKBELL_HAVE_X11
 #include <X11/Xlib.h>
@@ -106,16 +107,32 @@ int RunDesktop(const SCommandLine& line, int& argc, char** argv) {
     // The window goes to the tray; only the frame's closing ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const std::optional<std::string> keyPhrase = LoadOrCreateKeyPhrase(KeyFilePath());
-    if (!keyPhrase) {
-        std::cerr << "larkbell: the key file " << KeyFilePath()
-                  << " cannot be read or made; it must hold one line of text\n";
+    // One window per profile: a second start brings the first one forward and ends.
+    CSingleInstance instance(static_cast<std::uint32_t>(line.nProfile),
+                             QDBusConnection::sessionBus(),
+                             std::string(Environment("XDG_RUNTIME_DIR")));
+    if (instance.Claim() == CSingleInstance::EClaim::Activated) {
+        return EXIT_DONE;
+    }
+    if (instance.Claim() == CSingleInstance::EClaim::NoAnswer) {
+        std::cerr << "larkbell: Larkbell already runs for this profile but does not answer\n";
         return EXIT_FAILED;
     }
-    CQSettingsProfileStore store(SettingsFilePath());
-    const CPasswordCipher cipher(*keyPhrase);
-    CSettings settings(store, cipher, static_cast<std::uint32_t>(line.nProfile));
-    const CSettingsRegistration registration(settings);
+
+    SOpenedProfile opened =
+        OpenProfile(SettingsFilePath(), KeyFilePath(), static_cast<std::uint32_t>(line.nProfile));
+    for (const std::string& warning : opened.warnings) {
+        std::cerr << "larkbell: " << warning << "\n";
+    }
+    if (!opened.pProfile) {
+        std::cerr << "larkbell: " << opened.strError << "\n";
+        return EXIT_FAILED;
+    }
+    CSettings& settings = opened.pProfile->Settings();
+    const std::string note = UnreadablePasswordNote(settings);
+    if (!note.empty()) {
+        std::cerr << "larkbell: " << note << "\n";
+    }
 
     CRasLink rasLink;
     BindDialUp(rasLink);
@@ -134,8 +151,18 @@ int RunDesktop(const SCommandLine& line, int& argc, char** argv) {
         QObject::connect(&frontEnd.Window(), &CMainWindow::frameClosed, &app,
                          [&windows] { windows.Quit(EXIT_DONE); });
         const std::unique_ptr<CSignalWatcher> watcher = CloseOnSignals(frontEnd);
+        instance.SetActivateHandler([&frontEnd] { frontEnd.Window().ShowRestored(); });
+        // After a resume or when the network is back, a check need not wait for the interval.
+        const CNetworkWakeWatcher wake(QDBusConnection::systemBus(),
+                                       [&frontEnd] { frontEnd.Frame().OnNetworkReturned(); });
         frontEnd.Start(windowPosition, bMinimized);
+        if (!note.empty()) {
+            // Why the first check will find no password: in the window too, not only on the
+            // terminal it may have been started from.
+            frontEnd.Window().SetStatusText(note);
+        }
         status = QApplication::exec();
+        instance.SetActivateHandler(nullptr);
     }
     rasLink.Unload();
     return status;

@@ -28,6 +28,6 @@ CDesktopFrontEnd::~CDesktopFrontEnd() {
 
 void CDesktopFrontEnd::Start(const std::string& windowPosition, bool bMinimized) {
     m_frame.Create(m_doc);
+    m_window.SetTrayShown(m_tray.Show());
     m_window.PlaceAndShow(windowPosition, bMinimized);
-    m_tray.Show();
 }

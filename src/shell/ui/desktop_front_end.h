@@ -29,7 +29,8 @@ public:
 
     // Finishes the frame's creation (its start-up timer starts), places the window per the
     // "Window Position" text `windowPosition` and shows it, minimised and not activated when
-    // `bMinimized`, and puts the icon in the tray when there is one.
+    // `bMinimized` (or only in the tray, see CMainWindow::PlaceAndShow), and puts the icon in
+    // the tray when there is one.
     void Start(const std::string& windowPosition, bool bMinimized);
 
     CMainWindow& Window() { return m_window; }

@@ -81,6 +81,10 @@ void CHelpViewer::ShowHelpTopic(unsigned topic) {
         resize(size);
     }
     m_pBrowser->setSource(HelpTopicUrl(topic));
+    if (!isVisible()) {
+        // Over what asked for help, and never partly off the screen.
+        PlaceInsideScreen(*this, modal != nullptr ? modal : parentWidget());
+    }
     show();
     BringToFront(*this);
 }

@@ -1,9 +1,12 @@
 #include "shell/ui/icons.h"
 
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <memory>
 
 #include "res/command_ids.h"
@@ -28,6 +31,9 @@ public:
         picture.fill(Qt::transparent);
         {
             QPainter painter(&picture);
+            if (IsDarkPalette()) {
+                DrawHalo(painter, size);
+            }
             m_pRenderer->render(&painter);
             if (mode == QIcon::Disabled) {
                 // A pale picture: the same shape at a third of its strength.
@@ -47,6 +53,28 @@ public:
     bool isNull() override { return !m_pRenderer->isValid(); }
 
 private:
+    static bool IsDarkPalette() {
+        return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    }
+
+    // The pictures are drawn with dark outlines for light backgrounds; on a dark one a pale
+    // rim around the shape keeps them legible.
+    void DrawHalo(QPainter& painter, const QSize& size) const {
+        QPixmap shape(size);
+        shape.fill(Qt::transparent);
+        {
+            QPainter shapePainter(&shape);
+            m_pRenderer->render(&shapePainter);
+            shapePainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            shapePainter.fillRect(shape.rect(), QColor(235, 235, 235, 200));
+        }
+        const int step = std::max(1, size.width() / 24);
+        for (const QPoint offset :
+             {QPoint(-step, 0), QPoint(step, 0), QPoint(0, -step), QPoint(0, step)}) {
+            painter.drawPixmap(offset, shape);
+        }
+    }
+
     QString m_strPath;
     std::shared_ptr<QSvgRenderer> m_pRenderer;
 };
@@ -100,7 +128,7 @@ QString ThemeIconName(UINT command) {
         case ID_FILE_CLEAR_MAIL:
             return QStringLiteral("edit-clear");
         case ID_MAIL_CHECK:
-            return QStringLiteral("mail-send-receive");
+            return QStringLiteral("mail-receive");
         case ID_MAIL_STOP:
             return QStringLiteral("process-stop");
         case ID_MAIL_DELETE_SELECTED:
@@ -113,6 +141,12 @@ QString ThemeIconName(UINT command) {
             return QStringLiteral("window-minimize");
         case ID_APP_ABOUT:
             return QStringLiteral("help-about");
+        case ID_MAIL_RUN_READER:
+            return QStringLiteral("mail-message-new");
+        case ID_HELP_INDEX:
+            return QStringLiteral("help-contents");
+        case ID_APP_EXIT:
+            return QStringLiteral("application-exit");
         default:
             return QString();
     }

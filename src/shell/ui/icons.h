@@ -1,6 +1,8 @@
 // The program's pictures: the state icons of the mailbox, the application icon and the tool
 // bar images. All are drawn by us as SVG and compiled into the program, so they scale to any
-// size and need no icon theme.
+// size; buttons and menus prefer the desktop theme's picture of the same meaning (its
+// freedesktop.org name) and fall back on ours. On a dark palette ours get a pale rim, since
+// their outlines are drawn for light backgrounds.
 #pragma once
 
 #include <QIcon>

@@ -3,13 +3,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 #include "dialup/ras_link.h"
 #include "mailbox/email_doc.h"
@@ -18,6 +22,7 @@
 #include "platform/ui/display_text.h"
 #include "platform/ui_services.h"
 #include "res/command_ids.h"
+#include "res/menu_ids.h"
 #include "res/menu_table.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
@@ -27,6 +32,7 @@
 #include "shell/ui/command_menu.h"
 #include "shell/ui/email_view.h"
 #include "shell/ui/icons.h"
+#include "shell/ui/list_font.h"
 #include "shell/version_text.h"
 #include "shell/window_placement.h"
 
@@ -67,6 +73,25 @@ QIcon ButtonIcon(UINT command, int image) {
     return QIcon::fromTheme(themeName, ToolBarImage(image));
 }
 
+// The picture of a menu item: the theme's, else the button's of the same command, else none.
+QIcon MenuIcon(UINT command) {
+    for (const SSlotLayout& slot : TOOL_BAR_LAYOUT) {
+        if (slot.nCommand == command && command != ID_MAIL_NOTIFY) {
+            return ButtonIcon(command, slot.nImage);
+        }
+    }
+    const QString themeName = ThemeIconName(command);
+    return themeName.isEmpty() ? QIcon() : QIcon::fromTheme(themeName);
+}
+
+// The command's key, shown in the menu; it works from anywhere in the window unless the list
+// or the help key handles it.
+void SetMenuShortcut(QAction& action, UINT command) {
+    action.setShortcut(CommandShortcut(command));
+    action.setShortcutContext(IsShortcutShownOnly(command) ? Qt::WidgetShortcut
+                                                           : Qt::WindowShortcut);
+}
+
 }  // namespace
 
 CMainWindow::CMainWindow(IUiServices& ui) : m_ui(ui) {
@@ -80,6 +105,7 @@ CMainWindow::CMainWindow(IUiServices& ui) : m_ui(ui) {
     statusBar()->setVisible(settings.m_bStatusbar);
     // Until a document is attached, a plain area of the window's colour.
     setCentralWidget(new QWidget);
+    BuildPlaceholder();
     resize(500, 300);
     qApp->installEventFilter(this);
     RefreshLockKeys();
@@ -99,6 +125,7 @@ void CMainWindow::Attach(CMainFrame& frame, CEmailDoc& doc) {
     host.fnIsIdle = [this] { return m_pFrame != nullptr && m_pFrame->GetState() == STATE_IDLE; };
     host.fnRunCommand = [this](UINT command) { RunCommand(command); };
     m_pView = new CEmailView(doc, std::move(host));
+    m_pView->setFont(ListFont(GetSettings().m_strListViewFont));
     setCentralWidget(m_pView);
     m_pView->setFocus();
     ScheduleCommandUpdate();
@@ -127,6 +154,8 @@ void CMainWindow::BuildMenus() {
         if (command == ID_VIEW_TOOLBAR || command == ID_VIEW_STATUS_BAR) {
             action->setCheckable(true);
         }
+        SetMenuShortcut(*action, command);
+        action->setIcon(MenuIcon(command));
     }
     connect(bar, &QMenuBar::triggered, this,
             [this](QAction* action) { RunCommand(ActionCommand(*action)); });
@@ -223,6 +252,19 @@ void CMainWindow::RunCommand(UINT id) {
         case ID_APP_ABOUT:
             ShowAbout();
             break;
+        case ID_FILE_PRINT:
+            if (m_pView != nullptr) {
+                m_pView->Print();
+            }
+            break;
+        case ID_FILE_PRINT_PREVIEW:
+            if (m_pView != nullptr) {
+                m_pView->PrintPreview();
+            }
+            break;
+        case ID_VIEW_LIST_FONT:
+            ChooseListFont();
+            break;
         default:
             if (m_pFrame != nullptr) {
                 m_pFrame->OnCommand(id);
@@ -234,6 +276,12 @@ void CMainWindow::RunCommand(UINT id) {
 
 void CMainWindow::AddCommandMenu(QMenu& menu) {
     m_arAddedMenus.emplace_back(&menu);
+    // The keys are the window's; a pop-up only shows them.
+    for (QAction* action : CommandActions(menu)) {
+        action->setShortcut(CommandShortcut(ActionCommand(*action)));
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setIcon(MenuIcon(ActionCommand(*action)));
+    }
     connect(&menu, &QMenu::triggered, this,
             [this](QAction* action) { RunCommand(ActionCommand(*action)); });
     connect(&menu, &QMenu::aboutToShow, this, &CMainWindow::UpdateCommandStates);
@@ -273,6 +321,7 @@ bool CMainWindow::IsCommandChecked(UINT id, bool& bChecked) const {
 
 void CMainWindow::UpdateCommandStates() {
     m_bUpdatePending = false;
+    UpdatePlaceholder();
     auto update = [this](QAction& action) {
         const UINT id = ActionCommand(action);
         action.setEnabled(IsCommandEnabled(id));
@@ -323,12 +372,30 @@ void CMainWindow::ShowRestored() {
     activateWindow();
 }
 
+bool CMainWindow::IsInView() const {
+    return isVisible() && !isMinimized();
+}
+
 void CMainWindow::ToggleFromTray() {
     if (isHidden() || isMinimized()) {
         ShowRestored();
     } else {
         hide();
     }
+}
+
+void CMainWindow::ChooseListFont() {
+    if (m_pView == nullptr) {
+        return;
+    }
+    bool bChosen = false;
+    const QFont font = QFontDialog::getFont(&bChosen, m_pView->font(), this,
+                                            TableText(IDS_MENU_LIST_FONT).remove(QLatin1Char('&')));
+    if (!bChosen) {
+        return;
+    }
+    GetSettings().m_strListViewFont = FormatListFont(font);
+    m_pView->setFont(font);
 }
 
 void CMainWindow::ShowAbout() {
@@ -375,6 +442,7 @@ void CMainWindow::ReplaceMenuItem(UINT oldCommand, UINT newCommand, const std::s
                 continue;
             }
             SetActionCommand(*action, newCommand);
+            SetMenuShortcut(*action, newCommand);
             action->setText(shown);
             action->setStatusTip(prompt ? prompt->strStatus : QString());
         }
@@ -451,11 +519,24 @@ void CMainWindow::RefreshLockKeys() {
 // ---- Placement and window events ----
 
 void CMainWindow::PlaceAndShow(const std::string& windowPosition, bool bMinimized) {
-    const SWindowRect rect = ParseWindowPosition(windowPosition);
+    const SWindowRect stored = ParseWindowPosition(windowPosition);
+    QRect rect(stored.nLeft, stored.nTop, std::max(stored.Width(), 1),
+               std::max(stored.Height(), 1));
+    // A monitor unplugged or a scale changed since: the window comes back where it can be seen.
+    rect = FitIntoArea(rect, AvailableAreaAt(rect.center()));
     m_bPlaced = true;
-    move(rect.nLeft, rect.nTop);
-    resize(rect.Width(), rect.Height());
-    if (bMinimized) {
+    // Never placed before: wide enough for both columns of the list in its font.
+    if (windowPosition.empty()) {
+        rect.setWidth(std::max(rect.width(), sizeHint().width()));
+        rect = FitIntoArea(rect, AvailableAreaAt(rect.center()));
+    }
+    move(rect.topLeft());
+    resize(rect.size());
+    if (bMinimized && m_bTrayShown && GetSettings().m_bCloseToTray) {
+        // Started hidden (at login, say) with a tray to live in: only the tray icon shows.
+        setWindowState(Qt::WindowNoState);
+        hide();
+    } else if (bMinimized) {
         setAttribute(Qt::WA_ShowWithoutActivating, true);
         setWindowState(Qt::WindowMinimized);
         show();
@@ -486,11 +567,17 @@ void CMainWindow::moveEvent(QMoveEvent* event) {
 void CMainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     StorePosition();
+    UpdatePlaceholder();
 }
 
 void CMainWindow::closeEvent(QCloseEvent* event) {
     if (m_bClosed || m_pFrame == nullptr) {
         event->accept();
+        return;
+    }
+    // The close box while the tray holds our icon: the window goes there and watching goes on.
+    if (CloseToTray()) {
+        event->ignore();
         return;
     }
     // The frame decides: it may ask first, and closes the window through CloseFrame.
@@ -512,4 +599,61 @@ bool CMainWindow::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, this, &CMainWindow::RefreshLockKeys);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Closing to the tray ----
+
+bool CMainWindow::CloseToTray() {
+    if (!m_bTrayShown || !GetSettings().m_bCloseToTray) {
+        return false;
+    }
+    hide();
+    if (!m_bToldTray) {
+        m_bToldTray = true;
+        m_ui.ShowDesktopNotification(LoadString(IDS_APP_NAME), LoadString(IDS_KEEPS_WATCHING));
+    }
+    return true;
+}
+
+// ---- The notice over an empty list ----
+
+void CMainWindow::BuildPlaceholder() {
+    m_pPlaceholder = new QWidget(this);
+    m_pPlaceholder->setObjectName(QStringLiteral("placeholder"));
+    auto* layout = new QVBoxLayout(m_pPlaceholder);
+    layout->addStretch();
+    m_pPlaceholderText = new QLabel;
+    m_pPlaceholderText->setTextFormat(Qt::PlainText);
+    m_pPlaceholderText->setAlignment(Qt::AlignCenter);
+    m_pPlaceholderText->setEnabled(false);  // the palette's quiet text colour
+    layout->addWidget(m_pPlaceholderText);
+    auto* button = new QPushButton(TableText(IDS_SET_UP_BUTTON));
+    button->setObjectName(QStringLiteral("setUpButton"));
+    layout->addWidget(button, 0, Qt::AlignCenter);
+    layout->addStretch();
+    m_pSetUpButton = button;
+    connect(button, &QPushButton::clicked, this, [this] { RunCommand(ID_MAIL_OPTIONS); });
+    m_pPlaceholder->hide();
+}
+
+void CMainWindow::UpdatePlaceholder() {
+    if (m_pPlaceholder == nullptr) {
+        return;
+    }
+    const CSettings& settings = GetSettings();
+    const bool bEmpty = m_pDoc != nullptr && m_pDoc->GetMailCount() == 0;
+    const bool bNotSetUp = settings.m_strServerName.empty() || settings.m_strUserName.empty();
+    const bool bNoMessages = m_pFrame != nullptr && m_pFrame->HasSucceeded() &&
+                             m_pFrame->LastError().empty() && m_pFrame->GetState() == STATE_IDLE;
+    if (!bEmpty || (!bNotSetUp && !bNoMessages)) {
+        m_pPlaceholder->hide();
+        return;
+    }
+    m_pPlaceholderText->setText(TableText(bNotSetUp ? IDS_NOT_SET_UP : IDS_LIST_EMPTY));
+    m_pSetUpButton->setVisible(bNotSetUp);
+    if (QWidget* central = centralWidget()) {
+        m_pPlaceholder->setGeometry(central->geometry());
+    }
+    m_pPlaceholder->show();
+    m_pPlaceholder->raise();
 }

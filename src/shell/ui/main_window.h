@@ -51,8 +51,13 @@ public:
     // nothing afterwards. Idempotent.
     void Detach();
 
-    // Moves the window to the rectangle of a "Window Position" text and shows it: minimised
-    // and not activated when `bMinimized`, otherwise restored.
+    // Moves the window to the rectangle of a "Window Position" text, moved and shrunk as
+    // needed to lie within the available area of the screen it is on, and shows it:
+    // minimised and not activated when `bMinimized` (kept in the tray instead, not shown,
+    // when the tray holds our icon and "Close To Tray" is on), otherwise restored. Without a
+    // stored
+    // position the window is at least as wide as the list's two columns need. The rectangle
+    // is in device-independent pixels, so a change of the display's scale keeps its size.
     void PlaceAndShow(const std::string& windowPosition, bool bMinimized);
 
     // Runs command `id` as choosing it from a menu does, when it is enabled now: the window's
@@ -71,6 +76,15 @@ public:
 
     // Brings the window back from the tray or the task bar: restored, raised and activated.
     void ShowRestored();
+    // Whether the window is in view: shown and not minimised.
+    bool IsInView() const override;
+    // The window guides a first run: Check without a mailbox opens the options sheet.
+    bool GuidesSetup() const override { return true; }
+
+    // Whether the desktop shows our tray icon. With it, and "Close To Tray" on, the close box
+    // puts the window in the tray (the first time with a notification that says so) and
+    // only Exit quits; without it the close box quits.
+    void SetTrayShown(bool bShown) { m_bTrayShown = bShown; }
     // What a click on the tray icon does: a window in view goes to the tray (hidden), a hidden
     // or minimised one comes back.
     void ToggleFromTray();
@@ -108,6 +122,11 @@ public:
     QLabel& IndicatorPane(EIndicator indicator) const;
     UINT StateIconId() const { return m_nStateIcon; }
     bool IsClosed() const { return m_bClosed; }
+    // The notice over the empty list ("No mailbox is set up yet" with its button, or "No
+    // messages"); hidden while the list has rows.
+    QWidget& Placeholder() const { return *m_pPlaceholder; }
+    QLabel& PlaceholderText() const { return *m_pPlaceholderText; }
+    QWidget& SetUpButton() const { return *m_pSetUpButton; }
 
 signals:
     // The frame showed another state icon.
@@ -138,6 +157,8 @@ private:
     void ToggleBar(QWidget& bar, bool& bSetting);
     void ToggleMinimised();
     void ShowAbout();
+    // The font dialog for the list; the chosen font is shown and kept in "ListView Font".
+    void ChooseListFont();
     // Every menu whose command items follow the window: the menu bar and the added pop-ups.
     std::vector<QWidget*> CommandMenus() const;
     bool IsCommandEnabled(UINT id) const;
@@ -147,6 +168,10 @@ private:
     void ScheduleCommandUpdate();
     void RefreshLockKeys();
     void StorePosition();
+    void BuildPlaceholder();
+    void UpdatePlaceholder();
+    // Puts the window in the tray instead of closing it; false when it must close.
+    bool CloseToTray();
 
     // IEmailView: the selection or the list changed, so may the enabled states.
     void OnUpdate(std::uint16_t nHint, const CEmailHint* pHint) override;
@@ -165,4 +190,9 @@ private:
     bool m_bUpdatePending = false;
     bool m_bClosed = false;
     bool m_bPlaced = false;
+    bool m_bTrayShown = false;
+    bool m_bToldTray = false;  // the notice of the first close to the tray was given
+    QWidget* m_pPlaceholder = nullptr;
+    QLabel* m_pPlaceholderText = nullptr;
+    QWidget* m_pSetUpButton = nullptr;
 };

@@ -44,6 +44,15 @@ void CRowView::RefreshRow(int row) {
     }
 }
 
+void CRowView::RefreshRowAt(int row, int offset) {
+    RefreshScreenMetrics();
+    if (m_geometry.TakeCountChange(CountRows())) {
+        ResetScrollSizes();
+    }
+    verticalScrollBar()->setValue(m_geometry.RowTop(row) - offset);
+    RefreshRow(row);
+}
+
 void CRowView::RefreshAll() {
     RefreshScreenMetrics();
     if (m_geometry.TakeCountChange(CountRows())) {

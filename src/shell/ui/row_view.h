@@ -41,6 +41,13 @@ public:
     // below), and repaints that row and the row selected before.
     void RefreshRow(int row);
 
+    // RefreshRow after scrolling so that the top of `row` lies `offset` pixels below the
+    // window's top, as far as the list reaches: the row keeps its place in the window.
+    void RefreshRowAt(int row, int offset);
+
+    // The top of `row` in list coordinates.
+    int RowTopOf(int row) const { return m_geometry.RowTop(row); }
+
     // Called after the rows changed as a whole: resets the scroll sizes when the row count
     // changed, and repaints everything.
     void RefreshAll();

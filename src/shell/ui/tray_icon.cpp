@@ -3,13 +3,19 @@
 #include "platform/ui/dialog_controls.h"
 #include "res/menu_ids.h"
 #include "res/menu_table.h"
+#include "res/string_ids.h"
 #include "shell/ui/command_menu.h"
 #include "shell/ui/icons.h"
 #include "shell/ui/main_window.h"
 
 CTrayIcon::CTrayIcon(CMainWindow& window) : m_window(window) {
     m_menu.setTitle(TableText(IDS_MENU_TRAY_TITLE));
+    m_pShowHide = m_menu.addAction(QString());
+    m_menu.addSeparator();
     FillMenu(m_menu, TrayMenuItems());
+    UpdateShowHideText();
+    connect(m_pShowHide, &QAction::triggered, &m_window, &CMainWindow::ToggleFromTray);
+    connect(&m_menu, &QMenu::aboutToShow, this, &CTrayIcon::UpdateShowHideText);
     m_window.AddCommandMenu(m_menu);
     m_tray.setContextMenu(&m_menu);
     ShowStateIcon(m_window.StateIconId());
@@ -35,6 +41,10 @@ bool CTrayIcon::Show() {
 void CTrayIcon::ShowStateIcon(UINT iconId) {
     m_nIconId = iconId;
     m_tray.setIcon(StateIcon(iconId));
+}
+
+void CTrayIcon::UpdateShowHideText() {
+    m_pShowHide->setText(TableText(m_window.IsInView() ? IDS_TRAY_HIDE : IDS_TRAY_SHOW));
 }
 
 void CTrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason) {

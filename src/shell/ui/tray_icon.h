@@ -1,7 +1,7 @@
 // The notifier's place in the desktop's tray: the state icon of the mailbox with the window's
-// caption as its tool tip, the "Larkbell Menu" pop-up as its context menu, and a click that
-// brings the window back or puts it away. Where the desktop has no tray the icon stays hidden
-// and the program is used through its window alone.
+// caption as its tool tip, the "Larkbell Menu" pop-up as its context menu (led by "Show
+// Larkbell" or "Hide Larkbell"), and a click that brings the window back or puts it away. Where the
+// desktop has no tray the icon stays hidden and the program is used through its window alone.
 #pragma once
 
 #include <QMenu>
@@ -29,16 +29,21 @@ public:
 
     // What the tray shows, for tests.
     QMenu& Menu() { return m_menu; }
+    // The menu's first item, which shows or hides the window.
+    QAction& ShowHideAction() { return *m_pShowHide; }
     UINT IconId() const { return m_nIconId; }
     QString ToolTip() const { return m_tray.toolTip(); }
     const QSystemTrayIcon& Icon() const { return m_tray; }
 
 private:
     void ShowStateIcon(UINT iconId);
+    // "Hide Larkbell" while the window is in view, "Show Larkbell" otherwise.
+    void UpdateShowHideText();
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
 
     CMainWindow& m_window;
     QMenu m_menu;
     QSystemTrayIcon m_tray;
+    QAction* m_pShowHide = nullptr;
     UINT m_nIconId = 0;
 };

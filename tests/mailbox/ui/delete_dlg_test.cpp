@@ -55,8 +55,9 @@ TEST_F(DeleteDlgTest, ShowsTheMessageReadOnly) {
     ASSERT_NE(confirm, nullptr);
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(confirm->text(), QStringLiteral("&Delete Mail"));
-    EXPECT_TRUE(confirm->isDefault());
+    EXPECT_FALSE(confirm->isDefault());
     EXPECT_EQ(cancel->text(), QStringLiteral("&Cancel"));
+    EXPECT_TRUE(cancel->isDefault());
 }
 
 struct SEndCase {
@@ -69,7 +70,8 @@ TEST_F(DeleteDlgTest, EveryWayOfEndingGivesItsResult) {
     const SEndCase cases[] = {
         {"Delete Mail", [](CDeleteDlg& d) { FindControl<QPushButton>(d, 6)->click(); }, 6},
         {"Cancel button", [](CDeleteDlg& d) { FindControl<QPushButton>(d, 7)->click(); }, 7},
-        {"Enter: the default", [](CDeleteDlg& d) { QTest::keyClick(&d, Qt::Key_Return); }, 6},
+        {"Enter: the default, Cancel", [](CDeleteDlg& d) { QTest::keyClick(&d, Qt::Key_Return); },
+         7},
         {"Escape", [](CDeleteDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }, IDCANCEL},
         {"close box", [](CDeleteDlg& d) { d.close(); }, IDCANCEL},
     };

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <variant>
 
 #include "mailbox/spawn_command.h"
@@ -28,7 +29,10 @@
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "settings/autostart_entry.h"
 #include "settings/memory_profile_store.h"
+#include "settings/memory_secret_store.h"
+#include "settings/scoped_env.h"
 #include "settings/settings.h"
 #include "settings/ui/control_help.h"
 #include "settings/ui/option_texts.h"
@@ -132,6 +136,11 @@ protected:
         return values;
     }
 
+    // The desktop's folders are the test's own: no installed mail program, no autostart.
+    CTempDir m_home;
+    CScopedEnv m_configHome{"XDG_CONFIG_HOME", (m_home.Path() / "config").c_str()};
+    CScopedEnv m_dataHome{"XDG_DATA_HOME", (m_home.Path() / "data").c_str()};
+    CScopedEnv m_dataDirs{"XDG_DATA_DIRS", (m_home.Path() / "system").c_str()};
     CMemoryProfileStore m_store;
     CPasswordCipher m_cipher{PHRASE};
     std::unique_ptr<CScriptedUiServices> m_pUi = std::make_unique<CScriptedUiServices>();
@@ -456,6 +465,52 @@ TEST_F(OptionsSheetTest, TheSecureConnectionSettingsRoundTripThroughTheStore) {
     EXPECT_FALSE(FindControl<QCheckBox>(sheet.Notify(), IDC_NOT_DESKTOP)->isChecked());
 }
 
+TEST_F(OptionsSheetTest, ThePasswordStoreBoxMovesThePasswordsOnOk) {
+    CMemorySecretStore keyring;
+    CFixedPasswordKey key(m_cipher);
+    m_pSettings = std::make_unique<CSettings>(m_store, key, 0, &keyring);
+    m_pSettings->m_strUserName = "alice";
+    m_pSettings->m_strServerName = "pop.example.org";
+    m_pSettings->m_strPassword = "pop secret";
+    m_pSettings->m_strPasswordStore = "file";
+    ASSERT_TRUE(m_pSettings->WriteProfile());
+    {
+        auto sheet = Open();
+        auto& store = *FindControl<QComboBox>(sheet->Pop3Server(), IDC_POP_PASSWORD_STORE);
+        ASSERT_EQ(store.count(), 2);
+        EXPECT_EQ(store.currentText(), QStringLiteral("the settings file, enciphered"));
+        store.setFocus();
+        QTest::keyClick(&store, Qt::Key_Up);
+        EXPECT_EQ(store.currentText(), QStringLiteral("the desktop's keyring"));
+        Button(*sheet, IDOK).click();
+    }
+    m_pSettings.reset();  // before the keyring and the key it uses
+    EXPECT_EQ(keyring.Items(),
+              (std::map<std::string, std::string>{{"alice@pop.example.org:995", "pop secret"}}));
+    EXPECT_EQ(StoredValues().at("Settings\\POP\\Password"), "");
+    EXPECT_EQ(StoredValues().at("Settings\\POP\\Password Store"), "keyring");
+}
+
+TEST_F(OptionsSheetTest, AKeyringThatRefusesIsReportedOnOk) {
+    CMemorySecretStore keyring;
+    CFixedPasswordKey key(m_cipher);
+    m_store.WriteProfileString("Settings\\POP", "Password Store", "keyring");
+    m_pSettings = std::make_unique<CSettings>(m_store, key, 0, &keyring);
+    keyring.SetRefuse(true);
+    {
+        auto sheet = Open();
+        Type(Edit(sheet->Pop3Server(), IDC_POP_PASSWORD), QStringLiteral("typed"));
+        Button(*sheet, IDOK).click();
+    }
+    m_pSettings.reset();
+    const auto boxes = m_pUi->MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].strText.find("the desktop keyring did not answer: refused for the test"),
+              std::string::npos)
+        << boxes[0].strText;
+    EXPECT_FALSE(m_store.Find("Settings\\POP", "Password").has_value());
+}
+
 TEST_F(OptionsSheetTest, BrowseAsksWithTheButtonsFiltersAndReplacesTheWholeField) {
     m_pSettings->m_strExternalMailReader = "EXCHNG32.EXE /i";
     m_pSettings->m_strSpawnProgramFilename = "EXCHNG32.EXE /i";
@@ -475,11 +530,10 @@ TEST_F(OptionsSheetTest, BrowseAsksWithTheButtonsFiltersAndReplacesTheWholeField
         {TAB_OTHER, IDC_OTH_BROWSE, IDC_OTH_LOG_FILE, 0, "Choose a file to save Log information",
          F{{"Log Files", "*.log"}}, "/var/tmp/new file.log", "/var/tmp/new file.log"},
         {TAB_READER, IDC_RDR_BROWSE_READER, IDC_RDR_READER, IDC_RDR_PROGRAM,
-         "Choose an externel mail reader", F{{"Applications", "*.exe"}, {"All files", "*"}},
-         "/usr/bin/mutt", "/usr/bin/mutt"},
+         "Choose an externel mail reader", F{{"Programs", "*"}}, "/usr/bin/mutt", "/usr/bin/mutt"},
         {TAB_READER, IDC_RDR_BROWSE_PROGRAM, IDC_RDR_PROGRAM, IDC_RDR_READER,
-         "Choose a program to spawn on new mail", F{{"Applications", "*.exe"}, {"All files", "*"}},
-         "/opt/My Tools/ping", "'/opt/My Tools/ping'"},
+         "Choose a program to spawn on new mail", F{{"Programs", "*"}}, "/opt/My Tools/ping",
+         "'/opt/My Tools/ping'"},
         {TAB_POP3, IDC_POP_CA_BROWSE, IDC_POP_CA_FILE, IDC_POP_SERVER,
          "Choose a file of certificate authorities",
          F{{"Certificate Files", "*.pem *.crt"}, {"All files", "*"}}, "/etc/ca.pem", "/etc/ca.pem"},
@@ -517,8 +571,100 @@ TEST_F(OptionsSheetTest, BrowseAsksWithTheButtonsFiltersAndReplacesTheWholeField
             filters.emplace_back(f.strName, f.strPattern);
         }
         EXPECT_EQ(filters, c.filters) << c.title;
+        // Programs are the files that may be run, whatever their names.
+        EXPECT_EQ(requests[1].bExecutablesOnly, c.tab == TAB_READER) << c.title;
         EXPECT_EQ(requests[1].strInitialPath, "");
     }
+}
+
+TEST_F(OptionsSheetTest, StartAtLoginWritesAndRemovesTheAutostartEntry) {
+    const std::filesystem::path entry = m_home.Path() / "config/autostart/larkbell.desktop";
+    ASSERT_EQ(AutostartEntryPath(0), entry);
+    auto sheet = Open();
+    sheet->SetActivePage(TAB_OTHER);
+    auto& startAtLogin = *FindControl<QCheckBox>(sheet->OtherSettings(), IDC_OTH_AUTOSTART);
+    auto& closeToTray = *FindControl<QCheckBox>(sheet->OtherSettings(), IDC_OTH_CLOSE_TO_TRAY);
+    EXPECT_FALSE(startAtLogin.isChecked());
+    EXPECT_TRUE(closeToTray.isChecked());
+
+    Click(startAtLogin);
+    Click(closeToTray);
+    Button(*sheet, IDC_SHEET_APPLY).click();
+    EXPECT_TRUE(IsAutostartOn(entry));
+    std::stringstream stored;
+    stored << std::ifstream(entry).rdbuf();
+    const std::string text = stored.str();
+    EXPECT_NE(text.find("[Desktop Entry]\nType=Application\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" --hidden\n"), std::string::npos) << text;
+    EXPECT_FALSE(m_pSettings->m_bCloseToTray);
+    EXPECT_EQ(StoredValues()["Settings\\User Interface\\Close To Tray"], "0");
+
+    Click(startAtLogin);
+    Button(*sheet, IDOK).click();
+    EXPECT_FALSE(std::filesystem::exists(entry));
+}
+
+TEST(AutostartEntryTest, OtherProfilesHaveTheirOwnEntryAndAQuotedProgramStaysOneWord) {
+    CTempDir home;
+    CScopedEnv config("XDG_CONFIG_HOME", home.Path().c_str());
+    EXPECT_EQ(AutostartEntryPath(3), home.Path() / "autostart/larkbell-3.desktop");
+    const std::string text = AutostartEntryText("/opt/My Mail/lark$bell", 3);
+    EXPECT_NE(text.find("Exec=\"/opt/My Mail/lark\\\\$bell\" --hidden --profile 3\n"),
+              std::string::npos)
+        << text;
+    // Switched off by a desktop's settings tool, it counts as off.
+    const std::filesystem::path entry = AutostartEntryPath(3);
+    ASSERT_TRUE(WriteAutostartEntry(entry, "/usr/bin/larkbell", 3));
+    EXPECT_TRUE(IsAutostartOn(entry));
+    std::ofstream(entry, std::ios::app) << "Hidden=true\n";
+    EXPECT_FALSE(IsAutostartOn(entry));
+}
+
+TEST_F(OptionsSheetTest, TheReadersBrowseOffersTheInstalledMailProgramsThenOther) {
+    const std::filesystem::path apps = m_home.Path() / "system/applications";
+    std::filesystem::create_directories(apps);
+    std::ofstream(apps / "post.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Post Office\nExec=post --compose %u\n"
+           "MimeType=text/plain;x-scheme-handler/mailto;\n";
+    std::ofstream(apps / "editor.desktop")
+        << "[Desktop Entry]\nName=Editor\nExec=edit %f\nMimeType=text/plain;\n";
+    std::ofstream(apps / "quiet.desktop")
+        << "[Desktop Entry]\nName=Quiet\nExec=quiet\nNoDisplay=true\n"
+           "MimeType=x-scheme-handler/mailto;\n";
+
+    auto sheet = Open();
+    sheet->SetActivePage(TAB_READER);
+    QStringList offered;
+    auto choose = [&](const QString& text) {
+        WhenLoopRuns([&offered, text] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) {
+                return false;
+            }
+            offered.clear();
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator()) {
+                    offered << action->text();
+                }
+                if (action->text() == text) {
+                    menu->setActiveAction(action);
+                }
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+            return true;
+        });
+    };
+    choose(QStringLiteral("Post Office"));
+    Button(sheet->MailReader(), IDC_RDR_BROWSE_READER).click();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Post Office"), QStringLiteral("Other...")}));
+    EXPECT_EQ(Edit(sheet->MailReader(), IDC_RDR_READER).text(), "post --compose");
+    EXPECT_TRUE(sheet->MailReader().IsModified());
+
+    // "Other..." asks for a program file.
+    m_pUi->QueueBrowseAnswer(std::string("/usr/bin/mutt"));
+    choose(QStringLiteral("Other..."));
+    Button(sheet->MailReader(), IDC_RDR_BROWSE_READER).click();
+    EXPECT_EQ(Edit(sheet->MailReader(), IDC_RDR_READER).text(), "/usr/bin/mutt");
 }
 
 TEST_F(OptionsSheetTest, BrowsedProgramsReadBackAsOneWord) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +34,18 @@ TEST_F(PasswordDlgTest, AnEmptyMaskedLineUnderTheApplicationName) {
     EXPECT_EQ(FindControl<QPushButton>(dialog, IDOK)->text(), QStringLiteral("OK"));
     EXPECT_TRUE(FindControl<QPushButton>(dialog, IDOK)->isDefault());
     EXPECT_EQ(FindControl<QPushButton>(dialog, IDCANCEL)->text(), QStringLiteral("Cancel"));
+}
+
+TEST_F(PasswordDlgTest, TheLabelNamesTheAccount) {
+    const auto label = [](const CPasswordDlg& dialog) {
+        auto* edit = FindControl<QLineEdit>(dialog, IDC_PWD_PASSWORD);
+        auto* form = dialog.findChild<QFormLayout*>();
+        auto* shown = qobject_cast<QLabel*>(form->labelForField(edit));
+        return shown != nullptr ? shown->text() : QString();
+    };
+    EXPECT_EQ(label(CPasswordDlg(nullptr, "alice@pop.example.org")),
+              QStringLiteral("Password for alice@pop.example.org:"));
+    EXPECT_EQ(label(CPasswordDlg()), QStringLiteral("Password:"));
 }
 
 TEST_F(PasswordDlgTest, TheBoxStopsAcceptingInputAt250Characters) {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QtMath>
 #include <functional>
 
@@ -75,38 +77,87 @@ protected:
     }
 };
 
-TEST_F(EmailViewTest, RowsShowTheirTextsCutToTheirColumnsAsPlainText) {
-    const std::string eighty = std::string(40, 'a') + std::string(40, 'b');
-    std::string accents;
-    for (int i = 0; i < 70; ++i) {
-        accents += "\xC3\xA9";  // U+00E9 in UTF-8
+// Two hours east of UTC, whatever the machine's zone; the locale named, whatever the machine's.
+const QTimeZone TEST_ZONE(2 * 3600);
+const QLocale TEST_LOCALE(QLocale::English, QLocale::UnitedStates);
+const QDateTime TEST_NOW(QDate(2024, 9, 29), QTime(12, 0), TEST_ZONE);
+
+TEST_F(EmailViewTest, RowsShowTheSendersNameTheLocalDateShortAndTheSize) {
+    struct SRowCase {
+        const char* from;
+        const char* date;
+        std::uint32_t size;
+        QString shownFrom;
+        QString shownDate;
+        QString shownSize;
+    };
+    const auto time = [](int h, int m) {
+        return TEST_LOCALE.toString(QTime(h, m), QLocale::ShortFormat);
+    };
+    const auto weekday = [&](int day, int h, int m) {
+        return TEST_LOCALE.dayName(day, QLocale::ShortFormat) + " " + time(h, m);
+    };
+    const SRowCase cases[] = {
+        {"Ann Example <ann@example.org>", "Sun, 29 Sep 2024 08:15:00 +0000", 656, "Ann Example",
+         time(10, 15), "656 bytes"},
+        // 23:30 in London is already the next day here.
+        {"=?UTF-8?Q?J=C3=B6rg?= <j@example.org>", "Sat, 28 Sep 2024 23:30:00 -0000", 11264,
+         QStringLiteral(u"J\u00F6rg"), time(1, 30), "11 kB"},
+        {"bob@example.org", "Thu, 26 Sep 2024 09:00:00 +0200", 1572864, "bob@example.org",
+         weekday(4, 9, 0), "1.5 MB"},
+        {"carol@example.org (Carol)", "Mon, 23 Sep 2024 09:00:00 +0200", 0, "Carol",
+         weekday(1, 9, 0), "0 bytes"},
+        {"dan@example.org", "Sun, 22 Sep 2024 09:00:00 +0200", 1, "dan@example.org",
+         TEST_LOCALE.toString(QDate(2024, 9, 22), QLocale::ShortFormat), "1 bytes"},
+        {"No Author", "when the moon is full", 2048, "No Author", "when the moon is full", "2 kB"},
+    };
+    std::vector<STestMail> mails;
+    for (const SRowCase& c : cases) {
+        mails.push_back(MailWith(c.from, "subject", c.date, c.size));
     }
-    Fill({MailWith(eighty, std::string(70, 's'), std::string(50, 'd'), 4294967295u),
-          MailWith(accents, "Caf\xE9 <b>menu</b> &amp;", "Tue, 2 Jan 2024", 0)});
-
-    const SEmailRowTexts first = m_pView->RowTexts(0);
-    EXPECT_EQ(first.strFrom, QString::fromStdString(eighty.substr(0, 60)));
-    EXPECT_EQ(first.strSubject, QString(60, u's'));
-    EXPECT_EQ(first.strDate, QString(40, u'd'));
-    EXPECT_EQ(first.strSize, QStringLiteral("4294967295 bytes"));
-
-    const SEmailRowTexts second = m_pView->RowTexts(1);
-    EXPECT_EQ(second.strFrom, QString(60, QChar(0xE9)));
-    EXPECT_EQ(second.strSubject, QStringLiteral(u"Caf\u00E9 <b>menu</b> &amp;"));
-    EXPECT_EQ(second.strSize, QStringLiteral("0 bytes"));
-
-    EXPECT_EQ(m_pView->RowTexts(2).strSize, QString());
+    Fill(mails);
+    m_pView->SetDateContext(TEST_ZONE, TEST_LOCALE, TEST_NOW);
+    for (int row = 0; row < static_cast<int>(std::size(cases)); ++row) {
+        const SRowCase& c = cases[row];
+        const SEmailRowTexts texts = m_pView->RowTexts(row);
+        EXPECT_EQ(texts.strFrom, c.shownFrom) << c.from;
+        EXPECT_EQ(texts.strDate, c.shownDate) << c.date;
+        EXPECT_EQ(texts.strSize, c.shownSize) << c.size;
+    }
+    // The tip holds every text whole: the address, the full date, the size in bytes.
+    const QString tip = m_pView->RowTexts(1).strToolTip;
+    EXPECT_TRUE(tip.contains(QStringLiteral(u"From: J\u00F6rg <j@example.org>")))
+        << tip.toStdString();
+    EXPECT_TRUE(
+        tip.contains("Date: " + TEST_LOCALE.toString(QDate(2024, 9, 29), QLocale::LongFormat) +
+                     " " + time(1, 30)))
+        << tip.toStdString();
+    EXPECT_TRUE(tip.contains("Subject: subject")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("Size: 11264 bytes")) << tip.toStdString();
+    // Paper shows the texts whole.
+    const SEmailPrintTexts paper = m_pView->PrintTexts(1);
+    EXPECT_EQ(paper.strFrom, QStringLiteral(u"J\u00F6rg <j@example.org>"));
+    EXPECT_EQ(paper.strSize, "11264 bytes");
+    EXPECT_TRUE(tip.contains("Date: " + paper.strDate)) << tip.toStdString();
+    EXPECT_EQ(m_pView->RowTexts(6).strSize, QString());
     EXPECT_EQ(m_pView->RowTexts(-1).strFrom, QString());
 }
 
-TEST_F(EmailViewTest, CutsNeverSplitACharacter) {
-    const QString clef = QString::fromUcs4(U"\U0001D11E\U0001D11E\U0001D11E");
-    EXPECT_EQ(CutToChars(clef, 2), clef.left(4));
-    EXPECT_EQ(CutToChars(QStringLiteral("abc"), 5), QStringLiteral("abc"));
-    EXPECT_EQ(CutToChars(QStringLiteral("abc"), 0), QString());
+TEST_F(EmailViewTest, TheToolTipOfARowShowsItsWholeTextsAsPlainText) {
+    Fill({MailWith("Ann <ann@example.org>", "<b>bold?</b>", "Mon, 1 Jan 2024", 10)});
+    ShowSized(4, 80);
+    const QPoint point(5, RowHeight() / 2);
+    QHelpEvent help(QEvent::ToolTip, point, m_pView->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(m_pView->viewport(), &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains("Ann &lt;ann@example.org&gt;"))
+        << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains("&lt;b&gt;bold?&lt;/b&gt;"))
+        << QToolTip::text().toStdString();
+    QToolTip::hideText();
 }
 
-TEST_F(EmailViewTest, PaintsTheSelectedBandInTheHighlightColoursAndCutsTheSender) {
+TEST_F(EmailViewTest, PaintsTheSelectedBandInTheHighlightColours) {
     Fill({MailWith(std::string(80, '#'), "first", "Mon, 1 Jan 2024", 10),
           MailWith("ann@example.org", "second", "Tue, 2 Jan 2024", 20)});
     m_pDoc->SetSelection(1);
@@ -119,23 +170,137 @@ TEST_F(EmailViewTest, PaintsTheSelectedBandInTheHighlightColoursAndCutsTheSender
     EXPECT_EQ(picture.pixelColor(right, h / 2), TEST_BASE);
     EXPECT_EQ(picture.pixelColor(right, h + h / 2), TEST_HIGHLIGHT);
     EXPECT_EQ(picture.pixelColor(right, 2 * h + h / 2), TEST_BASE) << "below the last row";
+    EXPECT_NE(picture.pixelColor(right, h - 1), TEST_BASE) << "the line between two messages";
 
     // Row 1: its text in the highlighted-text colour, on the band.
     EXPECT_TRUE(
         AnyPixel(picture, QRect(0, h, 30 * a, h), [](QColor pixel) { return pixel.red() > 200; }));
-    // Row 0: dark text on the base colour.
+    // Row 0: dark text on the base colour; the date in a lighter, secondary colour.
     EXPECT_TRUE(AnyPixel(picture, QRect(0, 0, 30 * a, h / 2),
-                         [](QColor pixel) { return pixel.lightness() < 100; }));
+                         [](QColor pixel) { return pixel.lightness() < 60; }));
+    const SEmailRowLayout layout = m_pView->Layout();
+    const QRect date(layout.nSecondX, 0, layout.nSecondWidth, h / 2);
+    EXPECT_TRUE(AnyPixel(picture, date, [](QColor pixel) { return pixel != TEST_BASE; }));
+    EXPECT_FALSE(AnyPixel(picture, date, [](QColor pixel) { return pixel.lightness() < 60; }));
+}
 
-    // The sender's 60th character is drawn; from there to the date's column nothing.
+TEST_F(EmailViewTest, InADarkPaletteEveryTextStandsOutFromItsBackground) {
+    QPalette dark = m_pView->palette();
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    m_pView->setPalette(dark);
+    Fill({MailWith("ann@example.org", "subject", "Mon, 1 Jan 2024", 20)});
+    ShowSized(4, 120);
+    const QImage picture = Picture();
+    const SEmailRowLayout layout = m_pView->Layout();
+    const int h = RowHeight();
+    const auto brightest = [&](const QRect& area) {
+        int most = 0;
+        AnyPixel(picture, area, [&](QColor pixel) {
+            most = std::max(most, pixel.lightness());
+            return false;
+        });
+        return most;
+    };
+    EXPECT_GT(brightest(QRect(0, 0, layout.nFirstWidth, h - 2)), 180) << "sender and subject";
+    EXPECT_GT(brightest(QRect(layout.nSecondX, 0, layout.nSecondWidth, h - 2)), 120)
+        << "date and size";
+}
+
+// Both columns in sight at any width: the date and size against the right edge, the sender
+// and subject cut with "…" before them.
+TEST_F(EmailViewTest, BothColumnsAreInSightAt300And500And1200Pixels) {
+    QFont font = m_pView->font();
+    font.setPixelSize(12);
+    m_pView->setFont(font);
+    Fill({MailWith(std::string(90, 'W') + " <w@example.org>", std::string(90, 'S'),
+                   "Mon, 1 Jan 2024 10:00:00 +0000", 123456)});
+    m_pView->SetDateContext(TEST_ZONE, TEST_LOCALE, TEST_NOW);
     const QFontMetricsF metrics(m_pView->font(), m_pView->viewport());
-    const int x59 = qCeil(metrics.horizontalAdvance(QString(59, u'#')));
-    const int x60 = qCeil(metrics.horizontalAdvance(QString(60, u'#')));
-    const QRect sixtieth(x59 + 1, 0, x60 - x59 - 2, h / 2);
-    const QRect sixtyFirst(x60 + 1, 0, 61 * a - x60 - 2, h / 2);
-    ASSERT_GT(sixtyFirst.width(), 0);
-    EXPECT_TRUE(AnyPixel(picture, sixtieth, [](QColor pixel) { return pixel != TEST_BASE; }));
-    EXPECT_TRUE(AllPixels(picture, sixtyFirst, TEST_BASE));
+    const int a = CharWidth();
+    const int h = RowHeight();
+    ASSERT_LE(MinimumRowWidth(a), 300);
+    for (const int width : {300, 500, 1200}) {
+        m_pView->resize(width, 2 * h);
+        m_pView->show();
+        ASSERT_TRUE(PumpEventsUntil([&] { return m_pView->viewport()->width() == width; }));
+        const SEmailRowLayout layout = m_pView->Layout();
+        EXPECT_EQ(m_pView->horizontalScrollBar()->maximum(), 0) << width;
+        EXPECT_LE(layout.nSecondX + layout.nSecondWidth, width) << width;
+        EXPECT_GE(layout.nFirstWidth, LIST_MIN_FIRST_CHARS * a - a / 2) << width;
+        EXPECT_LT(layout.nFirstX + layout.nFirstWidth, layout.nSecondX) << width;
+        if (width >= NominalRowWidth(a)) {
+            EXPECT_EQ(layout.nSecondX, LIST_SECOND_COLUMN * a) << width;
+        }
+
+        const QImage picture = Picture();
+        const auto inked = [&](int left, int right, int top) {
+            return AnyPixel(picture, QRect(left, top, std::max(0, right - left), h / 3),
+                            [](QColor pixel) { return pixel != TEST_BASE; });
+        };
+        const int line1 = LIST_ROW_MARGIN + h / 8;
+        const int line2 = line1 + ListLineHeight(metrics);
+        // The date and the size, whole, in the second column.
+        EXPECT_TRUE(inked(layout.nSecondX, width, line1)) << width;
+        EXPECT_TRUE(inked(layout.nSecondX, width, line2)) << width;
+        EXPECT_EQ(m_pView->RowTexts(0).strSize, "121 kB");
+        EXPECT_LE(metrics.horizontalAdvance(m_pView->RowTexts(0).strDate), layout.nSecondWidth);
+        // The sender and the subject cut where their column ends, marked with "…", and
+        // nothing after them.
+        const SEmailRowTexts texts = m_pView->RowTexts(0);
+        for (const auto& [text, top] :
+             {std::pair(texts.strFrom, line1), std::pair(texts.strSubject, line2)}) {
+            const QString cut = metrics.elidedText(text, Qt::ElideRight, layout.nFirstWidth);
+            EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << width;
+            const int end = layout.nFirstX + qCeil(metrics.horizontalAdvance(cut));
+            EXPECT_TRUE(inked(end - 2 * a, end, top)) << width;
+            EXPECT_FALSE(inked(end + 2, layout.nSecondX - 1, top)) << width;
+        }
+    }
+}
+
+TEST_F(EmailViewTest, EnterAndADoubleClickViewDeleteDeletesTheSelectedMessage) {
+    Fill(Mails("ABC"));
+    ShowSized(10, 80);
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Delete);
+    EXPECT_THAT(m_commands, IsEmpty()) << "nothing selected";
+
+    m_pDoc->SetSelection(1);
+    Key(Qt::Key_Return);
+    QTest::keyClick(m_pView.get(), Qt::Key_Enter, Qt::KeypadModifier);
+    Key(Qt::Key_Delete);
+    QTest::mouseDClick(m_pView->viewport(), Qt::LeftButton, {}, RowPoint(2));
+    EXPECT_EQ(Selected(), 2);
+    QTest::mouseDClick(m_pView->viewport(), Qt::LeftButton, {}, RowPoint(5));
+    EXPECT_EQ(Selected(), 2) << "below the rows";
+    EXPECT_THAT(m_commands, ElementsAre(ID_MAIL_VIEW_SELECTED, ID_MAIL_VIEW_SELECTED,
+                                        ID_MAIL_DELETE_SELECTED, ID_MAIL_VIEW_SELECTED));
+}
+
+// After a check the selected message stays selected and in its place in the window, however
+// many messages came and went before it.
+TEST_F(EmailViewTest, ACheckKeepsTheSelectedMessageAndItsPlaceInTheWindow) {
+    Fill(Mails("ABCDEFGHIJ"));
+    ShowSized(6, 80);  // three rows
+    const int h = RowHeight();
+    m_pDoc->SetSelection(6);  // G, scrolled up to the window's bottom
+    ASSERT_EQ(ScrollY(), 7 * h - m_pView->viewport()->height());
+    m_pView->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ASSERT_EQ(ScrollY(), 5 * h);
+    const int offset = 6 * h - ScrollY();
+
+    // Two new messages before G, one gone: G is row 7 now. As the frame does after a check.
+    Fill(Mails("XYACDEFGHIJ"));
+    EXPECT_EQ(m_pDoc->SelectAfterCheck(), 7);
+    m_pDoc->UpdateAllViews(0, nullptr);
+    EXPECT_EQ(Selected(), 7);
+    EXPECT_EQ(ScrollY(), 7 * h - offset);
+
+    // Gone: row 0, at the top.
+    Fill(Mails("XYZ"));
+    EXPECT_EQ(m_pDoc->SelectAfterCheck(), 0);
+    EXPECT_EQ(ScrollY(), 0);
 }
 
 TEST_F(EmailViewTest, KeysMoveTheSelectionAndPageTheWindow) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPalette>
 #include <set>
 #include <vector>
 
@@ -79,7 +81,41 @@ TEST_F(IconsTest, UnknownIdsGiveNoPicture) {
                 StateIcon(1).pixmap(32, 32).toImage());
 }
 
+// Pixels that are drawn and pale: what stands out on a dark background.
+int PalePixels(const QIcon& icon) {
+    const QImage image = icon.pixmap(32, 32).toImage();
+    int pale = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor color = image.pixelColor(x, y);
+            pale += color.alpha() > 128 && color.lightness() > 180 ? 1 : 0;
+        }
+    }
+    return pale;
+}
+
+TEST_F(IconsTest, OnADarkPaletteThePicturesGetAPaleRim) {
+    const QPalette light = QApplication::palette();
+    std::vector<int> onLight;
+    for (int image = 0; image < TOOL_BAR_IMAGE_COUNT; ++image) {
+        onLight.push_back(PalePixels(ToolBarImage(image)));
+    }
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    QApplication::setPalette(dark);
+    for (int image = 0; image < TOOL_BAR_IMAGE_COUNT; ++image) {
+        EXPECT_GT(PalePixels(ToolBarImage(image)), onLight[static_cast<std::size_t>(image)] + 16)
+            << image;
+    }
+    EXPECT_GT(PalePixels(StateIcon(123)), 16);
+    QApplication::setPalette(light);
+}
+
 TEST_F(IconsTest, ThemeNamesOnlyWhereAStandardPictureFits) {
+    EXPECT_EQ(ThemeIconName(ID_MAIL_CHECK), "mail-receive");
+    EXPECT_EQ(ThemeIconName(ID_MAIL_DELETE_SELECTED), "edit-delete");
+    EXPECT_EQ(ThemeIconName(ID_MAIL_OPTIONS), "preferences-system");
+    EXPECT_EQ(ThemeIconName(ID_HELP_INDEX), "help-contents");
     EXPECT_EQ(ThemeIconName(ID_MAIL_STOP), "process-stop");
     EXPECT_EQ(ThemeIconName(ID_APP_ABOUT), "help-about");
     EXPECT_TRUE(ThemeIconName(ID_MAIL_NOTIFY).isEmpty());

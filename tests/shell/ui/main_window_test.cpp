@@ -7,9 +7,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFontDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -22,9 +26,13 @@
 #include <vector>
 
 #include "dialup/ras_link.h"
+#include "mailbox/ui/delete_dlg.h"
+#include "mailbox/ui/quick_view_dlg.h"
+#include "platform/ui/dialog_controls.h"
 #include "platform/ui/qt_ui_services.h"
 #include "platform/ui/qt_window_system.h"
 #include "res/command_ids.h"
+#include "res/dialog_ids.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "settings/settings.h"
@@ -37,6 +45,7 @@
 #include "shell/ui/desktop_front_end.h"
 #include "shell/ui/email_view.h"
 #include "shell/ui/help_viewer.h"
+#include "shell/ui/list_font.h"
 #include "support/recording_program_starter.h"
 #include "support/scripted_pop_peer.h"
 #include "support/temp_dir.h"
@@ -179,6 +188,9 @@ TEST_F(MainWindowTest, MenusHoldTheItemsOfTheMenuTableWithTheirTexts) {
     const std::vector<SShownItem> expected{
         {"&File", ID_FILE_CLEAR_MAIL, "&Clear Mail Window"},
         {"&File", 0, ""},
+        {"&File", ID_FILE_PRINT, "&Print..."},
+        {"&File", ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
+        {"&File", 0, ""},
         {"&File", ID_APP_EXIT, "E&xit"},
         {"&Mail", ID_MAIL_OPTIONS, "&Mail Options"},
         {"&Mail", ID_MAIL_NOTIFY, "&Enable Notify"},
@@ -219,7 +231,7 @@ TEST_F(MainWindowTest, EnabledStatesFollowTheFrameThroughACheck) {
     const std::vector<int> buttons{0, 2, 3, 5, 6, 8, 10, 11, 13};
     Settle();
     EXPECT_EQ(MenuEnabled(commands),
-              (std::vector<bool>{true, true, true, true, false, false, false, true}));
+              (std::vector<bool>{true, true, true, true, false, false, true, true}));
     EXPECT_TRUE(MenuAction(ID_MAIL_CHECK).isEnabled());
     EXPECT_EQ(ButtonsEnabled(buttons),
               (std::vector<bool>{true, true, false, false, false, true, true, true, true}));
@@ -232,7 +244,7 @@ TEST_F(MainWindowTest, EnabledStatesFollowTheFrameThroughACheck) {
     EXPECT_EQ(MenuAction(ID_MAIL_STOP).text(), "&Stop Mail Transfer");
     EXPECT_TRUE(MenuAction(ID_MAIL_STOP).isEnabled());
     EXPECT_EQ(MenuEnabled(commands),
-              (std::vector<bool>{false, false, true, true, false, false, false, true}));
+              (std::vector<bool>{false, false, true, true, false, false, true, true}));
     EXPECT_EQ(ButtonsEnabled(buttons),
               (std::vector<bool>{false, false, true, false, false, false, true, true, true}));
     QAction* trayStop = FindCommandAction(m_pFrontEnd->Tray().Menu(), ID_MAIL_STOP);
@@ -247,7 +259,7 @@ TEST_F(MainWindowTest, EnabledStatesFollowTheFrameThroughACheck) {
     EXPECT_EQ(FindCommandAction(*Window().menuBar(), ID_MAIL_STOP), nullptr);
     // Row 0 is selected after the check, so view and delete may run.
     EXPECT_EQ(MenuEnabled(commands),
-              (std::vector<bool>{true, true, true, true, true, true, false, true}));
+              (std::vector<bool>{true, true, true, true, true, true, true, true}));
     EXPECT_EQ(ButtonsEnabled(buttons),
               (std::vector<bool>{true, true, false, true, true, true, true, true, true}));
     EXPECT_EQ(Window().windowTitle(), "Larkbell - 2 Messages in Box");
@@ -382,9 +394,12 @@ TEST_F(MainWindowTest, StartsMinimisedAndHideTogglesBetweenMinimisedAndRestored)
     Start("", true);
     EXPECT_TRUE(Window().isMinimized());
     EXPECT_FALSE(Window().isActiveWindow());
-    // The default rectangle.
+    // The default rectangle, wide enough for the list's two columns in its font.
     EXPECT_EQ(Window().pos(), QPoint(100, 100));
-    EXPECT_EQ(Window().size(), QSize(500, 300));
+    EXPECT_EQ(Window().height(), 300);
+    EXPECT_GE(Window().width(), 500);
+    ASSERT_NE(Window().View(), nullptr);
+    EXPECT_GE(Window().width(), Window().View()->sizeHint().width());
 
     Choose(ID_VIEW_HIDE);
     EXPECT_FALSE(Window().isMinimized());
@@ -399,9 +414,13 @@ TEST_F(MainWindowTest, TrayMenuIsTheLarkbellMenuAndForwardsItsCommands) {
     Start();
     QMenu& menu = m_pFrontEnd->Tray().Menu();
     EXPECT_EQ(menu.title(), "Larkbell Menu");
+    emit menu.aboutToShow();
     std::vector<SShownItem> items;
     ListItems(menu, "", items);
     const std::vector<SShownItem> expected{
+        // Led by the window's own item, which follows whether the window is in view.
+        {"", 0, "&Hide Larkbell"},
+        {"", 0, ""},
         {"", ID_HELP_INDEX, "&Help Topics"},
         {" / World-Wide Web Pages", ID_HELP_HOME_PAGE, "&Home Page"},
         {" / World-Wide Web Pages", ID_HELP_FAQ, "&Frequently Asked Question"},
@@ -423,12 +442,14 @@ TEST_F(MainWindowTest, TrayMenuIsTheLarkbellMenuAndForwardsItsCommands) {
 
     // Minimised, the tray's "Check Mail" checks exactly like the menu command.
     Window().showMinimized();
+    emit menu.aboutToShow();
+    EXPECT_EQ(m_pFrontEnd->Tray().ShowHideAction().text(), "&Show Larkbell");
     FindCommandAction(menu, ID_MAIL_CHECK)->trigger();
     EXPECT_NE(Frame().GetState(), STATE_IDLE);
     ASSERT_TRUE(PumpEventsUntil([&] { return Frame().GetState() == STATE_IDLE; }));
     EXPECT_EQ(peer.Finish(), std::vector<std::string>{});
     EXPECT_EQ(m_pFrontEnd->Tray().IconId(), 201u);
-    EXPECT_EQ(m_pFrontEnd->Tray().ToolTip(), "Larkbell - 1 Messages in Box");
+    EXPECT_EQ(m_pFrontEnd->Tray().ToolTip(), "Larkbell - 1 Message in Box");
 }
 
 TEST_F(MainWindowTest, WebPageItemsOpenTheirAddressesFromTheMenuAndTheTray) {
@@ -487,6 +508,131 @@ TEST_F(MainWindowTest, ClosingWhileIdleClosesTheFrameWithoutAQuestion) {
     EXPECT_FALSE(Window().isVisible());
 }
 
+TEST_F(MainWindowTest, WithATrayTheCloseBoxPutsTheWindowThereAndExitQuits) {
+    ASSERT_TRUE(m_bus.StartNotificationServer());
+    Start();
+    bool bClosed = false;
+    QObject::connect(&Window(), &CMainWindow::frameClosed, [&] { bClosed = true; });
+    Window().SetTrayShown(true);
+    EXPECT_FALSE(Window().close());
+    EXPECT_FALSE(bClosed);
+    EXPECT_TRUE(Window().isHidden());
+    // Only the first time, a notification says where the window went.
+    Window().ShowRestored();
+    EXPECT_FALSE(Window().close());
+    const std::vector<QVariantList> calls = m_bus.NotifyCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].at(4).toString(), TableText(IDS_KEEPS_WATCHING));
+
+    // The tray's first item brings it back; Exit quits.
+    m_pFrontEnd->Tray().ShowHideAction().trigger();
+    EXPECT_TRUE(Window().IsInView());
+    EXPECT_EQ(MenuAction(ID_APP_EXIT).shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    Choose(ID_APP_EXIT);
+    EXPECT_TRUE(bClosed);
+}
+
+TEST_F(MainWindowTest, StartedHiddenWithATrayTheWindowStaysInTheTray) {
+    Start();
+    Window().SetTrayShown(true);
+    Window().PlaceAndShow("", true);
+    EXPECT_TRUE(Window().isHidden());
+    m_pFrontEnd->Tray().ShowHideAction().trigger();
+    EXPECT_TRUE(Window().IsInView());
+
+    // With "Close To Tray" off it is minimised, as without a tray.
+    m_settings->m_bCloseToTray = false;
+    Window().PlaceAndShow("", true);
+    EXPECT_TRUE(Window().isMinimized());
+}
+
+TEST_F(MainWindowTest, WithoutATrayOrWithCloseToTrayOffTheCloseBoxQuits) {
+    for (const bool bTray : {false, true}) {
+        m_settings->m_bCloseToTray = bTray ? false : true;
+        Start();
+        Window().SetTrayShown(bTray);
+        bool bClosed = false;
+        QObject::connect(&Window(), &CMainWindow::frameClosed, [&] { bClosed = true; });
+        EXPECT_TRUE(Window().close()) << bTray;
+        EXPECT_TRUE(bClosed) << bTray;
+        m_pFrontEnd.reset();
+    }
+}
+
+TEST_F(MainWindowTest, AStoredRectangleOffTheScreenIsMovedAndShrunkIntoIt) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct SCase {
+        QRect stored;
+        QRect expected;
+    };
+    const std::vector<SCase> cases{
+        // Far beyond the right and bottom edges, as after a second monitor went away.
+        {QRect(area.right() + 2000, area.bottom() + 900, 400, 300),
+         QRect(area.right() - 399, area.bottom() - 299, 400, 300)},
+        // Larger than the screen and above its top left corner.
+        {QRect(area.left() - 500, area.top() - 500, area.width() * 3, area.height() * 2), area},
+        // Inside: where it was.
+        {QRect(area.left() + 10, area.top() + 20, 320, 240),
+         QRect(area.left() + 10, area.top() + 20, 320, 240)},
+    };
+    for (const SCase& c : cases) {
+        const QRect& r = c.stored;
+        Start(std::to_string(r.left()) + "," + std::to_string(r.top()) + "," +
+              std::to_string(r.left() + r.width()) + "," + std::to_string(r.top() + r.height()));
+        EXPECT_EQ(QRect(Window().pos(), Window().size()), c.expected) << r.x() << "," << r.y();
+        m_pFrontEnd.reset();
+    }
+    EXPECT_EQ(FitIntoArea(QRect(-50, 10, 100, 100), QRect(0, 0, 800, 600)), QRect(0, 10, 100, 100));
+}
+
+TEST_F(MainWindowTest, TheHelpViewerOpensCentredOverTheWindowAndInsideTheScreen) {
+    Start("0,0,300,200");
+    Choose(ID_HELP_INDEX);
+    CHelpViewer* viewer = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* shown = qobject_cast<CHelpViewer*>(widget);
+            shown != nullptr && shown->isVisible()) {
+            viewer = shown;
+        }
+    }
+    ASSERT_NE(viewer, nullptr);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(QRect(viewer->pos(), viewer->size()))) << viewer->pos().x();
+}
+
+TEST_F(MainWindowTest, AFirstRunShowsHowToSetUpAndAnEmptyMailboxSaysNoMessages) {
+    m_settings->m_strUserName.clear();
+    Start();
+    Settle();
+    EXPECT_TRUE(Window().Placeholder().isVisible());
+    EXPECT_EQ(Window().PlaceholderText().text(), "No mailbox is set up yet");
+    EXPECT_TRUE(Window().SetUpButton().isVisible());
+    // The button and Check both open the options sheet, on its first page.
+    int sheets = 0;
+    auto answer = [&](CPSOptions& sheet) {
+        EXPECT_EQ(sheet.ActivePage(), sheet.PageAt(0));
+        ++sheets;
+        sheet.reject();
+    };
+    AnswerModal<CPSOptions>(answer);
+    QTest::mouseClick(&Window().SetUpButton(), Qt::LeftButton);
+    AnswerModal<CPSOptions>(answer);
+    Choose(ID_MAIL_CHECK);
+    EXPECT_EQ(sheets, 2);
+    EXPECT_EQ(Frame().GetState(), STATE_IDLE);
+
+    m_settings->m_strUserName = FRAME_TEST_USER;
+    CScriptedPopPeer peer(FrameCheck({}));
+    m_settings->m_nPort = peer.Port();
+    Choose(ID_MAIL_CHECK);
+    ASSERT_TRUE(PumpEventsUntil([&] { return Frame().GetState() == STATE_IDLE; }));
+    EXPECT_EQ(peer.Finish(), std::vector<std::string>{});
+    Settle();
+    EXPECT_TRUE(Window().Placeholder().isVisible());
+    EXPECT_EQ(Window().PlaceholderText().text(), "No messages");
+    EXPECT_FALSE(Window().SetUpButton().isVisible());
+}
+
 TEST_F(MainWindowTest, TermSignalClosesTheFrameAndWritesTheProfile) {
     Start("30,40,530,340");
     const std::unique_ptr<CSignalWatcher> watcher = CloseOnSignals(*m_pFrontEnd);
@@ -510,6 +656,143 @@ TEST_F(MainWindowTest, IndicatorPanesShowTheLockKeysThatAreOn) {
     Window().ShowLockKeys({false, true, false});
     EXPECT_EQ(Window().IndicatorPane(EIndicator::Caps).text(), "");
     EXPECT_EQ(Window().IndicatorPane(EIndicator::Num).text(), "NUM");
+}
+
+// The message steps of a view of message `number` (of `count`), the one `mail` is.
+std::vector<SPeerStep> ViewScript(std::size_t count, int number, const SFrameMail& mail,
+                                  const std::string& body) {
+    const std::string header = "From: " + mail.strFrom + "\r\nSubject: " + mail.strSubject +
+                               "\r\nDate: " + mail.strDate + "\r\n\r\n";
+    const std::string n = std::to_string(number);
+    return FrameLogin(count) + std::vector{ClientSends("TOP " + n + " 5"),
+                                           ServerSays("+OK\r\n" + header + ".\r\n"),
+                                           ClientSends("TOP " + n + " 200"),
+                                           ServerSays("+OK\r\n" + header + body + ".\r\n"),
+                                           ClientSends("QUIT"),
+                                           ClientCloses()};
+}
+
+TEST_F(MainWindowTest, EnterADoubleClickAndDeleteReachTheQuickViewAndTheConfirmation) {
+    const std::vector<SFrameMail> mails = FrameMails(2);
+    CScriptedPopPeer check(FrameCheck(mails));
+    m_settings->m_nPort = check.Port();
+    Start();
+    Choose(ID_MAIL_CHECK);
+    ASSERT_TRUE(
+        PumpEventsUntil([&] { return Window().MessagePane().text() == "2 Messages in Box"; }));
+    EXPECT_EQ(check.Finish(), std::vector<std::string>{});
+    CEmailView& view = *Window().View();
+    const auto rowPoint = [&](int row) { return QPoint(10, row * view.RowHeight() + 5); };
+
+    // Enter: the quick view of the selected message.
+    std::string body;
+    const auto answerView = [&] {
+        AnswerModal<CQuickViewDlg>([&](CQuickViewDlg& dialog) {
+            body = dialog.m_strBody;
+            dialog.accept();
+        });
+    };
+    CScriptedPopPeer second(ViewScript(2, 2, mails[1], "body two\r\n"));
+    m_settings->m_nPort = second.Port();
+    QTest::keyClick(&view, Qt::Key_Down);
+    answerView();
+    QTest::keyClick(&view, Qt::Key_Return);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !body.empty() && Frame().GetState() == STATE_IDLE; }));
+    EXPECT_EQ(second.Finish(), std::vector<std::string>{});
+    EXPECT_EQ(body, "body two\r\n");
+
+    // A double click: the quick view of the message under the pointer.
+    body.clear();
+    CScriptedPopPeer first(ViewScript(2, 1, mails[0], "body one\r\n"));
+    m_settings->m_nPort = first.Port();
+    answerView();
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, rowPoint(0));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !body.empty() && Frame().GetState() == STATE_IDLE; }));
+    EXPECT_EQ(first.Finish(), std::vector<std::string>{});
+    EXPECT_EQ(body, "body one\r\n");
+
+    // Delete: the confirmation, whose Enter is Cancel; nothing is sent.
+    bool bCancelIsDefault = false;
+    AnswerModal<CDeleteDlg>([&](CDeleteDlg& dialog) {
+        const auto* cancel = dialog.findChild<QPushButton*>(ControlName(IDC_DELETE_CANCEL));
+        bCancelIsDefault = cancel != nullptr && cancel->isDefault();
+        QTest::keyClick(&dialog, Qt::Key_Return);
+    });
+    QTest::keyClick(&view, Qt::Key_Delete);
+    ASSERT_TRUE(
+        PumpEventsUntil([&] { return bCancelIsDefault && Frame().GetState() == STATE_IDLE; }));
+    Settle();
+    EXPECT_EQ(m_pFrontEnd->Document().GetMailCount(), 2);
+}
+
+TEST_F(MainWindowTest, MenusShowTheirKeysAndF5ChecksWhileCtrlQQuits) {
+    Start();
+    struct SKey {
+        UINT nCommand;
+        QKeySequence key;
+    };
+    const SKey keys[] = {
+        {ID_FILE_PRINT, QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {ID_FILE_PRINT_PREVIEW, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+        {ID_APP_EXIT, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {ID_MAIL_CHECK, QKeySequence(Qt::Key_F5)},
+        {ID_MAIL_VIEW_SELECTED, QKeySequence(Qt::Key_Return)},
+        {ID_MAIL_DELETE_SELECTED, QKeySequence(Qt::Key_Delete)},
+        {ID_HELP_INDEX, QKeySequence(Qt::Key_F1)},
+    };
+    for (const SKey& key : keys) {
+        EXPECT_EQ(MenuAction(key.nCommand).shortcut(), key.key) << key.nCommand;
+    }
+
+    CScriptedPopPeer peer(std::vector<SPeerStep>{PauseUntilReleased()} + FrameCheck(FrameMails(1)));
+    m_settings->m_nPort = peer.Port();
+    Window().activateWindow();
+    ASSERT_TRUE(PumpEventsUntil([&] { return Window().isActiveWindow(); }));
+    QTest::keyClick(&Window(), Qt::Key_F5);
+    ASSERT_TRUE(PumpUntilPaused(peer));
+    EXPECT_TRUE(MenuAction(ID_MAIL_STOP).shortcut().isEmpty()) << "F5 never stops a check";
+    peer.Release();
+    ASSERT_TRUE(PumpEventsUntil([&] { return Frame().GetState() == STATE_IDLE; }));
+    EXPECT_EQ(peer.Finish(), std::vector<std::string>{});
+
+    QTest::keyClick(&Window(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(Window().IsClosed());
+}
+
+TEST_F(MainWindowTest, ListViewFontChoosesTheListsFontAndKeepsItInTheSetting) {
+    m_settings->m_strListViewFont = "DejaVu Sans,-16,0,700,0";
+    Start();
+    CEmailView& view = *Window().View();
+    EXPECT_EQ(view.font().family(), "DejaVu Sans");
+    EXPECT_EQ(view.font().weight(), QFont::Bold);
+    ASSERT_TRUE(MenuAction(ID_VIEW_LIST_FONT).isEnabled());
+
+    QFont chosen = view.font();
+    chosen.setFamily(QStringLiteral("Liberation Mono"));
+    chosen.setPointSizeF(15.0);
+    chosen.setWeight(QFont::Normal);
+    chosen.setItalic(true);
+    // What the dialog makes of the choice depends on the machine's fonts; the list takes
+    // whatever it answers.
+    QFont answered;
+    AnswerModal<QFontDialog>([&](QFontDialog& dialog) {
+        dialog.setCurrentFont(chosen);
+        answered = dialog.currentFont();
+        dialog.accept();
+    });
+    Choose(ID_VIEW_LIST_FONT);
+    EXPECT_EQ(view.font().family(), answered.family());
+    EXPECT_EQ(view.font().pointSizeF(), answered.pointSizeF());
+    EXPECT_TRUE(view.font().italic());
+    EXPECT_EQ(m_settings->m_strListViewFont, FormatListFont(answered));
+    EXPECT_EQ(view.RowHeight(), ListRowHeight(QFontMetricsF(view.font(), view.viewport())));
+
+    // Cancel leaves font and setting.
+    const std::string before = m_settings->m_strListViewFont;
+    AnswerModal<QFontDialog>([](QFontDialog& dialog) { dialog.reject(); });
+    Choose(ID_VIEW_LIST_FONT);
+    EXPECT_EQ(m_settings->m_strListViewFont, before);
+    EXPECT_TRUE(view.font().italic());
 }
 
 }  // namespace

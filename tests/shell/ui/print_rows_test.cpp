@@ -43,7 +43,7 @@ protected:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setResolution(72);
         printer.setOutputFileName(m_strPdf);
-        const int rowHeight = 2 * ListLineHeight(QFontMetricsF(m_pView->font(), &printer));
+        const int rowHeight = ListRowHeight(QFontMetricsF(m_pView->font(), &printer));
         const QPageSize size(QSizeF(400, halfRows * rowHeight / 2), QPageSize::Point, QString(),
                              QPageSize::ExactMatch);
         printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF()));

@@ -1,5 +1,9 @@
 #include "support/ui/private_session_bus.h"
 
+#include <sys/prctl.h>
+
+#include <csignal>
+
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -9,7 +13,6 @@
 #include <atomic>
 
 #include "support/dbus_values.h"
-#include "support/tied_process.h"
 
 namespace {
 
@@ -25,6 +28,11 @@ QString NextConnectionName() {
     return QStringLiteral("larkbell-test-bus-%1").arg(++counter);
 }
 
+// The kernel ends the child when the test's thread that started it goes, however it goes.
+void DieWithTheTest(QProcess& process) {
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
 void Stop(QProcess& process) {
     if (process.state() != QProcess::NotRunning) {
         process.kill();
@@ -35,8 +43,8 @@ void Stop(QProcess& process) {
 }  // namespace
 
 CPrivateSessionBus::CPrivateSessionBus() : m_strConnectionName(NextConnectionName()) {
-    TieToTest(m_daemon);
-    TieToTest(m_mock);
+    DieWithTheTest(m_daemon);
+    DieWithTheTest(m_mock);
     m_daemon.start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--session"), QStringLiteral("--nofork"),
                     QStringLiteral("--print-address")});

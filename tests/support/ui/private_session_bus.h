@@ -1,6 +1,6 @@
 // A D-Bus session bus of one test's own (a dbus-daemon it starts), and on it, when asked, a
 // mock notification server (python3-dbusmock's notification_daemon template) that records
-// every call.
+// every call. The processes end with the test, even when it is killed.
 #pragma once
 
 #include <QDBusConnection>
@@ -21,6 +21,8 @@ public:
     // True when the daemon runs and the connection to it stands.
     bool IsRunning() const;
     QDBusConnection Connection() const;
+    // The bus address, for programs and connections of the test's own.
+    const QString& Address() const { return m_strAddress; }
 
     // Starts the mock notification server, with `capabilities` (space-separated) in place of
     // the template's when not empty; true once it owns its name on the bus.

@@ -1,0 +1,49 @@
+#include "settings/profile_opener.h"
+
+#include <filesystem>
+
+#include "settings/private_folder.h"
+#include "settings/setting_descriptor.h"
+
+CProfile::CProfile(const std::string& settingsFile, const std::string& keyFile,
+                   std::uint32_t profile)
+    : m_store(settingsFile),
+      m_key(keyFile),
+      m_settings(m_store, m_key, profile, &m_keyring),
+      m_registration(m_settings) {}
+
+SOpenedProfile OpenProfile(const std::string& settingsFile, const std::string& keyFile,
+                           std::uint32_t profile) {
+    SOpenedProfile opened;
+    const std::pair<std::string, EPrivatePath> paths[] = {
+        {std::filesystem::path(settingsFile).parent_path().string(), EPrivatePath::SETTINGS_FOLDER},
+        {settingsFile, EPrivatePath::SETTINGS_FILE},
+        {keyFile, EPrivatePath::KEY_FILE},
+    };
+    for (const auto& [path, kind] : paths) {
+        SPrivacyCheck check = CheckPrivate(path, kind);
+        if (check.bRefused) {
+            opened.strError = std::move(check.strMessage);
+            return opened;
+        }
+        if (!check.strMessage.empty()) {
+            opened.warnings.push_back(std::move(check.strMessage));
+        }
+    }
+    opened.pProfile = std::make_unique<CProfile>(settingsFile, keyFile, profile);
+    return opened;
+}
+
+std::string UnreadablePasswordNote(const CSettings& settings) {
+    const SSettingDescriptor* pPassword = FindSetting(SECTION_POP, "Password");
+    if (settings.StoredPassword(*pPassword) != EStoredPassword::UNREADABLE) {
+        return std::string();
+    }
+    if (settings.m_strPasswordStore == PASSWORD_STORE_KEYRING) {
+        return "the desktop keyring did not answer: " + settings.KeyringProblem() +
+               "; going on without the POP3 password";
+    }
+    return "the stored POP3 password cannot be read with the key file " + settings.KeyLocation() +
+           " (the key file is missing, holds another key or the stored text is damaged); put "
+           "the right key file there, or set the password again with larkbell --set-password";
+}
