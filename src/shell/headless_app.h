@@ -24,6 +24,7 @@
 class CEmailDoc;
 class CMainFrame;
 class CProfile;
+class CSettings;
 class IProgramStarter;
 
 // Where the window-less program reads and writes.

@@ -27,6 +27,7 @@ namespace {
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
+using testing::StartsWith;
 
 // A message file as Dovecot keeps it.
 std::string Message(const std::string& from, const std::string& subject, const std::string& date,

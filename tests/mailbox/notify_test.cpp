@@ -144,13 +144,14 @@ TEST_F(NotifyTest, EveryWayInItsOrderBeforeTheCheckEnds) {
 TEST_F(NotifyTest, ControlCharactersInTheNewestSubjectAreShownEscaped) {
     m_pSettings->m_bDesktopNotification = true;
     std::vector<STestMail> mails = Mails("AB");
-    mails[1].strSubject = std::string("Pay\0now \x1b[2J", 12);
+    // A NUL and an escape as an encoded word carries them: the header's decoding leaves no
+    // NUL, and the notification shows the escape written out.
+    mails[1].strSubject = "=?utf-8?q?Pay=00now_=1B[2J?=";
 
     ASSERT_EQ(CheckServer(mails), 2);
 
-    EXPECT_THAT(m_journal.Entries(),
-                ElementsAre("desktop:You have New Mail: 2 Messages in Box\n"
-                            "From: B@example.org\nSubject: Pay\\x00now \\x1b[2J"));
+    EXPECT_THAT(m_journal.Entries(), ElementsAre("desktop:You have New Mail: 2 Messages in Box\n"
+                                                 "From: B@example.org\nSubject: Pay?now \\x1b[2J"));
 }
 
 TEST_F(NotifyTest, WithEverythingOffNothingIsToldButTheFirstTransferCounts) {

@@ -256,7 +256,7 @@ TEST_F(TerminalCommandsTest, AnOldSettingsFileReadsTheSame) {
     const std::string list = Run({"--config", "list"}).out;
     for (const char* line :
          {"Server Name = pop.example.org\n", "User Name = alice\n", "Password = set\n",
-          "Update Interval = 300\n", "Window Position = -5,-3,800,600\n",
+          "Update Interval = 300 (seconds)\n", "Window Position = -5,-3,800,600\n",
           "ListView Position = 116,77,205,81\n", "ListView Font = Arial,-12,0,400,0\n"}) {
         EXPECT_NE(list.find(line), std::string::npos) << line << list;
     }

@@ -48,14 +48,6 @@ bool ReadStat(pid_t pid, pid_t& parent, char& state) {
     return true;
 }
 
-// The name of the program that process `pid` runs.
-std::string Command(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(file, name);
-    return name;
-}
-
 bool IsAlive(pid_t pid) {
     pid_t parent = 0;
     char state = 0;
