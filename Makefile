@@ -1,12 +1,13 @@
 # The two commands of the README: `make run` and `make test`; `make bench` for the benchmarks.
 # Each installs what is missing first (scripts/deps.sh), then configures and builds.
+# `make fuzz` runs every fuzz target for a minute (clang preset).
 # `make install` puts the program under PREFIX (default /usr/local; DESTDIR is honoured).
 PRESET ?= default
 ARGS ?=
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: run test bench build deps install format format-check clean
+.PHONY: run test bench bench-store fuzz build deps install format format-check clean
 
 deps:
 	@bash scripts/deps.sh
@@ -29,6 +30,15 @@ bench: deps
 	cmake --preset $(PRESET) -DLARKBELL_BUILD_BENCH=ON
 	cmake --build --preset $(PRESET) -j $(JOBS) --target larkbell_check_bench
 	./build/$(PRESET)/bin/larkbell_check_bench $(ARGS)
+
+fuzz: deps
+	bash scripts/fuzz 60
+
+# The remembered mailbox: whole `larkbell --check` runs beside fetchmail -c and poplib.
+bench-store: deps
+	cmake --preset $(PRESET) -DLARKBELL_BUILD_BENCH=ON
+	cmake --build --preset $(PRESET) -j $(JOBS) --target larkbell_store_bench
+	./build/$(PRESET)/bin/larkbell_store_bench $(ARGS)
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

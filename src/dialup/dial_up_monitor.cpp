@@ -31,7 +31,7 @@ std::string HangUpQuestion(int outcome, int count) {
 }
 
 bool CDialUpMonitor::IsConnected() {
-    if (g_bRasAvailable == 0) {
+    if (!g_bRasAvailable) {
         return true;
     }
     DWORD count = 0;
@@ -50,14 +50,14 @@ DWORD CDialUpMonitor::DialIn(HWND frameWindow) {
 }
 
 int CDialUpMonitor::AskDisconnect(int outcome, int count) {
-    if (g_bRasAvailable == 0 || m_bDialled == 0 || m_hRasConn == 0) {
+    if (!g_bRasAvailable || !m_bDialled || m_hRasConn == 0) {
         return 0;
     }
     if (GetSettings().m_bAskDisconnect) {
         const int answer =
             m_ui.MessageBox(HangUpQuestion(outcome, count), MB_YESNO | MB_ICONQUESTION, 0);
         if (answer != IDYES) {
-            m_bDialled = 0;
+            m_bDialled = false;
             return 0;
         }
     }

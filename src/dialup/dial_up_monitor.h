@@ -40,7 +40,7 @@ public:
     std::optional<std::string> ErrorText(DWORD error);
 
     // The present connection was dialled by the program.
-    int m_bDialled = 0;
+    bool m_bDialled = false;
     // The connection the program dialled; 0 = none.
     HRASCONN m_hRasConn = 0;
 

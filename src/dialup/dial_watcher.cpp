@@ -5,7 +5,7 @@
 
 void CDialWatcher::Watch(const QString& activePath, IWindowSystem& windows, HWND notifyWindow,
                          HRASCONN connection) {
-    const std::lock_guard<std::mutex> lock(m_mutex);
+    const CMutexLock lock(m_mutex);
     SDial dial;
     dial.pWindows = &windows;
     dial.hNotifyWindow = notifyWindow;
@@ -14,7 +14,7 @@ void CDialWatcher::Watch(const QString& activePath, IWindowSystem& windows, HWND
 }
 
 bool CDialWatcher::Forget(const QString& activePath) {
-    const std::lock_guard<std::mutex> lock(m_mutex);
+    const CMutexLock lock(m_mutex);
     const auto found = m_dials.find(activePath);
     if (found == m_dials.end()) {
         return false;
@@ -25,7 +25,7 @@ bool CDialWatcher::Forget(const QString& activePath) {
 }
 
 void CDialWatcher::ForgetAll() {
-    const std::lock_guard<std::mutex> lock(m_mutex);
+    const CMutexLock lock(m_mutex);
     m_dials.clear();
 }
 
@@ -34,7 +34,7 @@ void CDialWatcher::Report(const QString& activePath, uint nmState, uint reason) 
     if (!progress.bReport) {
         return;
     }
-    const std::lock_guard<std::mutex> lock(m_mutex);
+    const CMutexLock lock(m_mutex);
     const auto found = m_dials.find(activePath);
     if (found == m_dials.end() || found->second.bOver) {
         return;

@@ -8,9 +8,9 @@
 #include <QObject>
 #include <QString>
 #include <map>
-#include <mutex>
 
 #include "dialup/ras_link.h"
+#include "platform/mutex.h"
 
 class IWindowSystem;
 
@@ -48,6 +48,6 @@ private:
         bool bFailed = false;  // the connection went down before it came up
     };
 
-    std::mutex m_mutex;
-    std::map<QString, SDial> m_dials;
+    CMutex m_mutex;
+    std::map<QString, SDial> m_dials GUARDED_BY(m_mutex);
 };

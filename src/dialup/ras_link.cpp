@@ -4,7 +4,7 @@
 
 #include "dialup/network_manager_link.h"
 
-int g_bRasAvailable = 0;
+bool g_bRasAvailable = false;
 
 namespace {
 

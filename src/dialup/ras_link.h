@@ -164,4 +164,4 @@ std::string SystemBusAddress();
 
 // 1 exactly when the binding's Load returned RASLINK_OK; set once at start-up, before any
 // other thread runs.
-extern int g_bRasAvailable;
+extern bool g_bRasAvailable;

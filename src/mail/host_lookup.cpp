@@ -6,10 +6,10 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "platform/messages.h"
+#include "platform/mutex.h"
 
 namespace {
 
@@ -21,10 +21,10 @@ struct SPending {
 // Lookups in flight and the last successful result. Never destroyed: a detached lookup that
 // is still waiting on the resolver when the program ends must not meet a destroyed mutex.
 struct SLookupState {
-    std::mutex mutex;
-    std::map<UINT_PTR, SPending> pending;
-    UINT_PTR nextHandle = 1;
-    std::optional<SHostAddress> record;
+    CMutex mutex;
+    std::map<UINT_PTR, SPending> pending GUARDED_BY(mutex);
+    UINT_PTR nextHandle GUARDED_BY(mutex) = 1;
+    std::optional<SHostAddress> record GUARDED_BY(mutex);
 };
 
 SLookupState& State() {
@@ -89,7 +89,7 @@ void RunLookup(UINT_PTR handle, std::string name) {
     SHostAddress address;
     const std::uint16_t error = Resolve(name, address);
     SLookupState& state = State();
-    std::lock_guard lock(state.mutex);
+    CMutexLock lock(state.mutex);
     const auto it = state.pending.find(handle);
     if (it == state.pending.end()) {
         return;  // cancelled: the result is dropped
@@ -110,7 +110,7 @@ UINT_PTR StartHostLookup(IWindowSystem& windows, HWND window, const std::string&
     SLookupState& state = State();
     UINT_PTR handle = 0;
     {
-        std::lock_guard lock(state.mutex);
+        CMutexLock lock(state.mutex);
         handle = state.nextHandle++;
         if (state.nextHandle == 0) {
             state.nextHandle = 1;
@@ -120,7 +120,7 @@ UINT_PTR StartHostLookup(IWindowSystem& windows, HWND window, const std::string&
     try {
         std::thread(RunLookup, handle, serverName).detach();
     } catch (const std::system_error&) {
-        std::lock_guard lock(state.mutex);
+        CMutexLock lock(state.mutex);
         state.pending.erase(handle);
         return 0;
     }
@@ -129,13 +129,13 @@ UINT_PTR StartHostLookup(IWindowSystem& windows, HWND window, const std::string&
 
 bool CancelHostLookup(UINT_PTR handle) {
     SLookupState& state = State();
-    std::lock_guard lock(state.mutex);
+    CMutexLock lock(state.mutex);
     return state.pending.erase(handle) != 0;
 }
 
 std::optional<SHostAddress> ResolvedHostAddress() {
     SLookupState& state = State();
-    std::lock_guard lock(state.mutex);
+    CMutexLock lock(state.mutex);
     return state.record;
 }
 

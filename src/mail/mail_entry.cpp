@@ -39,6 +39,13 @@ bool CMailEntry::operator==(const CMailEntry& other) const {
            m_strDate == other.m_strDate;
 }
 
+bool CMailEntry::IsSameMessage(const CMailEntry& other) const {
+    if (!m_strUid.empty() && !other.m_strUid.empty()) {
+        return m_strUid == other.m_strUid;
+    }
+    return *this == other;
+}
+
 void CMailArray::RemoveAt(std::size_t index, std::size_t count) {
     if (index >= m_entries.size()) {
         return;

@@ -33,12 +33,23 @@ public:
     // trimming). The size is not compared: a listing's size and a header's estimate differ.
     bool operator==(const CMailEntry& other) const;
 
+    // The same message on the server: by unique id when both entries have one (two messages
+    // that look alike stay apart), otherwise by the rule of operator==.
+    bool IsSameMessage(const CMailEntry& other) const;
+
     // Raw header values as the server sent them (never containing CR or LF), or placeholders.
     std::string m_strFrom;
     std::string m_strSubject;
     std::string m_strDate;
     // Size in bytes; writers may change it in place (the listing's sizes replace estimates).
     std::uint32_t m_dwSize = 0;
+    // The server's unique id (UIDL), as sent; empty when unknown. Not part of equality, so
+    // the content rule still works for servers without ids.
+    std::string m_strUid;
+    // Set by the check that found it: never announced before that check.
+    bool m_bNew = false;
+    // Arrived since the user last looked at the window.
+    bool m_bUnseen = false;
 };
 
 // Index 0 holds message 1 of the listing that filled it. Never holds gaps: a removal moves
@@ -50,6 +61,10 @@ public:
 
     // Copy of the entry at `index`; requires index < GetSize().
     CMailEntry GetAt(std::size_t index) const { return m_entries.at(index); }
+
+    // The entry at `index` to read without copying; requires index < GetSize(). Valid until
+    // the array changes.
+    const CMailEntry& At(std::size_t index) const { return m_entries.at(index); }
 
     // The entry at `index` for changing in place; requires index < GetSize().
     CMailEntry& ElementAt(std::size_t index) { return m_entries.at(index); }

@@ -15,6 +15,7 @@
 #include "mail/pop_reply.h"
 #include "mail/pop_socket.h"
 #include "mail/transfer_frame.h"
+#include "mail/uid_reply.h"
 #include "platform/messages.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
@@ -65,7 +66,7 @@ CPopSession::~CPopSession() {
 void CPopSession::ReplaceSocket(std::unique_ptr<CPopSocket> socket) {
     std::unique_ptr<CPopSocket> old;
     {
-        std::lock_guard lock(m_socketMutex);
+        CMutexLock lock(m_socketMutex);
         old = std::exchange(m_pSocket, std::move(socket));
     }
     // Destroyed outside the lock: Cancel can no longer reach it.
@@ -75,12 +76,12 @@ void CPopSession::ReplaceSocket(std::unique_ptr<CPopSocket> socket) {
 }
 
 CPopSession::SErrorDetail CPopSession::LastErrorDetail() const {
-    std::lock_guard lock(m_detailMutex);
+    const CMutexLock lock(m_detailMutex);
     return m_errorDetail;
 }
 
 void CPopSession::SetErrorDetail(UINT id, std::string text) {
-    std::lock_guard lock(m_detailMutex);
+    const CMutexLock lock(m_detailMutex);
     m_errorDetail = {id, std::move(text)};
 }
 
@@ -212,9 +213,11 @@ int CPopSession::Login() {
     }
 
     CMailLog::Write("STAT");
+    m_qwStatOctets = 0;
     if (!ExchangeOrReport("STAT\r\n", IDS_ERR_STAT_REFUSED, reply)) {
         return -1;
     }
+    m_qwStatOctets = OctetsFromStat(reply);
     return MessageCountFromStat(reply);
 }
 
@@ -344,7 +347,7 @@ void CPopSession::Disconnect(int result) {
 
 bool CPopSession::Cancel() {
     m_bCancel.store(true);
-    std::lock_guard lock(m_socketMutex);
+    CMutexLock lock(m_socketMutex);
     if (m_pSocket) {
         m_pSocket->CancelBlockingCall();
     }
@@ -355,9 +358,13 @@ UINT_PTR CPopSession::StartLookup(IWindowSystem& windows, HWND window) {
     return StartHostLookup(windows, window, GetSettings().m_strServerName);
 }
 
-int CPopSession::ReadMultiLineReply(std::string& firstPart, std::string& whole) {
+int CPopSession::ReadMultiLineReply(std::string& firstPart, std::string& whole,
+                                    bool bReportRefusal) {
     int status = REPLY_COMPLETE;
     ReadReply(firstPart, status);
+    if (!bReportRefusal && status == REPLY_COMPLETE && !IsReplyAccepted(firstPart)) {
+        return 0;
+    }
     if (!IsReplyAccepted(firstPart)) {
         ReportError(IDS_ERR_SERVER_PROBLEM, firstPart);
         return -1;
@@ -459,4 +466,73 @@ int CPopSession::DeleteMessage(int n) {
     CMailLog::Write(command);
     std::string reply;
     return ExchangeOrReport(command, IDS_ERR_SERVER_PROBLEM, reply) ? 1 : 0;
+}
+
+int CPopSession::GetUid(int n, std::string& uid) {
+    if (IsCancelled()) {
+        return -1;
+    }
+    const std::string command = "UIDL " + std::to_string(n) + "\r\n";
+    CMailLog::Write(command);
+    std::string reply;
+    const EExchange answer = Exchange(command, reply);
+    if (answer == EExchange::FAILED || IsCancelled()) {
+        return -1;
+    }
+    if (answer == EExchange::REFUSED) {
+        if (reply == REPLY_TEXT_RECEIVE_ERROR) {
+            ReportError(IDS_ERR_SERVER_PROBLEM, reply);
+            return -1;
+        }
+        return 0;
+    }
+    const std::optional<std::string> parsed = UidFromUidlReply(reply, n);
+    if (!parsed) {
+        return 0;
+    }
+    uid = *parsed;
+    return 1;
+}
+
+int CPopSession::GetUids(int count, std::vector<std::string>& uids) {
+    if (IsCancelled()) {
+        return -1;
+    }
+    const std::string command = "UIDL\r\n";
+    CMailLog::Write(command);
+    if (!SendBeforeReply(command)) {
+        return -1;
+    }
+    std::string firstPart;
+    std::string whole;
+    const int read = ReadMultiLineReply(firstPart, whole, false);
+    if (read != 1) {
+        return read;
+    }
+    std::optional<std::vector<std::string>> parsed = UidsFromUidlListing(whole, count);
+    if (!parsed) {
+        CMailLog::Write("The unique ids cannot be used");
+        return 0;
+    }
+    uids = std::move(*parsed);
+    return 1;
+}
+
+int CPopSession::GetSize(int n, std::uint32_t& size) {
+    if (IsCancelled()) {
+        return -1;
+    }
+    const std::string command = "LIST " + std::to_string(n) + "\r\n";
+    CMailLog::Write(command);
+    std::string reply;
+    if (!ExchangeOrReport(command, IDS_ERR_SERVER_PROBLEM, reply)) {
+        return -1;
+    }
+    const std::optional<std::uint32_t> parsed = SizeFromListReply(reply, n);
+    if (!parsed) {
+        ReportError(IDS_ERR_SERVER_PROBLEM, reply);
+        return -1;
+    }
+    size = *parsed;
+    return 1;
 }

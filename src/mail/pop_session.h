@@ -7,11 +7,12 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "mail/mail_entry.h"
+#include "platform/mutex.h"
 #include "platform/window_system.h"
 
 class CPopSocket;
@@ -77,6 +78,14 @@ public:
     // Always true.
     bool Cancel();
 
+    // The command was cancelled: by Cancel, or by MarkCancelled. Every step tests it.
+    bool IsCancelled() const { return m_bCancel.load(); }
+    // Marks the command cancelled without interrupting anything: the worker's own way to end
+    // a command the user declined (the delete confirmation), so the frame reports no failure.
+    void MarkCancelled() { m_bCancel.store(true); }
+    // Worker side: a new command begins uncancelled.
+    void ClearCancel() { m_bCancel.store(false); }
+
     // User-interface thread: starts the lookup of "Server Name"; the handle, or 0.
     UINT_PTR StartLookup(IWindowSystem& windows, HWND window);
 
@@ -86,6 +95,23 @@ public:
 
     // Fills every slot of `sizes` from the size listing. 1, or -1 (the slots untouched).
     int GetSizes(std::span<std::uint32_t> sizes);
+
+    // The octet total of this conversation's STAT; 0 when the server gave none.
+    std::uint64_t StatOctets() const { return m_qwStatOctets; }
+
+    // The unique id of message `n` ("UIDL n"). 1 with `uid` filled; 0 when the server refuses
+    // or gives no usable id (nothing is reported: the caller goes on without ids); -1 after a
+    // failure (reported) or cancellation.
+    int GetUid(int n, std::string& uid);
+
+    // The unique ids of messages 1 to `count` ("UIDL"), in message order. Results as GetUid;
+    // 0 also for a listing that cannot be trusted (a message missing, twice, or two messages
+    // sharing an id).
+    int GetUids(int count, std::vector<std::string>& uids);
+
+    // The size of message `n` ("LIST n"). 1, or -1 after a failure or refusal (reported) or
+    // cancellation.
+    int GetSize(int n, std::uint32_t& size);
 
     // Reads the header and the first 200 body lines of message `n`, the whole reply from
     // "+OK" to the terminator, into `text`. 1 when complete, 0 on failure or cancellation;
@@ -105,12 +131,7 @@ public:
     };
     SErrorDetail LastErrorDetail() const;
 
-    // Set by Cancel (and by the delete flow when the user declines); cleared by the worker
-    // at the start of each command. Every step tests it.
-    std::atomic<bool> m_bCancel{false};
-
 private:
-    bool IsCancelled() const { return m_bCancel.load(); }
     bool SendCommand(const std::string& command);
 
     // Sends `command`; false when it could not be sent (reported) or the user cancelled, so
@@ -123,8 +144,9 @@ private:
     // The same, reporting a refusal with `refusedId`; true only when accepted.
     bool ExchangeOrReport(const std::string& command, UINT refusedId, std::string& reply);
     // A multi-line reply: the first part must be "+OK", then parts until the terminator.
-    // 1 with `firstPart` and `whole` filled, or -1 after reporting.
-    int ReadMultiLineReply(std::string& firstPart, std::string& whole);
+    // 1 with `firstPart` and `whole` filled, or -1 after reporting; a refused first part
+    // gives 0 without a report when `bReportRefusal` is off.
+    int ReadMultiLineReply(std::string& firstPart, std::string& whole, bool bReportRefusal = true);
     void ReplaceSocket(std::unique_ptr<CPopSocket> socket);
     bool StartTls();
     int ConnectSocket();
@@ -136,11 +158,17 @@ private:
     IWindowSystem& m_windows;
     const HWND m_hMainWnd;
 
+    // Set by Cancel and MarkCancelled, cleared by ClearCancel at the start of each command;
+    // the socket tests it too.
+    std::atomic<bool> m_bCancel{false};
+
     // Only the worker changes the pointer, always under the mutex; Cancel reads it under the
-    // mutex. The mutex is never held during a blocking call.
-    std::mutex m_socketMutex;
+    // mutex. The mutex is never held during a blocking call. The pointer is not GUARDED_BY
+    // the mutex: the worker, its only writer, reads it without the lock.
+    CMutex m_socketMutex;
     std::unique_ptr<CPopSocket> m_pSocket;
 
-    mutable std::mutex m_detailMutex;
-    SErrorDetail m_errorDetail;
+    mutable CMutex m_detailMutex;
+    SErrorDetail m_errorDetail GUARDED_BY(m_detailMutex);
+    std::uint64_t m_qwStatOctets = 0;  // worker only
 };

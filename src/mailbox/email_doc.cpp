@@ -40,7 +40,7 @@ void CEmailDoc::UpdateAllViews(std::uint16_t nHint, const CEmailHint* pHint) {
 bool CEmailDoc::OnNewDocument() {
     ClearMails();
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         m_selectedMail.reset();
     }
     UpdateAllViews(0, nullptr);
@@ -62,24 +62,24 @@ void CEmailDoc::SetTitle(const std::string& title) {
 }
 
 void CEmailDoc::ClearMails() {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     m_mails = CMailArray();
     m_nSelected = -1;
 }
 
 int CEmailDoc::GetMailCount() const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     return static_cast<int>(m_mails.GetSize());
 }
 
 CMailArray CEmailDoc::GetMails() const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     return m_mails;
 }
 
 void CEmailDoc::GetMailFields(int index, std::string& from, std::string& subject, std::string& date,
                               std::uint32_t& size) const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     if (index < 0 || static_cast<std::size_t>(index) >= m_mails.GetSize()) {
         return;
     }
@@ -87,13 +87,13 @@ void CEmailDoc::GetMailFields(int index, std::string& from, std::string& subject
 }
 
 int CEmailDoc::GetSelectedNumber() const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     return m_nSelected + 1;
 }
 
 void CEmailDoc::SetSelection(int index) {
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         if (index < 0 || static_cast<std::size_t>(index) >= m_mails.GetSize()) {
             return;
         }
@@ -112,7 +112,7 @@ void CEmailDoc::RememberSelectedLocked() {
     SSelectedMail selected{m_mails.GetAt(static_cast<std::size_t>(m_nSelected)), 0};
     // By reference: a key held down runs this for every step through a long list.
     for (std::size_t i = 0; i < static_cast<std::size_t>(m_nSelected); ++i) {
-        if (m_mails.ElementAt(i) == selected.entry) {
+        if (m_mails.ElementAt(i).IsSameMessage(selected.entry)) {
             ++selected.nEqualBefore;
         }
     }
@@ -122,11 +122,11 @@ void CEmailDoc::RememberSelectedLocked() {
 int CEmailDoc::SelectAfterCheck() {
     int row = 0;
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         if (m_selectedMail) {
             int equal = 0;
             for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
-                if (m_mails.ElementAt(i) == m_selectedMail->entry) {
+                if (m_mails.ElementAt(i).IsSameMessage(m_selectedMail->entry)) {
                     // The n-th of equal messages is taken for the n-th, or the last there is.
                     row = static_cast<int>(i);
                     if (equal++ == m_selectedMail->nEqualBefore) {
@@ -146,7 +146,7 @@ int CEmailDoc::SelectAfterCheck() {
 void CEmailDoc::MoveSelection(bool bDown) {
     int selected = 0;
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         const int count = static_cast<int>(m_mails.GetSize());
         if (bDown && m_nSelected < count - 1) {
             ++m_nSelected;
@@ -166,8 +166,33 @@ std::string CEmailDoc::ExpandSpawnCommand(const std::string& commandTemplate) co
     return ExpandSpawnTemplate(commandTemplate, static_cast<std::uint32_t>(GetMailCount()));
 }
 
+int CEmailDoc::GetUnseenCount() const {
+    CMutexLock lock(m_mutex);
+    int unseen = 0;
+    for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
+        unseen += m_mails.At(i).m_bUnseen ? 1 : 0;
+    }
+    return unseen;
+}
+
+bool CEmailDoc::IsUnseen(int index) const {
+    CMutexLock lock(m_mutex);
+    return index >= 0 && static_cast<std::size_t>(index) < m_mails.GetSize() &&
+           m_mails.At(static_cast<std::size_t>(index)).m_bUnseen;
+}
+
+void CEmailDoc::MarkAllSeen() {
+    {
+        CMutexLock lock(m_mutex);
+        for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
+            m_mails.ElementAt(i).m_bUnseen = false;
+        }
+    }
+    m_memory.MarkAllSeen();
+}
+
 void CEmailDoc::RestoreMails(const CMailArray& previous) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     m_mails = previous;
     m_nSelected = -1;
 }

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,6 +14,8 @@
 
 #include "mail/mail_entry.h"
 #include "mailbox/email_hint.h"
+#include "mailbox/mailbox_memory.h"
+#include "platform/mutex.h"
 #include "platform/window_system.h"
 
 class CPopSession;
@@ -29,6 +30,10 @@ inline constexpr int WORKER_EXIT = 4;
 
 // Period of the progress timer that the worker runs on the main window during a command.
 inline constexpr UINT PROGRESS_TIMER_MS = 1000;
+
+// The desktop notification's text for a list whose new rows are marked: "2 new messages", then
+// "sender: subject" for each of the first five, then "and N more" for the rest.
+std::string NewMailNotificationText(const CMailArray& mails);
 
 class CEmailDoc {
 public:
@@ -96,6 +101,18 @@ public:
     // inside the list; a selection update only after a change.
     void MoveSelection(bool bDown);
 
+    // Rows that arrived since the user last looked (drawn in bold, counted by the tray).
+    int GetUnseenCount() const;
+    // Whether row `index` is one of them; false outside the list.
+    bool IsUnseen(int index) const;
+
+    // The user has looked: no row is unseen any more, in memory and in the store. Any thread.
+    void MarkAllSeen();
+
+    // Where the mailbox stores live (MailboxStoreFolder() unless set), and how long a store
+    // waits for another process's lock. Only while no command runs.
+    void SetStoreFolder(const std::string& folder, int busyMs = MAILBOX_STORE_BUSY_MS);
+
     // After a check: selects the message that was selected last, found again by its
     // identity wherever the check put it (the same message among equal ones counted in
     // order), else row 0, as SetSelection does. Returns the row now selected, or -1.
@@ -133,6 +150,28 @@ private:
     void RunCommand(int (CEmailDoc::*body)(), UINT doneMessage);
 
     int CheckMail();
+    // The check of a server without unique ids, or with "Remember Seen Mail" off: after a
+    // Connect that gave `n`, every header when the count differs from `previous`, compared
+    // in order with it. `bRemember`: the result is remembered, unseen rows marked.
+    int CheckListing(int n, const CMailArray& previous, bool bRemember);
+    // After a Connect that gave `n` (0 or more): the check that reads only unknown ids.
+    int CheckWithIds(int n, const SStoredMailbox& known);
+    // The part after a full id listing `uids` that differs from `known`.
+    int CheckChangedIds(int n, const SStoredMailbox& known, const std::vector<std::string>& uids);
+    // Sizes of the rows at `unknown` (0-based) of `next`: one LIST each while that is cheaper
+    // than the whole listing.
+    void ReadNewSizes(int n, const std::vector<std::size_t>& unknown, SStoredMailbox& next);
+    // Gives the rows at `unknown` the flags of the remembered message they are, by content,
+    // when their id is new; otherwise they count as never announced.
+    static void CarryOverRenamed(const SStoredMailbox& known, const std::vector<std::string>& uids,
+                                 const std::vector<std::size_t>& unknown, SStoredMailbox& next);
+    // Nothing changed: the list shows the remembered rows; the conversation ends. n.
+    int EndUnchangedCheck(int n, const SStoredMailbox& known);
+    // A step failed: the conversation ends, the list stays. -1.
+    int EndFailedCheck();
+    // Marks the rows of the rebuilt list that `previous` cannot match in order as new (and
+    // unseen when `bRemember`); true when there is one.
+    bool MarkNewRows(const CMailArray& previous, bool bRemember);
     int ViewMail();
     int DeleteMail();
     void NotifyNewMail();
@@ -159,18 +198,18 @@ private:
 
     // The list and the selection. Held for each change and each read, never while a message
     // is sent to a window or a view runs.
-    mutable std::mutex m_mutex;
-    CMailArray m_mails;
-    int m_nSelected = -1;
+    mutable CMutex m_mutex;
+    CMailArray m_mails GUARDED_BY(m_mutex);
+    int m_nSelected GUARDED_BY(m_mutex) = -1;
     // The message selected last, and how many equal entries stood before it; kept while a
     // check rebuilds the list, forgotten when the list is started afresh.
     struct SSelectedMail {
         CMailEntry entry;
         int nEqualBefore = 0;
     };
-    std::optional<SSelectedMail> m_selectedMail;
-    // Under m_mutex: remembers the entry at m_nSelected (nothing when no row is selected).
-    void RememberSelectedLocked();
+    std::optional<SSelectedMail> m_selectedMail GUARDED_BY(m_mutex);
+    // Remembers the entry at m_nSelected (nothing when no row is selected).
+    void RememberSelectedLocked() REQUIRES(m_mutex);
 
     std::vector<IEmailView*> m_views;  // user-interface thread only
     std::string m_strTitle;            // user-interface thread only
@@ -178,13 +217,17 @@ private:
     std::atomic<bool> m_bFirstTransferDone{false};
     std::atomic<int> m_nServerCount{0};
 
+    // The mailbox remembered between checks; the worker uses it during a check, MarkAllSeen
+    // at any time.
+    CMailboxMemory m_memory{MailboxStoreFolder()};
+
     // The command slot and the wake-up. A request sets the slot and m_bWake together, and the
     // worker clears the slot after a command only when no new request came meanwhile, so a
     // request made as soon as the completion message returns is never lost.
     std::atomic<int> m_nCommand{0};
-    std::mutex m_workerMutex;
+    CMutex m_workerMutex;
     std::condition_variable m_cvWorker;
-    bool m_bWake = false;
+    bool m_bWake GUARDED_BY(m_workerMutex) = false;
 
     // Last member: started when everything else exists, joined before anything goes.
     std::thread m_worker;

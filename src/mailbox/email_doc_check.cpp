@@ -1,13 +1,21 @@
-// The body of WORKER_CHECK: one conversation that rebuilds the list, then the comparison
-// with the list before it.
+// The body of WORKER_CHECK. With "Remember Seen Mail" off, one conversation rebuilds the list
+// from every header and compares it with the list before it. With it on, the mailbox
+// remembered from the last check (of this run or an earlier one) is the list before, and a
+// server that gives unique ids is asked only for what changed.
+#include <algorithm>
 #include <cstdint>
+#include <ctime>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "mail/pop_session.h"
 #include "mailbox/email_doc.h"
-#include "mailbox/new_mail_detection.h"
 #include "platform/messages.h"
+#include "platform/ui_services.h"
 #include "res/string_ids.h"
+#include "res/string_table.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -16,26 +24,304 @@ int ListingPercent(int j, int n) {
     return static_cast<int>(80LL * (j - 1) / n + 10);
 }
 
+// Sizes are asked for one message at a time while that costs fewer lines than the whole
+// listing would, about one per this many messages of the box.
+constexpr std::size_t SINGLE_SIZE_SHARE = 32;
+
+CMailArray EntriesOf(const SStoredMailbox& mailbox) {
+    CMailArray entries;
+    for (const SStoredMail& mail : mailbox.mails) {
+        CMailEntry entry = mail.entry;
+        entry.m_bNew = false;
+        entry.m_bUnseen = !mail.bSeen;
+        entries.Append(entry);
+    }
+    return entries;
+}
+
+bool SameMessage(const CMailEntry& x, const CMailEntry& y) {
+    return x == y && x.m_strUid == y.m_strUid;
+}
+
+// Whether two lists hold the same messages in the same order.
+bool SameRows(const CMailArray& a, const CMailArray& b) {
+    if (a.GetSize() != b.GetSize()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.GetSize(); ++i) {
+        if (!SameMessage(a.At(i), b.At(i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SameRows(const CMailArray& a, const SStoredMailbox& b) {
+    if (a.GetSize() != b.mails.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.GetSize(); ++i) {
+        if (!SameMessage(a.At(i), b.mails[i].entry)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The remembered form of a listing whose rows from `firstNew` on were announced just now,
+// each earlier row matched in order against `previous` and keeping its flags from there.
+SStoredMailbox MemoryOfListing(const CMailArray& previous, const CMailArray& current,
+                               std::uint64_t octets) {
+    SStoredMailbox mailbox;
+    mailbox.qwOctets = octets;
+    const std::int64_t now = std::time(nullptr);
+    std::size_t matched = 0;
+    for (std::size_t i = 0; i < previous.GetSize() && matched < current.GetSize(); ++i) {
+        if (current.GetAt(matched) == previous.GetAt(i)) {
+            SStoredMail mail{current.GetAt(matched), now, true, !previous.GetAt(i).m_bUnseen};
+            mail.entry.m_strUid.clear();
+            mailbox.mails.push_back(mail);
+            ++matched;
+        }
+    }
+    for (std::size_t i = matched; i < current.GetSize(); ++i) {
+        SStoredMail mail{current.GetAt(i), now, true, false};
+        mail.entry.m_strUid.clear();
+        mailbox.mails.push_back(mail);
+    }
+    return mailbox;
+}
+
 }  // namespace
 
+void CEmailDoc::SetStoreFolder(const std::string& folder, int busyMs) {
+    m_memory.SetFolder(folder, busyMs);
+}
+
 int CEmailDoc::CheckMail() {
+    {
+        CMutexLock lock(m_mutex);
+        for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
+            m_mails.ElementAt(i).m_bNew = false;
+        }
+    }
+    const CSettings& settings = GetSettings();
     ReportProgress(IDS_PROGRESS_CONNECTING, 0);
-    const int old = GetMailCount();
+    if (!settings.m_bRememberSeenMail) {
+        const CMailArray previous = GetMails();
+        const int n = m_session.Connect();
+        m_nServerCount.store(n < 0 ? 0 : n);
+        return CheckListing(n, previous, false);
+    }
+    m_memory.Prepare(settings);
+    if (const std::string notice = m_memory.TakeNotice(); !notice.empty()) {
+        m_ui.MessageBox(LoadString(IDS_ERR_STORE) + " " + notice, MB_OK, 0);
+    }
+    const SStoredMailbox known = m_memory.Known();
     const int n = m_session.Connect();
     m_nServerCount.store(n < 0 ? 0 : n);
     if (n < 0) {
-        ReportProgress(IDS_PROGRESS_DISCONNECTING, 95);
-        m_session.Disconnect(-1);
-        return -1;
+        return EndFailedCheck();
     }
+    return CheckWithIds(n, known);
+}
+
+int CEmailDoc::EndFailedCheck() {
+    ReportProgress(IDS_PROGRESS_DISCONNECTING, 95);
+    m_session.Disconnect(-1);
+    return -1;
+}
+
+int CEmailDoc::EndUnchangedCheck(int n, const SStoredMailbox& known) {
+    // The rows come from memory: after a start or a clear the list is empty until now, and
+    // another process (a `--check` beside the window) may have listed a change meanwhile.
+    bool bChanged = false;
+    {
+        CMutexLock lock(m_mutex);
+        if (!SameRows(m_mails, known)) {
+            m_mails = EntriesOf(known);
+            m_nSelected = -1;
+            bChanged = true;
+        }
+    }
+    if (bChanged) {
+        m_windows.SendMessage(m_hMainWnd.load(), WM_MAIL_ADDED, 0, 0);
+    }
+    ReportProgress(IDS_PROGRESS_DISCONNECTING, 95);
+    m_session.Disconnect(n);
+    return n;
+}
+
+int CEmailDoc::CheckWithIds(int n, const SStoredMailbox& known) {
+    const auto count = static_cast<std::size_t>(n);
+    // Nothing can have changed unseen when the count, the octets and the last id all stayed:
+    // an arrival changes the last id (new mail is numbered after the old), a deletion alone
+    // lowers the count, and a message that took another's place differs in octets unless
+    // their sizes match exactly.
+    if (known.bHasUids && known.mails.size() == count && known.qwOctets == m_session.StatOctets()) {
+        if (n == 0) {
+            return EndUnchangedCheck(n, known);
+        }
+        std::string last;
+        const int answer = m_session.GetUid(n, last);
+        if (answer < 0) {
+            return EndFailedCheck();
+        }
+        if (answer == 0) {
+            return CheckListing(n, EntriesOf(known), true);
+        }
+        if (last == known.mails.back().entry.m_strUid) {
+            return EndUnchangedCheck(n, known);
+        }
+    }
+    std::vector<std::string> uids;
+    if (n > 0) {
+        const int answer = m_session.GetUids(n, uids);
+        if (answer < 0) {
+            return EndFailedCheck();
+        }
+        if (answer == 0) {
+            return CheckListing(n, EntriesOf(known), true);
+        }
+    }
+    return CheckChangedIds(n, known, uids);
+}
+
+int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known,
+                               const std::vector<std::string>& uids) {
+    std::unordered_map<std::string, std::size_t> byUid;
+    for (std::size_t i = 0; i < known.mails.size(); ++i) {
+        if (!known.mails[i].entry.m_strUid.empty()) {
+            byUid.emplace(known.mails[i].entry.m_strUid, i);
+        }
+    }
+    SStoredMailbox next;
+    next.bHasUids = true;
+    next.qwOctets = m_session.StatOctets();
+    next.mails.resize(uids.size());
+    std::vector<std::size_t> unknown;
+    for (std::size_t i = 0; i < uids.size(); ++i) {
+        if (const auto found = byUid.find(uids[i]); found != byUid.end()) {
+            next.mails[i] = known.mails[found->second];
+        } else {
+            unknown.push_back(i);
+        }
+        next.mails[i].entry.m_strUid = uids[i];
+    }
+
+    for (std::size_t k = 0; k < unknown.size(); ++k) {
+        ReportProgress(IDS_PROGRESS_LISTING,
+                       ListingPercent(static_cast<int>(k + 1), static_cast<int>(unknown.size())));
+        CMailEntry entry;
+        if (m_session.GetHeader(static_cast<int>(unknown[k] + 1), entry) <= 0) {
+            return EndFailedCheck();
+        }
+        entry.m_strUid = uids[unknown[k]];
+        next.mails[unknown[k]].entry = entry;
+    }
+    if (!unknown.empty()) {
+        ReportProgress(IDS_PROGRESS_SIZES, 90);
+        ReadNewSizes(n, unknown, next);
+    }
+    ReportProgress(IDS_PROGRESS_DISCONNECTING, 90);
+    m_session.Disconnect(n);
+    ReportProgress(IDS_PROGRESS_COMPARING, 95);
+
+    CarryOverRenamed(known, uids, unknown, next);
+    CMailArray rows;
+    bool bNewMail = false;
+    for (SStoredMail& mail : next.mails) {
+        CMailEntry entry = mail.entry;
+        entry.m_bNew = !mail.bAnnounced;
+        entry.m_bUnseen = !mail.bSeen;
+        bNewMail = bNewMail || entry.m_bNew;
+        mail.bAnnounced = true;
+        rows.Append(entry);
+    }
+    m_memory.Commit(next);
+    {
+        CMutexLock lock(m_mutex);
+        m_mails = rows;
+        m_nSelected = -1;
+    }
+    m_windows.SendMessage(m_hMainWnd.load(), WM_MAIL_ADDED, 0, 0);
+    if (bNewMail) {
+        NotifyNewMail();
+    }
+    return n;
+}
+
+void CEmailDoc::ReadNewSizes(int n, const std::vector<std::size_t>& unknown, SStoredMailbox& next) {
+    if (unknown.size() * SINGLE_SIZE_SHARE <= static_cast<std::size_t>(n)) {
+        for (const std::size_t i : unknown) {
+            std::uint32_t size = 0;
+            if (m_session.GetSize(static_cast<int>(i + 1), size) != 1) {
+                // As with a failed listing: the estimates stay.
+                return;
+            }
+            next.mails[i].entry.m_dwSize = size;
+        }
+        return;
+    }
+    std::vector<std::uint32_t> sizes(static_cast<std::size_t>(n));
+    if (m_session.GetSizes(sizes) == 1) {
+        for (const std::size_t i : unknown) {
+            next.mails[i].entry.m_dwSize = sizes[i];
+        }
+    }
+}
+
+void CEmailDoc::CarryOverRenamed(const SStoredMailbox& known, const std::vector<std::string>& uids,
+                                 const std::vector<std::size_t>& unknown, SStoredMailbox& next) {
+    // A server that gave its messages new ids (or a memory made without ids) must not make
+    // old mail new: an unknown id whose header matches a remembered message that has gone
+    // from the listing is taken as that message.
+    const std::unordered_set<std::string> present(uids.begin(), uids.end());
+    std::vector<const SStoredMail*> gone;
+    for (const SStoredMail& mail : known.mails) {
+        if (mail.entry.m_strUid.empty() || present.count(mail.entry.m_strUid) == 0) {
+            gone.push_back(&mail);
+        }
+    }
+    const std::int64_t now = std::time(nullptr);
+    for (const std::size_t i : unknown) {
+        SStoredMail& mail = next.mails[i];
+        const auto match = std::find_if(gone.begin(), gone.end(), [&mail](const SStoredMail* old) {
+            return old != nullptr && old->entry == mail.entry;
+        });
+        if (match != gone.end()) {
+            mail.nFirstSeen = (*match)->nFirstSeen;
+            mail.bAnnounced = (*match)->bAnnounced;
+            mail.bSeen = (*match)->bSeen;
+            *match = nullptr;
+        } else {
+            mail.nFirstSeen = now;
+            mail.bAnnounced = false;
+            mail.bSeen = false;
+        }
+    }
+}
+
+int CEmailDoc::CheckListing(int n, const CMailArray& previous, bool bRemember) {
+    if (n < 0) {
+        return EndFailedCheck();
+    }
+    const int old = static_cast<int>(previous.GetSize());
     if (n == old) {
         // As many messages as rows: taken as unchanged, without reading a header.
+        if (bRemember) {
+            CMutexLock lock(m_mutex);
+            if (!SameRows(m_mails, previous)) {
+                m_mails = previous;
+                m_nSelected = -1;
+            }
+        }
         ReportProgress(IDS_PROGRESS_DISCONNECTING, 95);
         m_session.Disconnect(n);
         return n;
     }
 
-    const CMailArray previous = GetMails();
+    const CMailArray shown = GetMails();
     ClearMails();
     for (int j = 1; j <= n; ++j) {
         ReportProgress(IDS_PROGRESS_LISTING, ListingPercent(j, n));
@@ -43,11 +329,11 @@ int CEmailDoc::CheckMail() {
         if (m_session.GetHeader(j, entry) <= 0) {
             ReportProgress(IDS_PROGRESS_DISCONNECTING, 95);
             m_session.Disconnect(-1);
-            RestoreMails(previous);
+            RestoreMails(shown);
             return -1;
         }
         {
-            std::lock_guard lock(m_mutex);
+            CMutexLock lock(m_mutex);
             m_mails.Append(entry);
         }
         m_windows.SendMessage(m_hMainWnd.load(), WM_MAIL_ADDED, 0, 0);
@@ -57,18 +343,42 @@ int CEmailDoc::CheckMail() {
     {
         std::vector<std::uint32_t> sizes(static_cast<std::size_t>(n));
         if (m_session.GetSizes(sizes) == 1) {
-            std::lock_guard lock(m_mutex);
+            CMutexLock lock(m_mutex);
             for (std::size_t i = 0; i < sizes.size() && i < m_mails.GetSize(); ++i) {
                 m_mails.ElementAt(i).m_dwSize = sizes[i];
             }
         }
     }
+    const std::uint64_t octets = m_session.StatOctets();
     ReportProgress(IDS_PROGRESS_DISCONNECTING, 90);
     m_session.Disconnect(n);
 
     ReportProgress(IDS_PROGRESS_COMPARING, 95);
-    if (HasNewMail(previous, GetMails())) {
+    const bool bNewMail = MarkNewRows(previous, bRemember);
+    if (bRemember) {
+        m_memory.Commit(MemoryOfListing(previous, GetMails(), octets));
+    }
+    if (bNewMail) {
         NotifyNewMail();
     }
     return n;
+}
+
+bool CEmailDoc::MarkNewRows(const CMailArray& previous, bool bRemember) {
+    // The walk of HasNewMail: rows matched in order keep what the user has seen of them, the
+    // rest is new.
+    CMutexLock lock(m_mutex);
+    const std::size_t n = m_mails.GetSize();
+    std::size_t matched = 0;
+    for (std::size_t i = 0; i < previous.GetSize() && matched < n; ++i) {
+        if (m_mails.GetAt(matched) == previous.GetAt(i)) {
+            m_mails.ElementAt(matched).m_bUnseen = bRemember && previous.GetAt(i).m_bUnseen;
+            ++matched;
+        }
+    }
+    for (std::size_t i = matched; i < n; ++i) {
+        m_mails.ElementAt(i).m_bNew = true;
+        m_mails.ElementAt(i).m_bUnseen = bRemember;
+    }
+    return matched < n;
 }

@@ -9,6 +9,7 @@
 #include "platform/ui_services.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr int DISCONNECT_PERCENT = 95;
 }  // namespace
 
 std::optional<CMailEntry> CEmailDoc::EntryAt(int index) const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     if (index < 0 || static_cast<std::size_t>(index) >= m_mails.GetSize()) {
         return std::nullopt;
     }
@@ -33,7 +34,13 @@ int CEmailDoc::LocateOnServer(const CMailEntry& entry, int index, int& count) {
         m_session.Disconnect(-1);
         return -1;
     }
-    const int number = Locate(m_session, entry, index, count);
+    int number = LOCATE_NO_IDS;
+    if (GetSettings().m_bRememberSeenMail && !entry.m_strUid.empty()) {
+        number = LocateById(m_session, entry.m_strUid, index, count);
+    }
+    if (number == LOCATE_NO_IDS) {
+        number = Locate(m_session, entry, index, count);
+    }
     if (number <= 0) {
         ReportProgress(IDS_PROGRESS_DISCONNECTING, DISCONNECT_PERCENT);
         m_session.Disconnect(-1);
@@ -85,7 +92,7 @@ int CEmailDoc::DeleteMail() {
     GetMailFields(q, fields.strFrom, fields.strSubject, fields.strDate, fields.dwSize);
     if (m_ui.RunDeleteDialog(fields) != IDYES) {
         // Declined: no connection, and the frame must not report a failed delete.
-        m_session.m_bCancel.store(true);
+        m_session.MarkCancelled();
         return 0;
     }
     const std::optional<CMailEntry> entry = EntryAt(q);
@@ -105,12 +112,12 @@ int CEmailDoc::DeleteMail() {
     // QUIT is what makes the server carry the deletion out; after a Stop it is not sent and
     // the server keeps the message, so the row stays and no success is claimed.
     m_session.Disconnect(count);
-    if (m_session.m_bCancel.load()) {
+    if (m_session.IsCancelled()) {
         return 0;
     }
 
     if (deleted == 1) {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         if (static_cast<std::size_t>(q) < m_mails.GetSize()) {
             // The later rows move up, as the server renumbers its messages.
             m_mails.RemoveAt(static_cast<std::size_t>(q));

@@ -1,6 +1,7 @@
 // Telling the user about new mail: wave, beep, the spawned program, the desktop notification
 // and the message box, each switched by its own setting.
 #include <string>
+#include <vector>
 
 #include "mailbox/data_files.h"
 #include "mailbox/email_doc.h"
@@ -15,6 +16,17 @@ namespace {
 
 // The help context of the notification's message boxes.
 constexpr unsigned NOTIFY_HELP_CONTEXT = 1;
+
+// The most new messages the desktop notification names one by one.
+constexpr std::size_t NAMED_NEW_MAX = 5;
+
+std::string WithCount(UINT id, std::size_t count) {
+    std::string text = LoadString(id);
+    if (const std::size_t at = text.find("%d"); at != std::string::npos) {
+        text.replace(at, 2, std::to_string(count));
+    }
+    return text;
+}
 
 // `text` from a header with every C0 control and DEL written as "\xNN": a NUL would keep the
 // notification from being sent at all (neither a program's argument nor a D-Bus string can
@@ -35,26 +47,26 @@ std::string NotificationField(const std::string& text) {
     return shown;
 }
 
-// "<n> Messages in Box", then the sender and the subject of the newest message.
-std::string DesktopNotificationText(int count, const std::string& from,
-                                    const std::string& subject) {
-    std::string text;
-    if (count == 0) {
-        text = LoadString(IDS_NO_MESSAGES);
-    } else if (count == 1) {
-        text = LoadString(IDS_ONE_MESSAGE);
-    } else {
-        text = LoadString(IDS_N_MESSAGES);
-        if (const std::size_t at = text.find("%d"); at != std::string::npos) {
-            text.replace(at, 2, std::to_string(count));
+}  // namespace
+
+std::string NewMailNotificationText(const CMailArray& mails) {
+    std::vector<CMailEntry> fresh;
+    for (std::size_t i = 0; i < mails.GetSize(); ++i) {
+        if (mails.GetAt(i).m_bNew) {
+            fresh.push_back(mails.GetAt(i));
         }
     }
-    text += "\n" + LoadString(IDS_DLG_MAIL_FROM) + " " + NotificationField(from);
-    text += "\n" + LoadString(IDS_DLG_MAIL_SUBJECT) + " " + NotificationField(subject);
+    std::string text = fresh.size() == 1 ? LoadString(IDS_ONE_NEW_MESSAGE)
+                                         : WithCount(IDS_N_NEW_MESSAGES, fresh.size());
+    for (std::size_t i = 0; i < fresh.size() && i < NAMED_NEW_MAX; ++i) {
+        text += "\n" + NotificationField(fresh[i].m_strFrom) + ": " +
+                NotificationField(fresh[i].m_strSubject);
+    }
+    if (fresh.size() > NAMED_NEW_MAX) {
+        text += "\n" + WithCount(IDS_AND_MORE, fresh.size() - NAMED_NEW_MAX);
+    }
     return text;
 }
-
-}  // namespace
 
 void CEmailDoc::NotifyNewMail() {
     const CSettings& settings = GetSettings();
@@ -81,17 +93,7 @@ void CEmailDoc::NotifyNewMail() {
     }
 
     if (settings.m_bDesktopNotification) {
-        const CMailArray mails = GetMails();
-        std::string from;
-        std::string subject;
-        if (mails.GetSize() != 0) {
-            const CMailEntry newest = mails.GetAt(mails.GetSize() - 1);
-            from = newest.m_strFrom;
-            subject = newest.m_strSubject;
-        }
-        m_ui.ShowDesktopNotification(
-            LoadString(IDS_NEW_MAIL),
-            DesktopNotificationText(static_cast<int>(mails.GetSize()), from, subject));
+        m_ui.ShowDesktopNotification(LoadString(IDS_NEW_MAIL), NewMailNotificationText(GetMails()));
     }
 
     if (settings.m_bMessageBox) {

@@ -22,10 +22,10 @@ void CEmailDoc::RequestCommand(int command) {
     // Cleared here rather than when the worker wakes: a Stop pressed before the worker got
     // going must still cancel the command it was meant for.
     if (command != WORKER_EXIT) {
-        m_session.m_bCancel.store(false);
+        m_session.ClearCancel();
     }
     {
-        std::lock_guard lock(m_workerMutex);
+        CMutexLock lock(m_workerMutex);
         m_nCommand.store(command);
         m_bWake = true;
     }
@@ -39,8 +39,8 @@ void CEmailDoc::ReportProgress(UINT id, int percent) {
 void CEmailDoc::WorkerMain() {
     for (;;) {
         {
-            std::unique_lock lock(m_workerMutex);
-            m_cvWorker.wait(lock, [this] { return m_bWake; });
+            CMutexLock lock(m_workerMutex);
+            m_workerMutex.Wait(m_cvWorker, [this]() REQUIRES(m_workerMutex) { return m_bWake; });
             m_bWake = false;
         }
         const int command = m_nCommand.load();
@@ -60,7 +60,7 @@ void CEmailDoc::WorkerMain() {
             default:
                 break;
         }
-        std::lock_guard lock(m_workerMutex);
+        CMutexLock lock(m_workerMutex);
         if (!m_bWake) {
             m_nCommand.store(0);
         }

@@ -9,13 +9,13 @@ CHeadlessLoop::CHeadlessLoop(const ITickClock& clock)
     : m_clock(clock), m_loopThread(std::this_thread::get_id()) {}
 
 CHeadlessLoop::~CHeadlessLoop() {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     m_bQuit = true;
     m_sent.Release(HWND_NONE);
 }
 
 HWND CHeadlessLoop::CreateWindow(IWindowProc& proc) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     const HWND hwnd = m_nextHandle++;
     m_windows.emplace(hwnd, &proc);
     return hwnd;
@@ -24,7 +24,7 @@ HWND CHeadlessLoop::CreateWindow(IWindowProc& proc) {
 void CHeadlessLoop::DestroyWindow(HWND hwnd) {
     IWindowProc* proc = nullptr;
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         const auto it = m_windows.find(hwnd);
         if (it == m_windows.end()) {
             return;
@@ -33,7 +33,7 @@ void CHeadlessLoop::DestroyWindow(HWND hwnd) {
     }
     proc->WindowProc(WM_DESTROY, 0, 0);
 
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     m_windows.erase(hwnd);
     std::erase_if(m_posted, [hwnd](const SMessage& m) { return m.hwnd == hwnd; });
     std::erase_if(m_timers, [hwnd](const auto& entry) { return entry.first.first == hwnd; });
@@ -44,7 +44,7 @@ LRESULT CHeadlessLoop::SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
     if (IsLoopThread()) {
         IWindowProc* proc = nullptr;
         {
-            std::lock_guard lock(m_mutex);
+            CMutexLock lock(m_mutex);
             const auto it = m_windows.find(hwnd);
             if (it == m_windows.end()) {
                 return 0;
@@ -54,16 +54,16 @@ LRESULT CHeadlessLoop::SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
         return proc->WindowProc(message, wParam, lParam);
     }
 
-    std::unique_lock lock(m_mutex);
+    CMutexLock lock(m_mutex);
     if (m_bQuit || !WindowExistsLocked(hwnd)) {
         return 0;
     }
-    return m_sent.SendAndWait(lock, {hwnd, message, wParam, lParam},
+    return m_sent.SendAndWait(m_mutex, {hwnd, message, wParam, lParam},
                               [this](const auto&) { m_cvLoop.notify_all(); });
 }
 
 bool CHeadlessLoop::PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     if (!WindowExistsLocked(hwnd)) {
         return false;
     }
@@ -73,7 +73,7 @@ bool CHeadlessLoop::PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 }
 
 bool CHeadlessLoop::SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     if (!WindowExistsLocked(hwnd)) {
         return false;
     }
@@ -83,14 +83,14 @@ bool CHeadlessLoop::SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) {
 }
 
 bool CHeadlessLoop::KillTimer(HWND hwnd, UINT_PTR id) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     return m_timers.erase({hwnd, id}) != 0;
 }
 
 bool CHeadlessLoop::DispatchOne() {
     SItem item;
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         item = TakeNextItemLocked();
     }
     if (item.kind == EItem::None) {
@@ -113,12 +113,12 @@ std::size_t CHeadlessLoop::DispatchPending() {
 int CHeadlessLoop::Run() {
     while (WaitAndDispatchOne()) {
     }
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     return m_nExitCode;
 }
 
 void CHeadlessLoop::Quit(int exitCode) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     if (!m_bQuit) {
         m_nExitCode = exitCode;
     }
@@ -128,12 +128,12 @@ void CHeadlessLoop::Quit(int exitCode) {
 }
 
 bool CHeadlessLoop::IsQuitting() const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     return m_bQuit;
 }
 
 std::optional<std::uint32_t> CHeadlessLoop::NextTimerDue() const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     const std::uint32_t now = m_clock.GetTickCount();
     std::optional<std::uint32_t> next;
     for (const auto& [key, timer] : m_timers) {
@@ -155,12 +155,14 @@ bool CHeadlessLoop::WaitAndDispatchOne() {
             return true;
         }
         const std::optional<std::uint32_t> due = NextTimerDue();
-        std::unique_lock lock(m_mutex);
-        const auto ready = [this] { return m_bQuit || !m_sent.Empty() || !m_posted.empty(); };
+        CMutexLock lock(m_mutex);
+        const auto ready = [this]() REQUIRES(m_mutex) {
+            return m_bQuit || !m_sent.Empty() || !m_posted.empty();
+        };
         if (due) {
-            m_cvLoop.wait_for(lock, std::chrono::milliseconds(*due), ready);
+            m_mutex.WaitFor(m_cvLoop, std::chrono::milliseconds(*due), ready);
         } else {
-            m_cvLoop.wait(lock, ready);
+            m_mutex.Wait(m_cvLoop, ready);
         }
     }
 }
@@ -214,7 +216,7 @@ void CHeadlessLoop::Deliver(SItem& item) {
             ? item.proc->WindowProc(item.msg.message, item.msg.wParam, item.msg.lParam)
             : 0;
     if (item.kind == EItem::Sent) {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         m_sent.Complete(*item.sent, result);
     }
 }

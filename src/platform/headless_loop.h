@@ -8,10 +8,10 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 
+#include "platform/mutex.h"
 #include "platform/sent_messages.h"
 #include "platform/window_system.h"
 
@@ -74,21 +74,23 @@ private:
         IWindowProc* proc = nullptr;
     };
 
-    SItem TakeNextItemLocked();
-    std::optional<TimerKey> MostOverdueTimerLocked() const;
+    SItem TakeNextItemLocked() REQUIRES(m_mutex);
+    std::optional<TimerKey> MostOverdueTimerLocked() const REQUIRES(m_mutex);
     void Deliver(SItem& item);
-    bool WindowExistsLocked(HWND hwnd) const { return m_windows.count(hwnd) != 0; }
+    bool WindowExistsLocked(HWND hwnd) const REQUIRES(m_mutex) {
+        return m_windows.count(hwnd) != 0;
+    }
 
     const ITickClock& m_clock;
     const std::thread::id m_loopThread;
 
-    mutable std::mutex m_mutex;
+    mutable CMutex m_mutex;
     std::condition_variable m_cvLoop;  // something arrived for the loop
-    std::map<HWND, IWindowProc*> m_windows;
-    CSentMessages m_sent;  // under m_mutex
-    std::deque<SMessage> m_posted;
-    std::map<TimerKey, STimer> m_timers;
-    HWND m_nextHandle = 1;
-    bool m_bQuit = false;
-    int m_nExitCode = 0;
+    std::map<HWND, IWindowProc*> m_windows GUARDED_BY(m_mutex);
+    CSentMessages m_sent GUARDED_BY(m_mutex);
+    std::deque<SMessage> m_posted GUARDED_BY(m_mutex);
+    std::map<TimerKey, STimer> m_timers GUARDED_BY(m_mutex);
+    HWND m_nextHandle GUARDED_BY(m_mutex) = 1;
+    bool m_bQuit GUARDED_BY(m_mutex) = false;
+    int m_nExitCode GUARDED_BY(m_mutex) = 0;
 };

@@ -1,14 +1,14 @@
 // Messages that other threads send to the windows of a loop thread. Each sender blocks until
 // its message has been handled, or dropped because its window or the loop went away (result
-// 0). The owner's mutex guards the queue: every call expects it to be held by the caller.
+// 0). The owner's mutex guards the queue: the owner's member is GUARDED_BY that mutex.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <memory>
-#include <mutex>
 
+#include "platform/mutex.h"
 #include "platform/window_types.h"
 
 struct SWindowMessage {
@@ -27,15 +27,16 @@ struct SSentMessage {
 class CSentMessages {
 public:
     // Queues `msg` for the loop thread, calls `announce(sent)` (still under the lock) so the
-    // owner can wake its loop, and blocks on `lock` until the message is done; its result.
+    // owner can wake its loop, and waits on `mutex` (the owner's, held) until the message is
+    // done; its result.
     template <typename Announce>
-    LRESULT SendAndWait(std::unique_lock<std::mutex>& lock, const SWindowMessage& msg,
-                        Announce announce) {
+    LRESULT SendAndWait(CMutex& mutex, const SWindowMessage& msg, Announce announce)
+        REQUIRES(mutex) {
         auto sent = std::make_shared<SSentMessage>();
         sent->msg = msg;
         m_queue.push_back(sent);
         announce(sent);
-        m_cvDone.wait(lock, [&sent] { return sent->done; });
+        mutex.Wait(m_cvDone, [&sent] { return sent->done; });
         return sent->result;
     }
 

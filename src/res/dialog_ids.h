@@ -49,6 +49,7 @@ inline constexpr UINT IDC_CHK_SECONDS = 10005;
 inline constexpr UINT IDC_CHK_AUTO = 10006;
 inline constexpr UINT IDC_CHK_ON_STARTUP = 10011;
 inline constexpr UINT IDC_CHK_START_HIDDEN = 10043;
+inline constexpr UINT IDC_CHK_REMEMBER = 10130;
 
 // Page "Notify".
 inline constexpr UINT IDC_NOT_BEEP = 10007;
@@ -144,6 +145,7 @@ inline constexpr UINT IDS_CHK_AUTO = 31305;
 inline constexpr UINT IDS_CHK_CHECK_EVERY = 31306;
 inline constexpr UINT IDS_CHK_MINUTES_AND = 31307;
 inline constexpr UINT IDS_CHK_SECONDS = 31308;
+inline constexpr UINT IDS_CHK_REMEMBER = 31330;
 
 // Page "Notify", with the file dialog of its Browse button.
 inline constexpr UINT IDS_NOT_CAPTION = 31400;

@@ -71,6 +71,13 @@ inline constexpr UINT IDS_ERR_NO_STLS = 20063;
 inline constexpr UINT IDS_ERR_NO_ANSWER = 20090;
 // A server name, user name or password holding a line break or NUL.
 inline constexpr UINT IDS_ERR_LINE_BREAK = 20091;
+// The desktop notification's first line: one new message, or "%d" of them.
+inline constexpr UINT IDS_ONE_NEW_MESSAGE = 20130;
+inline constexpr UINT IDS_N_NEW_MESSAGES = 20131;
+// The count of the new messages the notification does not name ("%d").
+inline constexpr UINT IDS_AND_MORE = 20132;
+// Followed by a space and the reason, once per run: the mailbox store cannot be used.
+inline constexpr UINT IDS_ERR_STORE = 20133;
 
 // Texts of the main window outside the dialogs: the status bar's key indicators, the list
 // view's size format and overflow row, and the box shown when a web address is missing.

@@ -95,6 +95,12 @@ constexpr std::array STRINGS{
     SStringEntry{IDS_ERR_LINE_BREAK,
                  "Config Error: Server Name, User Name and Password cannot hold line breaks or "
                  "NUL characters"},
+    SStringEntry{IDS_ONE_NEW_MESSAGE, "1 new message"},
+    SStringEntry{IDS_N_NEW_MESSAGES, "%d new messages"},
+    SStringEntry{IDS_AND_MORE, "and %d more"},
+    SStringEntry{IDS_ERR_STORE,
+                 "Larkbell cannot remember this mailbox between runs, so mail already "
+                 "announced may be announced again. Checks go on. The reason:"},
 
     // Menu texts.
     SStringEntry{IDS_MENU_FILE, "&File"},
@@ -169,6 +175,7 @@ constexpr std::array STRINGS{
     SStringEntry{IDS_CHK_CHECK_EVERY, "Check every "},
     SStringEntry{IDS_CHK_MINUTES_AND, "minutes and"},
     SStringEntry{IDS_CHK_SECONDS, "seconds"},
+    SStringEntry{IDS_CHK_REMEMBER, "&Remember seen mail between runs"},
     SStringEntry{IDS_NOT_CAPTION, "Notify"},
     SStringEntry{IDS_NOT_GROUP_SOUND, "&Sound Card Options"},
     SStringEntry{IDS_NOT_PLAY_WAVE, "Play &wave file on new mail"},

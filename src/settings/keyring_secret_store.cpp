@@ -14,10 +14,10 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
 
 #include <qt6keychain/keychain.h>
 
+#include "platform/mutex.h"
 #include "settings/setting_descriptor.h"
 
 namespace {
@@ -70,10 +70,10 @@ SSecretResult Failed(const QString& error) {
 // One operation's answer, shared by the caller that waits for it and the keyring thread that
 // gives it, which may come after the caller gave up waiting.
 struct SPendingAnswer {
-    std::mutex mutex;
+    CMutex mutex;
     std::condition_variable done;
-    bool bFinished = false;
-    SSecretResult result;
+    bool bFinished GUARDED_BY(mutex) = false;
+    SSecretResult result GUARDED_BY(mutex);
 };
 
 SSecretResult ErrorOf(QKeychain::Job& job) {
@@ -124,7 +124,7 @@ SSecretResult CKeyringSecretStore::Run(
             QKeychain::Job* job = makeJob();
             QObject::connect(job, &QKeychain::Job::finished,
                              [pending, answer](QKeychain::Job* done) {
-                                 const std::lock_guard<std::mutex> lock(pending->mutex);
+                                 const CMutexLock lock(pending->mutex);
                                  pending->result = answer(*done);
                                  pending->bFinished = true;
                                  pending->done.notify_all();
@@ -132,9 +132,9 @@ SSecretResult CKeyringSecretStore::Run(
             job->start();
         },
         Qt::QueuedConnection);
-    std::unique_lock<std::mutex> lock(pending->mutex);
-    if (!pending->done.wait_for(lock, std::chrono::milliseconds(m_nTimeoutMs),
-                                [&pending] { return pending->bFinished; })) {
+    const CMutexLock lock(pending->mutex);
+    const auto finished = [&pending]() REQUIRES(pending->mutex) { return pending->bFinished; };
+    if (!pending->mutex.WaitFor(pending->done, std::chrono::milliseconds(m_nTimeoutMs), finished)) {
         return {SSecretResult::FAILED, "",
                 "no answer within " + std::to_string(m_nTimeoutMs / 1000) + " s"};
     }

@@ -80,6 +80,7 @@ const std::array DESCRIPTORS = {
     Flag(SECTION_CHECKING, "Auto Notify", &CSettings::m_bAutoNotify, false),
     Unsigned(SECTION_CHECKING, "Update Interval", &CSettings::m_dwUpdateInterval, 60),
     Flag(SECTION_CHECKING, "Check On Startup", &CSettings::m_bCheckOnStartup, false),
+    Flag(SECTION_CHECKING, "Remember Seen Mail", &CSettings::m_bRememberSeenMail, true),
 
     Text(SECTION_LOGGING, "Filename", &CSettings::m_strLogFilename, "request.log"),
     Flag(SECTION_LOGGING, "Logging", &CSettings::m_bLogging, false),

@@ -136,6 +136,7 @@ public:
     std::uint32_t m_dwUpdateInterval{};  // "Update Interval", seconds
     bool m_bAutoNotify{};                // "Auto Notify"
     bool m_bCheckOnStartup{};            // "Check On Startup"
+    bool m_bRememberSeenMail{};          // "Remember Seen Mail": the mailbox store
     // [User Interface]
     bool m_bMessageBoxOnErrors{};       // "Message Box On Errors"
     bool m_bStartHidden{};              // "Start Hidden"

@@ -137,6 +137,8 @@ void CCommandLineReader::ReadLong(const std::string& option) {
         ReadRowCommand(ECommand::Delete, option);
     } else if (option == "--json") {
         m_result.bJson = true;
+    } else if (option == "--new") {
+        m_result.bNewOnly = true;
     } else if (option == "--verbose") {
         m_result.bVerbose = true;
     } else if (option == "--yes") {
@@ -199,6 +201,8 @@ void CCommandLineReader::CheckModifiers() {
     const ECommand command = m_result.command;
     if (m_result.bJson && command != ECommand::Check) {
         Fail("--json goes only with --check");
+    } else if (m_result.bNewOnly && command != ECommand::Check) {
+        Fail("--new goes only with --check");
     } else if (m_result.bYes && command != ECommand::Delete) {
         Fail("--yes goes only with --delete");
     } else if (m_result.bVerbose && command != ECommand::Check && command != ECommand::Watch &&
@@ -267,8 +271,9 @@ std::string UsageText() {
            "or user name set). Ctrl+C or SIGTERM is the normal end of --watch: 0.\n"
            "\n"
            "Commands:\n"
-           "  --check [--json]                 check once; list the messages, one per line\n"
-           "                                   (index, sender, subject, date, size, by tabs)\n"
+           "  --check [--json] [--new]         check once; list the messages, one per line\n"
+           "                                   (index, sender, subject, date, size, by tabs);\n"
+           "                                   --new: only those never announced before\n"
            "  --watch                          check at once, then at the interval, until\n"
            "                                   Ctrl+C or SIGTERM\n"
            "  --view N                         check, then show message N\n"

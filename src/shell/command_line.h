@@ -14,7 +14,7 @@ enum class ECommand {
     ConfigSet,    // --config set SECTION NAME VALUE
     ConfigList,   // --config list
     SetPassword,  // --set-password
-    Check,        // --check [--json]: one check, the listing on standard output
+    Check,        // --check [--json] [--new]: one check, the listing on standard output
     Watch,        // --watch: automatic checking without a window until a signal
     View,         // --view N: a check, then the quick view of row N
     Delete,       // --delete N [--yes]: a check, then the deletion of row N
@@ -27,6 +27,7 @@ struct SCommandLine {
     std::vector<std::string> arOperands;  // SECTION NAME [VALUE] of --config get/set
     int nRow = 0;                         // N of --view and --delete, 1-based
     bool bJson = false;                   // --json (--check only)
+    bool bNewOnly = false;                // --new: only the new rows (--check only)
     bool bVerbose = false;                // --verbose: progress steps too (window-less commands)
     bool bYes = false;                    // --yes: confirm the deletion (--delete only)
     std::string strError;                 // not empty: the line is unusable, say this
@@ -37,7 +38,7 @@ struct SCommandLine {
 // Windows program did; other such tokens are ignored. Options are checked strictly ("-h" and
 // "-V" are --help and --version; no other single-dash option exists): an unknown option, a
 // missing or malformed operand, or a modifier without the command it
-// modifies (--json without --check, --yes without --delete, --verbose without one of
+// modifies (--json or --new without --check, --yes without --delete, --verbose without one of
 // --check, --watch, --view, --delete) leaves a message in strError.
 SCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 

@@ -58,19 +58,26 @@ std::string ListingRow(std::size_t index, const CMailEntry& entry) {
            "\t" + std::to_string(entry.m_dwSize) + "\n";
 }
 
-std::string ListingJson(const CMailArray& mails, bool bNewMail) {
+std::string ListingJson(const CMailArray& mails, bool bNewMail, bool bNewOnly) {
     std::string json = "{\"count\":" + std::to_string(mails.GetSize()) +
                        ",\"new_mail\":" + (bNewMail ? "true" : "false") + ",\"messages\":[";
+    bool bFirst = true;
     for (std::size_t i = 0; i < mails.GetSize(); ++i) {
         const CMailEntry entry = mails.GetAt(i);
-        json += i == 0 ? "{" : ",{";
+        if (bNewOnly && !entry.m_bNew) {
+            continue;
+        }
+        json += bFirst ? "{" : ",{";
+        bFirst = false;
         json += "\"index\":" + std::to_string(i + 1);
+        json += ",\"uid\":" + (entry.m_strUid.empty() ? "null" : JsonString(entry.m_strUid));
         json += ",\"from\":" + JsonString(entry.m_strFrom);
         json += ",\"subject\":" + JsonString(entry.m_strSubject);
         json += ",\"date\":" + JsonString(entry.m_strDate);
         const std::optional<SMailDate> moment = ParseMailDate(entry.m_strDate);
         json += ",\"date_iso\":" + (moment ? JsonString(FormatRfc3339(*moment)) : "null");
-        json += ",\"size\":" + std::to_string(entry.m_dwSize) + "}";
+        json += ",\"size\":" + std::to_string(entry.m_dwSize);
+        json += std::string(",\"new\":") + (entry.m_bNew ? "true" : "false") + "}";
     }
     return json + "]}\n";
 }
@@ -132,7 +139,7 @@ int CHeadlessApp::Run() {
     if (!ExplainMissingServer(settings)) {
         return EXIT_USAGE;
     }
-    g_bRasAvailable = m_ras.Load() == RASLINK_OK ? 1 : 0;
+    g_bRasAvailable = m_ras.Load() == RASLINK_OK;
     if (settings.m_bAskPasswordAtStartup) {
         AskPassword(m_ui, settings);
     }
@@ -144,13 +151,14 @@ int CHeadlessApp::Run() {
     m_pFrame = std::make_unique<CMainFrame>(m_loop, m_window, m_ui, m_env.starter, m_ras);
     m_pDoc = std::make_unique<CEmailDoc>(m_loop, m_pFrame->Window(), m_ui, m_env.starter,
                                          m_pFrame->Session());
+    m_pDoc->SetStoreFolder(m_env.strStoreFolder);
     m_pFrame->Create(*m_pDoc);
     // --watch too checks at once, then at the interval.
     m_loop.PostMessage(m_hControl, WM_APP_START, 0, 0);
     const int status = m_loop.Run();
     m_pFrame->Destroy();
     m_ras.Unload();
-    g_bRasAvailable = 0;
+    g_bRasAvailable = false;
     return status;
 }
 
@@ -240,7 +248,11 @@ void CHeadlessApp::OnOperationEnded(EFrameOperation operation, bool bSucceeded) 
 
 void CHeadlessApp::OnCheckEnded(bool bSucceeded) {
     const CMailArray current = m_pDoc->GetMails();
-    const bool bNewMail = bSucceeded && HasNewMail(m_previous, current);
+    // The check marked what it announced, with or without a remembered mailbox.
+    bool bNewMail = false;
+    for (std::size_t i = 0; bSucceeded && i < current.GetSize(); ++i) {
+        bNewMail = bNewMail || current.GetAt(i).m_bNew;
+    }
     switch (m_line.command) {
         case ECommand::Check:
             if (bSucceeded) {
@@ -250,7 +262,7 @@ void CHeadlessApp::OnCheckEnded(bool bSucceeded) {
             break;
         case ECommand::Watch:
             if (bNewMail) {
-                PrintRows(current, FirstNewRow(m_previous, current));
+                PrintNewRows(current);
             }
             if (bSucceeded) {
                 m_previous = current;
@@ -301,10 +313,22 @@ void CHeadlessApp::RestoreAutoNotify() {
 
 void CHeadlessApp::PrintListing(const CMailArray& mails, bool bNewMail) {
     if (m_line.bJson) {
-        m_output.Out(ListingJson(mails, bNewMail));
+        m_output.Out(ListingJson(mails, bNewMail, m_line.bNewOnly));
+    } else if (m_line.bNewOnly) {
+        PrintNewRows(mails);
     } else {
         PrintRows(mails, 0);
     }
+}
+
+void CHeadlessApp::PrintNewRows(const CMailArray& mails) {
+    std::string rows;
+    for (std::size_t i = 0; i < mails.GetSize(); ++i) {
+        if (mails.GetAt(i).m_bNew) {
+            rows += ListingRow(i + 1, mails.GetAt(i));
+        }
+    }
+    m_output.Out(rows);
 }
 
 void CHeadlessApp::PrintRows(const CMailArray& mails, std::size_t first) {

@@ -1,6 +1,6 @@
 // The program without a window: the same frame, document, worker and session as the desktop,
 // on the headless loop, for terminals, scripts, cron and status bars.
-//   --check [--json]   one check, the listing on standard output
+//   --check [--json] [--new]  one check, the listing (or its new rows) on standard output
 //   --watch            automatic checking until SIGINT or SIGTERM
 //   --view N           a check, then the quick view of row N on standard output
 //   --delete N [--yes] a check, then the deletion of row N after a confirmation
@@ -15,6 +15,7 @@
 
 #include "dialup/ras_link.h"
 #include "mail/mail_entry.h"
+#include "mailbox/mailbox_store.h"
 #include "platform/headless_loop.h"
 #include "shell/command_line.h"
 #include "shell/headless_frame_window.h"
@@ -37,6 +38,8 @@ struct SHeadlessEnvironment {
     bool bInputIsTerminal = false;
     bool bErrorIsTerminal = false;
     IProgramStarter& starter;
+    // Where the mailbox stores live.
+    std::string strStoreFolder = MailboxStoreFolder();
 };
 
 // One run of a window-less command. Construct and Run on the same thread.
@@ -75,6 +78,8 @@ private:
     void RestoreAutoNotify();
     void PrintListing(const CMailArray& mails, bool bNewMail);
     void PrintRows(const CMailArray& mails, std::size_t first);
+    // The rows the last check announced.
+    void PrintNewRows(const CMailArray& mails);
 
     const SCommandLine m_line;
     const SHeadlessEnvironment& m_env;
@@ -105,10 +110,12 @@ std::size_t FirstNewRow(const CMailArray& previous, const CMailArray& current);
 // the texts made harmless; `index` counts from 1.
 std::string ListingRow(std::size_t index, const CMailEntry& entry);
 
-// The listing as one JSON object: {"count":N,"new_mail":B,"messages":[{"index":1,"from":...,
-// "subject":...,"date":...,"date_iso":...,"size":...},...]} and a line feed; "date_iso" is
-// the date in RFC 3339, or null when it cannot be read.
-std::string ListingJson(const CMailArray& mails, bool bNewMail);
+// The listing as one JSON object: {"count":N,"new_mail":B,"messages":[{"index":1,"uid":...,
+// "from":...,"subject":...,"date":...,"date_iso":...,"size":...,"new":B},...]} and a line
+// feed. "uid" is null when the server gave no id; "date_iso" is the date in RFC 3339, or null
+// when it cannot be read; "new" tells a row never announced before this check. With
+// `bNewOnly` only the new rows are listed ("count" stays the box's).
+std::string ListingJson(const CMailArray& mails, bool bNewMail, bool bNewOnly = false);
 
 // A window-less command on the user's settings with the standard streams; SIGINT and SIGTERM
 // close the frame the orderly way.

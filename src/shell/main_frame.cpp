@@ -256,8 +256,8 @@ void CMainFrame::OnProgressTimer() {
     if (IsIdle()) {
         return;
     }
-    m_bIconPhase = m_bIconPhase == 0 ? 1 : 0;
-    SetStateIcon(m_bIconPhase != 0 ? IDI_TRANSFER : IDI_NO_MAIL);
+    m_bIconPhase = !m_bIconPhase;
+    SetStateIcon(m_bIconPhase ? IDI_TRANSFER : IDI_NO_MAIL);
 }
 
 void CMainFrame::OnDialSettleTimer() {
@@ -322,14 +322,14 @@ void CMainFrame::StartCheck(bool bManual) {
     ShowStatus(IDS_UPDATING, SHOW_TITLE_STATUS);
 
     if (!settings.m_bMonitor || m_dialUp.IsConnected()) {
-        m_dialUp.m_bDialled = 0;
+        m_dialUp.m_bDialled = false;
         m_nState = STATE_RESOLVING;
         ResolveHost();
         return;
     }
     if (settings.m_bDialIn) {
         if (m_dialUp.DialIn(m_hWnd) == 0) {
-            m_dialUp.m_bDialled = 1;
+            m_dialUp.m_bDialled = true;
             m_nState = STATE_DIALLING;
             ShowStatus(IDS_DIALLING, SHOW_STATUS);
             return;
@@ -346,7 +346,7 @@ void CMainFrame::StartCheck(bool bManual) {
 }
 
 void CMainFrame::ResolveHost() {
-    if (m_bHostResolved != 0) {
+    if (m_bHostResolved) {
         ShowStatus(IDS_LOOKUP_DONE, SHOW_STATUS);
         StartTransfer();
         return;
@@ -375,12 +375,12 @@ void CMainFrame::OnHostResolved(WPARAM handle, LPARAM lParam) {
     }
     m_hLookup = 0;
     if (HIWORD(static_cast<std::uintptr_t>(lParam)) == 0) {
-        m_bHostResolved = 1;
+        m_bHostResolved = true;
         ShowStatus(IDS_LOOKUP_DONE, SHOW_STATUS);
         StartTransfer();
         return;
     }
-    m_bHostResolved = 0;
+    m_bHostResolved = false;
     FinishTransferHere(OUTCOME_ERROR, 0);
     ShowStatus(IDS_ERR_LOOKUP, SHOW_ERROR);
     EndOperation();
@@ -416,7 +416,7 @@ void CMainFrame::OnRasDialEvent(WPARAM state, LPARAM error) {
     if (dwState == RASCS_CONNECTED) {
         // The line needs a moment before the name service answers over it; the pause runs
         // on a timer so that the window stays responsive.
-        m_dialUp.m_bDialled = 1;
+        m_dialUp.m_bDialled = true;
         m_nState = STATE_RESOLVING;
         m_bDialSettling = true;
         m_windows.SetTimer(m_hWnd, TIMER_DIAL_SETTLE, DIAL_SETTLE_MS);
@@ -457,7 +457,7 @@ void CMainFrame::OnDeleteDone(WPARAM wParam) {
     const int count = m_pDoc->GetMailCount();
     FinishTransferHere(OUTCOME_DONE, count);
     ShowCount(count);
-    if (!m_pSession->m_bCancel.load() && wParam == 0) {
+    if (!m_pSession->IsCancelled() && wParam == 0) {
         m_ui.MessageBox(LoadString(IDS_ERR_DELETE), MB_OK, 0);
     }
     m_pDoc->UpdateAllViews(0, nullptr);
@@ -496,7 +496,7 @@ void CMainFrame::Stop() {
                 m_windows.KillTimer(m_hWnd, TIMER_DIAL_SETTLE);
                 m_bDialSettling = false;
                 ShowStatus(IDS_UPDATE_CANCELLED, SHOW_ERROR);
-            } else if (m_bHostResolved == 0) {
+            } else if (!m_bHostResolved) {
                 if (CancelHostLookup(m_hLookup)) {
                     m_hLookup = 0;
                     ShowStatus(m_bTimedOut ? IDS_ERR_LOOKUP : IDS_UPDATE_CANCELLED, SHOW_ERROR);
@@ -638,7 +638,7 @@ void CMainFrame::OnOptions() {
     m_window.RunOptionsSheet();
     // Case counts: a name that differs only in case is looked up again.
     if (settings.m_strServerName != serverName) {
-        m_bHostResolved = 0;
+        m_bHostResolved = false;
     }
     // The settings may have mended what failed: the next check comes at the interval again.
     m_nFailedAutoChecks = 0;
@@ -792,7 +792,20 @@ void CMainFrame::ShowCount(int count) {
         text = LoadString(IDS_ONE_MESSAGE);
     }
     ShowStatus(text, SHOW_TITLE_STATUS);
-    SetStateIcon(CountIcon(count));
+    SetStateIcon(CountIcon(GetSettings().m_bRememberSeenMail ? m_pDoc->GetUnseenCount() : count));
+}
+
+void CMainFrame::OnMailSeen() {
+    if (m_pDoc == nullptr || m_pDoc->GetUnseenCount() == 0) {
+        return;
+    }
+    m_pDoc->MarkAllSeen();
+    m_pDoc->UpdateAllViews(0, nullptr);
+    // An error or the transfer animation stays until the next outcome replaces it.
+    const bool bShowsCount = m_nIcon >= IDI_NO_MAIL && m_nIcon <= IDI_MAIL_MANY;
+    if (IsIdle() && bShowsCount) {
+        SetStateIcon(CountIcon(0));
+    }
 }
 
 void CMainFrame::SetStateIcon(UINT id) {

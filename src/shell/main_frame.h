@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "platform/window_system.h"
 #include "shell/frame_window.h"
+#include "shell/state_icons.h"
 
 class CEmailDoc;
 class CPopSession;
@@ -118,6 +119,10 @@ public:
     // the front end closes the window.
     void Shutdown();
 
+    // The user has looked at the list: no row is unseen any more, and the state icon, which
+    // counts the unseen rows while "Remember Seen Mail" is on, follows when it shows a count.
+    void OnMailSeen();
+
     // ITransferFrame; from the worker, carried to the user-interface thread and waited for.
     void FinishTransfer(int outcome, int count) override;
     int AskDisconnect(int outcome, int count) override;
@@ -136,7 +141,7 @@ public:
     UINT GetIcon() const { return m_nIcon; }
     int GetWatchdog() const { return m_nWatchdog; }
     std::uint32_t GetCheckStart() const { return m_dwCheckStart; }
-    bool IsHostResolved() const { return m_bHostResolved != 0; }
+    bool IsHostResolved() const { return m_bHostResolved; }
     const CDialUpMonitor& DialUp() const { return m_dialUp; }
     // The error shown since the last successful check; empty when none.
     const std::string& LastError() const { return m_strLastError; }
@@ -208,11 +213,11 @@ private:
     CEmailDoc* m_pDoc = nullptr;
 
     // The server's address is known from an earlier lookup.
-    int m_bHostResolved = 0;
+    bool m_bHostResolved = false;
     std::unique_ptr<CPopSession> m_pSession;
     // Start of the automatic-check interval; 0 = not armed.
     std::uint32_t m_dwCheckStart = 0;
-    int m_bIconPhase = 0;
+    bool m_bIconPhase = false;  // the transfer animation shows its second picture
     // m_bDialled and m_hRasConn.
     CDialUpMonitor m_dialUp;
     // Watchdog ticks since the operation began; -1 = off.
@@ -222,7 +227,7 @@ private:
     // The lookup the frame waits for; 0 = none.
     UINT_PTR m_hLookup = 0;
     int m_nState = STATE_IDLE;
-    UINT m_nIcon = 200;
+    UINT m_nIcon = IDI_NO_MAIL;
 
     // What the running operation is, for the report at its end.
     EFrameOperation m_eOperation = EFrameOperation::Check;

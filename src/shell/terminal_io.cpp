@@ -59,18 +59,18 @@ void CTerminalInput::Cancel() {
 }
 
 void CTerminalOutput::Out(const std::string& text) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     m_out << text << std::flush;
 }
 
 void CTerminalOutput::Err(const std::string& text) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     m_err << text << std::flush;
     m_strLastErr = text;
 }
 
 bool CTerminalOutput::LastErrWas(const std::string& line) const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     return m_strLastErr == line + "\n" || m_strLastErr.rfind(line + ": ", 0) == 0;
 }
 

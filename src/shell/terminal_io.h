@@ -3,8 +3,9 @@
 #pragma once
 
 #include <iosfwd>
-#include <mutex>
 #include <string>
+
+#include "platform/mutex.h"
 
 // Lines typed on (or piped into) a file descriptor. A read waits until a whole line, the end
 // of the input, or Cancel; nothing beyond the line is consumed, so the next question reads the
@@ -44,10 +45,10 @@ public:
     bool LastErrWas(const std::string& line) const;
 
 private:
-    mutable std::mutex m_mutex;
-    std::string m_strLastErr;
-    std::ostream& m_out;
-    std::ostream& m_err;
+    mutable CMutex m_mutex;
+    std::string m_strLastErr GUARDED_BY(m_mutex);
+    std::ostream& m_out GUARDED_BY(m_mutex);
+    std::ostream& m_err GUARDED_BY(m_mutex);
 };
 
 // A Yes/No answer typed on the terminal: "y" or "yes" in any case means Yes.

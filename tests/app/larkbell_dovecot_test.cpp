@@ -69,11 +69,13 @@ protected:
     }
 
     std::unique_ptr<CProgramRun> Start(const std::vector<std::string>& arguments,
-                                       const std::string& input = "") {
+                                       const std::string& input = "",
+                                       const std::string& binary = LARKBELL_BINARY) {
         m_pRun.reset();
         auto run = std::make_unique<CProgramRun>(
-            LARKBELL_BINARY, arguments,
+            binary, arguments,
             std::vector<std::string>{"XDG_CONFIG_HOME=" + m_config.Path().string(),
+                                     "XDG_STATE_HOME=" + m_state.Path().string(),
                                      "LARKBELL_KEY_FILE="},
             m_files.Path(), input);
         EXPECT_TRUE(run->Started());
@@ -117,6 +119,7 @@ protected:
     }
 
     CTempDir m_config;
+    CTempDir m_state;
     CTempDir m_files;
     std::unique_ptr<CDovecotServer> m_pServer;
     std::unique_ptr<CProgramRun> m_pRun;
@@ -131,18 +134,68 @@ TEST_F(LarkbellDovecotTest, CheckListsTheMailboxAndSucceeds) {
     EXPECT_EQ(Err(), "2 Messages in Box\n");
 }
 
+// The "uid" values of a --check --json listing, in order.
+std::vector<std::string> JsonUids(const std::string& json) {
+    std::vector<std::string> uids;
+    const std::string key = "\"uid\":\"";
+    for (std::size_t at = json.find(key); at != std::string::npos; at = json.find(key, at)) {
+        at += key.size();
+        uids.push_back(json.substr(at, json.find('"', at) - at));
+    }
+    return uids;
+}
+
 TEST_F(LarkbellDovecotTest, JsonTellsCountNewMailAndMessages) {
     EXPECT_EQ(Run({"--check", "--json"}), 0) << Err();
-    EXPECT_EQ(
-        Out(),
-        "{\"count\":2,\"new_mail\":true,\"messages\":[{\"index\":1,\"from\":\"Ann "
-        "<ann@example.org>\",\"subject\":\"one\",\"date\":\"Mon, 1 Jan 2024 08:00:00 "
-        "+0000\",\"date_iso\":\"2024-01-01T08:00:00Z\",\"size\":" +
-            std::to_string(WireSize(m_first)) +
-            "},{\"index\":2,\"from\":\"Bob <bob@example.org>\",\"subject\":\"two\","
-            "\"date\":\"Tue, 2 Jan 2024 09:00:00 +0000\",\"date_iso\":\"2024-01-02T09:00:00Z\","
-            "\"size\":" +
-            std::to_string(WireSize(m_second)) + "}]}\n");
+    const std::vector<std::string> uids = JsonUids(Out());
+    ASSERT_EQ(uids.size(), 2u) << Out();
+    EXPECT_EQ(Out(),
+              "{\"count\":2,\"new_mail\":true,\"messages\":[{\"index\":1,\"uid\":\"" + uids[0] +
+                  "\",\"from\":\"Ann <ann@example.org>\",\"subject\":\"one\",\"date\":\"Mon, 1 "
+                  "Jan 2024 08:00:00 +0000\",\"date_iso\":\"2024-01-01T08:00:00Z\",\"size\":" +
+                  std::to_string(WireSize(m_first)) + ",\"new\":true},{\"index\":2,\"uid\":\"" +
+                  uids[1] +
+                  "\",\"from\":\"Bob <bob@example.org>\",\"subject\":\"two\",\"date\":\"Tue, 2 "
+                  "Jan 2024 09:00:00 +0000\",\"date_iso\":\"2024-01-02T09:00:00Z\",\"size\":" +
+                  std::to_string(WireSize(m_second)) + ",\"new\":true}]}\n");
+}
+
+TEST_F(LarkbellDovecotTest, ALaterRunAnnouncesOnlyWhatNoRunAnnouncedBefore) {
+    ASSERT_EQ(Run({"--check"}), 0) << Err();
+    EXPECT_EQ(Run({"--check", "--json"}), 0) << Err();
+    EXPECT_THAT(Out(), StartsWith("{\"count\":2,\"new_mail\":false,"));
+    EXPECT_THAT(Out(), Not(HasSubstr("\"new\":true")));
+    EXPECT_EQ(Run({"--check", "--new"}), 0) << Err();
+    EXPECT_EQ(Out(), "");
+
+    const std::string third =
+        Message("Cy <cy@example.org>", "three", "Thu, 4 Jan 2024 11:00:00 +0000", "third\n");
+    m_pServer->AddMessage(third);
+    EXPECT_EQ(Run({"--check", "--new"}), 0) << Err();
+    EXPECT_EQ(Out(),
+              Row(3, "Cy <cy@example.org>", "three", "Thu, 4 Jan 2024 11:00:00 +0000", third));
+    EXPECT_EQ(Run({"--check"}), 0) << Err();
+    EXPECT_EQ(Out(), Rows() + Row(3, "Cy <cy@example.org>", "three",
+                                  "Thu, 4 Jan 2024 11:00:00 +0000", third));
+}
+
+TEST_F(LarkbellDovecotTest, AStoreOnAReadOnlyDiskLetsTheCheckRun) {
+    ASSERT_EQ(Run({"--check"}), 0) << Err();
+    // The state folder read-only for this run alone, in a mount namespace of its own.
+    const std::string folder = m_state.Path().string();
+    m_pRun = Start({"-m", "sh", "-c",
+                    "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" || exit 99; "
+                    "exec \"$1\" --check",
+                    folder, LARKBELL_BINARY},
+                   "", "/usr/bin/unshare");
+    const int status = m_pRun->Wait();
+    if (status == 99 || Err().find("unshare") != std::string::npos) {
+        GTEST_SKIP() << "no private read-only mount here: " << Err();
+    }
+    EXPECT_EQ(status, 0) << Err();
+    EXPECT_EQ(Out(), Rows());
+    EXPECT_THAT(Err(), HasSubstr("cannot remember this mailbox"));
+    EXPECT_THAT(Err(), HasSubstr("read-only"));
 }
 
 TEST_F(LarkbellDovecotTest, ASpawnedProgramWritesToStandardErrorNotIntoTheJson) {

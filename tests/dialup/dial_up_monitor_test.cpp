@@ -28,7 +28,7 @@ TEST_F(DialUpMonitorTest, WithoutTheServiceTheLineIsAlwaysUpAndNeverHungUp) {
     CRasLink unbound("unix:path=" + (dir / "no-bus").string(), starter);
     EXPECT_EQ(unbound.Load(), RASLINK_NO_LIBRARY);
     CDialUpMonitor monitor(unbound, m_ui, m_loop);
-    monitor.m_bDialled = 1;
+    monitor.m_bDialled = true;
     monitor.m_hRasConn = 5;
     EXPECT_TRUE(monitor.IsConnected());
     EXPECT_NE(monitor.DialIn(1), 0u);
@@ -78,7 +78,7 @@ TEST_F(DialUpMonitorTest, QuestionsNameTheOutcome) {
 TEST_F(DialUpMonitorTest, YesHangsUpTheProgramsLine) {
     const CRasAvailable available;
     m_settings->m_bAskDisconnect = true;
-    m_monitor.m_bDialled = 1;
+    m_monitor.m_bDialled = true;
     m_monitor.m_hRasConn = 77;
     m_ui.QueueMessageBoxAnswer(IDYES);
     EXPECT_EQ(m_monitor.AskDisconnect(OUTCOME_DONE, 3), 0);
@@ -94,12 +94,12 @@ TEST_F(DialUpMonitorTest, YesHangsUpTheProgramsLine) {
 TEST_F(DialUpMonitorTest, NoKeepsTheLineAndGivesUpTheClaim) {
     const CRasAvailable available;
     m_settings->m_bAskDisconnect = true;
-    m_monitor.m_bDialled = 1;
+    m_monitor.m_bDialled = true;
     m_monitor.m_hRasConn = 77;
     m_ui.QueueMessageBoxAnswer(IDNO);
     EXPECT_EQ(m_monitor.AskDisconnect(OUTCOME_ERROR, 0), 0);
     EXPECT_TRUE(m_link.m_hangUps.empty());
-    EXPECT_EQ(m_monitor.m_bDialled, 0);
+    EXPECT_FALSE(m_monitor.m_bDialled);
     EXPECT_EQ(m_monitor.AskDisconnect(OUTCOME_ERROR, 0), 0);
     EXPECT_EQ(m_ui.MessageBoxes().size(), 1u);
 }
@@ -107,7 +107,7 @@ TEST_F(DialUpMonitorTest, NoKeepsTheLineAndGivesUpTheClaim) {
 TEST_F(DialUpMonitorTest, WithoutAskDisconnectTheLineIsHungUpSilently) {
     const CRasAvailable available;
     m_settings->m_bAskDisconnect = false;
-    m_monitor.m_bDialled = 1;
+    m_monitor.m_bDialled = true;
     m_monitor.m_hRasConn = 77;
     m_monitor.AskDisconnect(OUTCOME_CANCELLED, 0);
     EXPECT_TRUE(m_ui.MessageBoxes().empty());
@@ -117,7 +117,7 @@ TEST_F(DialUpMonitorTest, WithoutAskDisconnectTheLineIsHungUpSilently) {
 TEST_F(DialUpMonitorTest, ALineThatIsNotTheProgramsIsNeverTouched) {
     const CRasAvailable available;
     m_settings->m_bAskDisconnect = false;
-    m_monitor.m_bDialled = 0;
+    m_monitor.m_bDialled = false;
     m_monitor.m_hRasConn = 77;
     m_monitor.AskDisconnect(OUTCOME_DONE, 1);
     EXPECT_TRUE(m_link.m_hangUps.empty());

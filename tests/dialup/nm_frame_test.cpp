@@ -49,8 +49,8 @@ protected:
     void PumpUntil(const std::function<bool()>& done) { m_loop.PumpUntil(done); }
 
     // A check through a dial that comes up; the peer's failures fail the test.
-    void CheckThroughDial(const std::vector<SFrameMail>& mails) {
-        CScriptedPopPeer peer(FrameCheck(mails));
+    void CheckThroughDial(const std::vector<STestMail>& mails) {
+        CScriptedPopPeer peer(CheckScript(mails));
         m_settings->m_nPort = peer.Port();
         const std::size_t ends = m_window.m_ends.size();
         Command(ID_MAIL_CHECK);
@@ -93,7 +93,7 @@ protected:
 
 TEST_F(NetworkManagerFrameTest, ADialThatComesUpCarriesTheCheckAndYesHangsItUp) {
     m_ui.QueueMessageBoxAnswer(IDYES);
-    CheckThroughDial(FrameMails(3));
+    CheckThroughDial(NumberedMails(3));
 
     EXPECT_EQ(m_window.Status(), "3 Messages in Box");
     EXPECT_EQ(Calls("ActivateConnection"), 1u);
@@ -133,8 +133,8 @@ TEST_F(NetworkManagerFrameTest, AnEntryThatIsGoneIsADialThatCannotStart) {
 
 TEST_F(NetworkManagerFrameTest, WithoutAskDisconnectEveryCheckHangsUpWithoutAQuestion) {
     m_settings->m_bAskDisconnect = false;
-    CheckThroughDial(FrameMails(1));
-    CheckThroughDial(FrameMails(2));
+    CheckThroughDial(NumberedMails(1));
+    CheckThroughDial(NumberedMails(2));
     EXPECT_EQ(Calls("ActivateConnection"), 2u);
     EXPECT_EQ(Calls("DeactivateConnection"), 2u);
     EXPECT_THAT(m_ui.MessageBoxes(), IsEmpty());
@@ -143,11 +143,11 @@ TEST_F(NetworkManagerFrameTest, WithoutAskDisconnectEveryCheckHangsUpWithoutAQue
 
 TEST_F(NetworkManagerFrameTest, NoKeepsTheLineAndTheNextCheckNeitherDialsNorAsks) {
     m_ui.QueueMessageBoxAnswer(IDNO);
-    CheckThroughDial(FrameMails(1));
+    CheckThroughDial(NumberedMails(1));
     EXPECT_EQ(m_ui.MessageBoxes().size(), 1u);
     EXPECT_EQ(m_nm.ActiveConnections().size(), 1);
 
-    CheckOnTheLine(FrameCheck(FrameMails(2)));
+    CheckOnTheLine(CheckScript(NumberedMails(2)));
     EXPECT_EQ(m_window.Status(), "2 Messages in Box");
     EXPECT_EQ(Calls("ActivateConnection"), 1u);
     EXPECT_EQ(m_ui.MessageBoxes().size(), 1u);
@@ -159,11 +159,11 @@ TEST_F(NetworkManagerFrameTest, SixConnectionsOfOtherProgramsAreUpAndNeverTakenD
     for (int i = 0; i < 6; ++i) {
         m_nm.AddActiveConnection(m_strProfile);
     }
-    CheckOnTheLine(FrameCheck(FrameMails(1)));
+    CheckOnTheLine(CheckScript(NumberedMails(1)));
     // Nor after an error.
-    CheckOnTheLine({ServerSays("+OK ready\r\n"), ClientSends("USER joe"), ServerSays("+OK\r\n"),
-                    ClientSends("PASS frame-Pa55"), ServerSays("-ERR wrong\r\n"),
-                    ClientSends("QUIT"), ClientCloses()});
+    CheckOnTheLine({ServerSays("+OK ready\r\n"), ClientSends(std::string("USER ") + TEST_USER),
+                    ServerSays("+OK\r\n"), ClientSends(std::string("PASS ") + TEST_PASSWORD),
+                    ServerSays("-ERR wrong\r\n"), ClientSends("QUIT"), ClientCloses()});
     EXPECT_EQ(m_window.m_ends.back(), (std::pair{EFrameOperation::Check, false}));
     EXPECT_EQ(Calls("ActivateConnection"), 0u);
     EXPECT_EQ(Calls("DeactivateConnection"), 0u);

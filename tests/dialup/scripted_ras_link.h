@@ -75,8 +75,8 @@ public:
 // Makes the dial-up service count as bound for one test.
 class CRasAvailable {
 public:
-    CRasAvailable() { g_bRasAvailable = 1; }
-    ~CRasAvailable() { g_bRasAvailable = 0; }
+    CRasAvailable() { g_bRasAvailable = true; }
+    ~CRasAvailable() { g_bRasAvailable = false; }
     CRasAvailable(const CRasAvailable&) = delete;
     CRasAvailable& operator=(const CRasAvailable&) = delete;
 };

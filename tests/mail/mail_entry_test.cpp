@@ -23,6 +23,33 @@ TEST(MailEntryTest, SetAndGetCarryAllFourFields) {
     EXPECT_EQ(size, 1532u);
 }
 
+CMailEntry WithUid(CMailEntry entry, std::string uid) {
+    entry.m_strUid = std::move(uid);
+    return entry;
+}
+
+// Two look-alike messages are two messages once the server has named them; without ids on
+// both sides the texts decide, as before.
+TEST(MailEntryTest, TheSameMessageIsDecidedByIdsWhenBothHaveOne) {
+    const CMailEntry look = Entry("ann", "Re: plan", "Mon", 100);
+    const CMailEntry other = Entry("bob", "Lunch", "Tue", 100);
+    struct SCase {
+        CMailEntry a;
+        CMailEntry b;
+        bool same;
+    };
+    const SCase cases[] = {
+        {WithUid(look, "u1"), WithUid(look, "u1"), true},
+        {WithUid(look, "u1"), WithUid(look, "u2"), false},  // look alike, two messages
+        {WithUid(look, "u1"), WithUid(other, "u1"), true},  // the id names the message
+        {WithUid(look, "u1"), look, true},                  // one side unknown: the texts
+        {look, WithUid(other, "u1"), false},
+    };
+    for (const SCase& c : cases) {
+        EXPECT_EQ(c.a.IsSameMessage(c.b), c.same) << c.a.m_strUid << " / " << c.b.m_strUid;
+    }
+}
+
 TEST(MailEntryTest, IdentityIsTheThreeTextsByteForByte) {
     const CMailEntry base = Entry("ann", "Re: plan", "Mon", 100);
     struct SCase {

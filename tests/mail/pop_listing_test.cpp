@@ -19,10 +19,6 @@ using testing::IsEmpty;
 const std::vector<SPeerStep> GREETING{ServerSays("+OK ready\r\n")};
 const std::vector<SPeerStep> QUIT{ClientSends("QUIT"), ClientCloses()};
 
-std::string ShownError(UINT id) {
-    return "Status(" + std::to_string(id) + ",2)";
-}
-
 const std::string TOP_REPLY =
     "+OK 1532 octets\r\n"
     "Return-Path: <ann@example.org>\r\n"

@@ -24,10 +24,6 @@ using testing::Pair;
 const std::vector<SPeerStep> GREETING{ServerSays("+OK ready\r\n")};
 const std::vector<SPeerStep> QUIT{ClientSends("QUIT"), ClientCloses()};
 
-std::string ShownError(UINT id) {
-    return "Status(" + std::to_string(id) + ",2)";
-}
-
 std::string Header(const std::string& from, const std::string& subject) {
     return "+OK\r\nFrom: " + from + "\r\nSubject: " + subject + "\r\nDate: Mon\r\n\r\n.\r\n";
 }
@@ -304,7 +300,7 @@ TEST_F(PopMessageTest, DeleteAfterCancelSendsNothing) {
 
     EXPECT_EQ(OnWorker([this] {
                   const int count = m_pSession->Connect();
-                  m_pSession->m_bCancel = true;  // the user declined the confirmation
+                  m_pSession->MarkCancelled();  // the user declined the confirmation
                   const int deleted = m_pSession->DeleteMessage(1);
                   m_pSession->Disconnect(count);
                   return deleted;

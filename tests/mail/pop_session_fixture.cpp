@@ -10,6 +10,7 @@
 
 #include "mail/host_lookup.h"
 #include "platform/messages.h"
+#include "support/string_id_names.h"
 
 namespace {
 
@@ -24,6 +25,10 @@ bool IsWaitingInPoll(pid_t tid) {
 }
 
 }  // namespace
+
+std::string ShownError(UINT id) {
+    return "Status(" + StringIdName(id) + "," + std::to_string(SHOW_ERROR) + ")";
+}
 
 std::string ReadWholeFile(const std::string& path) {
     std::string text;
@@ -52,7 +57,8 @@ int CSessionEvents::AskDisconnect(int outcome, int count) {
 LRESULT CSessionEvents::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     std::lock_guard lock(m_mutex);
     if (message == WM_SHOW_STATUS) {
-        m_events.push_back("Status(" + std::to_string(wParam) + "," + std::to_string(lParam) + ")");
+        m_events.push_back("Status(" + StringIdName(static_cast<UINT>(wParam)) + "," +
+                           std::to_string(lParam) + ")");
     } else if (message == WM_SHOW_PROGRESS) {
         m_progress.emplace_back(static_cast<UINT>(wParam), static_cast<int>(lParam));
     } else if (message == WM_HOST_RESOLVED) {
@@ -79,23 +85,6 @@ bool CSessionEvents::HostResolved() const {
 void CSessionEvents::Add(std::string event) {
     std::lock_guard lock(m_mutex);
     m_events.push_back(std::move(event));
-}
-
-std::vector<SPeerStep> operator+(std::vector<SPeerStep> first,
-                                 const std::vector<SPeerStep>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-std::vector<SPeerStep> LoginScript(const std::string& stat) {
-    return {
-        ClientSends(std::string("USER ") + TEST_USER),
-        ServerSays("+OK\r\n"),
-        ClientSends(std::string("PASS ") + TEST_PASSWORD),
-        ServerSays("+OK logged in\r\n"),
-        ClientSends("STAT"),
-        ServerSays(stat),
-    };
 }
 
 PopSessionTest::PopSessionTest() {

@@ -22,14 +22,12 @@
 #include "settings/memory_profile_store.h"
 #include "settings/password_cipher.h"
 #include "settings/settings.h"
+#include "support/pop_scripts.h"
 #include "support/scripted_pop_peer.h"
 #include "support/temp_dir.h"
 
-inline constexpr const char* TEST_USER = "bob";
-inline constexpr const char* TEST_PASSWORD = "s3cret-Pa55";
-
 // What reached the frame and the main window, in order: "AskDisconnect(1,0)",
-// "FinishTransfer(0,3)", "Status(20018,2)". Progress goes to its own list.
+// "FinishTransfer(0,3)", "Status(IDS_ERR_CONNECT,2)". Progress goes to its own list.
 class CSessionEvents : public ITransferFrame, public IWindowProc {
 public:
     void FinishTransfer(int outcome, int count) override;
@@ -50,15 +48,11 @@ private:
     bool m_bHostResolved = false;
 };
 
+// The event of a failure shown with string `id`: "Status(IDS_...,2)".
+std::string ShownError(UINT id);
+
 // The bytes of a file; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
-
-// Concatenates parts of a script.
-std::vector<SPeerStep> operator+(std::vector<SPeerStep> first,
-                                 const std::vector<SPeerStep>& second);
-
-// The server's side of a login that succeeds with `stat` as the STAT reply.
-std::vector<SPeerStep> LoginScript(const std::string& stat = "+OK 2 320\r\n");
 
 class PopSessionTest : public testing::Test {
 protected:

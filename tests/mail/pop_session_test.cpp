@@ -20,13 +20,6 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-std::string Id(UINT id) {
-    return std::to_string(id);
-}
-std::string ShownError(UINT id) {
-    return "Status(" + Id(id) + ",2)";
-}
-
 std::vector<std::string> operator+(std::vector<std::string> first,
                                    const std::vector<std::string>& second) {
     first.insert(first.end(), second.begin(), second.end());

@@ -24,10 +24,6 @@ const std::vector<SPeerStep> GREETING{ServerSays("+OK ready\r\n")};
 const std::vector<SPeerStep> QUIT{ClientSends("QUIT"), ClientCloses()};
 const std::string HANDSHAKE_FAILED = "TLS handshake with the client failed";
 
-std::string ShownError(UINT id) {
-    return "Status(" + std::to_string(id) + ",2)";
-}
-
 class PopSessionTlsTest : public PopSessionTest {
 protected:
     PopSessionTlsTest() {

@@ -43,10 +43,12 @@ TEST_F(MailboxTest, FirstCheckReportsEachStepInOrderWithTheProgressTimerRunning)
     EXPECT_THAT(peer.Finish(), IsEmpty());
     EXPECT_THAT(
         m_frame.Messages(),
-        ElementsAre("Progress(20032,0)", "Progress(20036,10)", "MailAdded", "Progress(20036,30)",
-                    "MailAdded", "Progress(20036,50)", "MailAdded", "Progress(20036,70)",
-                    "MailAdded", "Progress(20042,90)", "Progress(20040,90)", "FinishTransfer(0,4)",
-                    "Progress(20041,95)", "CheckDone(4)"));
+        ElementsAre("Progress(IDS_PROGRESS_CONNECTING,0)", "Progress(IDS_PROGRESS_LISTING,10)",
+                    "MailAdded", "Progress(IDS_PROGRESS_LISTING,30)", "MailAdded",
+                    "Progress(IDS_PROGRESS_LISTING,50)", "MailAdded",
+                    "Progress(IDS_PROGRESS_LISTING,70)", "MailAdded",
+                    "Progress(IDS_PROGRESS_SIZES,90)", "Progress(IDS_PROGRESS_DISCONNECTING,90)",
+                    "FinishTransfer(0,4)", "Progress(IDS_PROGRESS_COMPARING,95)", "CheckDone(4)"));
     const std::vector<std::string> events = m_frame.Events();
     EXPECT_EQ(std::count(events.begin(), events.end(), "Timer(2)"), 1);
     EXPECT_THAT(events.back(), "CheckDone(4)");
@@ -173,14 +175,15 @@ TEST_F(MailboxTest, SameCountReadsNoHeaderAndKeepsTheList) {
     // One message deleted and another arrived elsewhere: the count alone looks unchanged.
     ASSERT_EQ(CheckServer(Mails("AB")), 2);
     m_pSettings->m_bSpeakerBeep = true;
-    CScriptedPopPeer peer(LoginScript(2) + QuitScript());
+    CScriptedPopPeer peer(OpeningScript(2) + QuitScript());
     UsePeer(peer);
     m_frame.Clear();
 
     EXPECT_EQ(Check(), 2);
 
     EXPECT_THAT(peer.Finish(), IsEmpty());
-    EXPECT_THAT(m_frame.Messages(), ElementsAre("Progress(20032,0)", "Progress(20040,95)",
+    EXPECT_THAT(m_frame.Messages(), ElementsAre("Progress(IDS_PROGRESS_CONNECTING,0)",
+                                                "Progress(IDS_PROGRESS_DISCONNECTING,95)",
                                                 "FinishTransfer(0,2)", "CheckDone(2)"));
     EXPECT_THAT(DocRows(), ElementsAreArray(Rows(Mails("AB"))));
     EXPECT_EQ(m_ui.Beeps(), 0);
@@ -192,7 +195,7 @@ TEST_F(MailboxTest, HeaderFailureHalfWayPutsThePreviousListBack) {
     m_pDoc->SetSelection(1);
     m_pSettings->m_bSpeakerBeep = true;
     const std::vector<STestMail> server = Mails("ABCDEF");
-    std::vector<SPeerStep> script = LoginScript(6);
+    std::vector<SPeerStep> script = OpeningScript(6);
     for (int j = 1; j <= 3; ++j) {
         script =
             script + std::vector{ClientSends("TOP " + std::to_string(j) + " 5"),
@@ -215,16 +218,17 @@ TEST_F(MailboxTest, HeaderFailureHalfWayPutsThePreviousListBack) {
     EXPECT_EQ(m_pDoc->GetSelectedNumber(), 0);
     const std::vector<std::string> messages = m_frame.Messages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "MailAdded"), 3);
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Status(20019,2)"), 1);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Status(IDS_ERR_SERVER_PROBLEM,2)"), 1);
     EXPECT_THAT(std::vector(messages.end() - 3, messages.end()),
-                ElementsAre("Progress(20040,95)", "FinishTransfer(1,0)", "CheckDone(-1)"));
+                ElementsAre("Progress(IDS_PROGRESS_DISCONNECTING,95)", "FinishTransfer(1,0)",
+                            "CheckDone(-1)"));
     EXPECT_EQ(m_ui.Beeps(), 0);
 }
 
 TEST_F(MailboxTest, SizeListingFailureKeepsTheEstimatesAndTheCount) {
     // TOP answered with the octet count and no status line: 1532 + 10.
     CScriptedPopPeer peer(
-        LoginScript(2) +
+        OpeningScript(2) +
         std::vector{
             ClientSends("TOP 1 5"),
             ServerSays("+OK 1532 octets\r\nFrom: a@x\r\nSubject: one\r\nDate: d1\r\n\r\n.\r\n"),
@@ -240,7 +244,7 @@ TEST_F(MailboxTest, SizeListingFailureKeepsTheEstimatesAndTheCount) {
     EXPECT_THAT(peer.Finish(), IsEmpty());
     EXPECT_THAT(DocRows(), ElementsAre("a@x|one|d1|1542", "b@x|No Subject|No Date|77"));
     const std::vector<std::string> messages = m_frame.Messages();
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Status(20019,2)"), 1);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Status(IDS_ERR_SERVER_PROBLEM,2)"), 1);
     EXPECT_EQ(messages.back(), "CheckDone(2)");
     EXPECT_EQ(m_ui.Beeps(), 1);
 }
@@ -259,7 +263,7 @@ TEST_F(MailboxTest, FailedLoginLeavesTheListAlone) {
     EXPECT_THAT(peer.Finish(), IsEmpty());
     EXPECT_THAT(DocRows(), ElementsAreArray(Rows(Mails("AB"))));
     const std::vector<std::string> messages = m_frame.Messages();
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Status(20027,2)"), 1);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Status(IDS_ERR_PASS_REFUSED,2)"), 1);
     EXPECT_EQ(messages.back(), "CheckDone(-1)");
 }
 
@@ -313,14 +317,14 @@ INSTANTIATE_TEST_SUITE_P(
                   Rows(Mails("A"))},
         SStopCase{
             "DuringHeaders",
-            LoginScript(3) + std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
-                                         ClientSends("TOP 2 5")},
+            OpeningScript(3) + std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
+                                           ClientSends("TOP 2 5")},
             -1, Rows(Mails("A"))},
         SStopCase{
             "DuringSizes",
-            LoginScript(2) + std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
-                                         ClientSends("TOP 2 5"), ServerSays(TopReply(Mail('B'))),
-                                         ClientSends("LIST")},
+            OpeningScript(2) + std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
+                                           ClientSends("TOP 2 5"), ServerSays(TopReply(Mail('B'))),
+                                           ClientSends("LIST")},
             2,
             {"A@example.org|Subject A|Mon, 1 Jan 2024 10:00:0A|10",
              "B@example.org|Subject B|Mon, 1 Jan 2024 10:00:0B|10"}}),
@@ -336,7 +340,8 @@ TEST_F(MailboxTest, EveryRequestRunsOnTheSameWorkerAndNoneIsLost) {
     }
     const std::vector<std::string> messages = m_frame.Messages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "CheckDone(-1)"), ROUNDS);
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Status(20022,2)"), ROUNDS);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Status(IDS_ERR_CONFIG_EMPTY,2)"),
+              ROUNDS);
 
     const std::vector<std::thread::id> threads = m_frame.FrameCallThreads();
     ASSERT_FALSE(threads.empty());

@@ -128,6 +128,32 @@ TEST_F(DovecotMailboxTest, DeleteRemovesTheRightFileAfterAnotherClientDeletedOne
     EXPECT_EQ(m_ui.Beeps(), 0);
 }
 
+TEST_F(DovecotMailboxTest, DeleteByIdRemovesTheRightOneOfTwoMessagesThatLookAlike) {
+    // Sender, subject and date alike, bodies not: only the ids tell the two apart.
+    const std::string twin =
+        "From: twin@example.org\nSubject: the same\n"
+        "Date: Wed, 3 Jan 2024 08:00:00 +0000\n\n";
+    m_pServer->AddMessage(twin + "first twin\n");
+    const std::filesystem::path second = m_pServer->AddMessage(twin + "second twin\n");
+    m_pSettings->m_bRememberSeenMail = true;
+    ASSERT_EQ(Check(), 5) << m_pServer->Log();
+    // Another client deletes three messages: the first twin is message 1 now, and message 2
+    // (where a search by content would start) is the second twin.
+    for (std::size_t i = 0; i < 3; ++i) {
+        DeleteBehindTheProgramsBack(i);
+    }
+    m_pDoc->SetSelection(3);
+    m_ui.QueueDeleteDialogAnswer(IDYES);
+
+    EXPECT_EQ(Delete(), 1) << m_pServer->Log();
+    WaitForMessageCount(1);
+
+    EXPECT_THAT(MessageNames(), ElementsAre(second.filename().string()));
+    m_pSettings->m_bSpeakerBeep = true;
+    EXPECT_EQ(Check(), 1);
+    EXPECT_EQ(m_ui.Beeps(), 0);
+}
+
 TEST_F(DovecotMailboxTest, ViewOfAShortMessageShowsHeaderAndWholeBody) {
     ASSERT_EQ(Check(), 3) << m_pServer->Log();
     m_pDoc->SetSelection(1);

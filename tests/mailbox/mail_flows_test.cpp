@@ -58,7 +58,7 @@ TEST_P(DeclinedDeleteTest, MakesNoConnectionAndSetsTheCancelFlag) {
 
     EXPECT_EQ(Delete(), 0);
 
-    EXPECT_TRUE(m_pSession->m_bCancel.load());
+    EXPECT_TRUE(m_pSession->IsCancelled());
     EXPECT_THAT(m_frame.Messages(), ElementsAre("DeleteDone(0)"));
     EXPECT_THAT(DocRows(), ElementsAreArray(Rows(Mails("ABC"))));
     const std::vector<SDeleteDialogFields> dialogs = m_ui.DeleteDialogs();
@@ -82,7 +82,7 @@ TEST_F(MailFlowsTest, DeleteFindsAMessageRenumberedByAnotherClient) {
     ListAndSelect("ABCDE", 2);
     m_ui.QueueDeleteDialogAnswer(IDYES);
     const std::vector<STestMail> server = Mails("BCDEF");
-    CScriptedPopPeer peer(LoginScript(5) +
+    CScriptedPopPeer peer(OpeningScript(5) +
                           std::vector{ClientSends("TOP 3 5"), ServerSays(TopReply(server[2])),
                                       ClientSends("TOP 2 5"), ServerSays(TopReply(server[1])),
                                       ClientSends("DELE 2"), ServerSays("+OK marked\r\n")} +
@@ -94,17 +94,19 @@ TEST_F(MailFlowsTest, DeleteFindsAMessageRenumberedByAnotherClient) {
     EXPECT_THAT(peer.Finish(), IsEmpty());
     EXPECT_THAT(DocRows(), ElementsAreArray(Rows(Mails("ABDE"))));
     EXPECT_EQ(m_pDoc->GetSelectedNumber(), 3);  // now D, the row after the deleted one
-    EXPECT_THAT(Progress(),
-                ElementsAre("Progress(20032,0)", "Progress(20037,50)", "Progress(20037,30)",
-                            "Progress(20038,90)", "Progress(20040,95)"));
+    EXPECT_THAT(
+        Progress(),
+        ElementsAre("Progress(IDS_PROGRESS_CONNECTING,0)", "Progress(IDS_PROGRESS_SEARCHING,50)",
+                    "Progress(IDS_PROGRESS_SEARCHING,30)", "Progress(IDS_PROGRESS_DELETING,90)",
+                    "Progress(IDS_PROGRESS_DISCONNECTING,95)"));
     EXPECT_EQ(m_frame.Messages().back(), "DeleteDone(1)");
-    EXPECT_FALSE(m_pSession->m_bCancel.load());
+    EXPECT_FALSE(m_pSession->IsCancelled());
 }
 
 TEST_F(MailFlowsTest, DeletingTheLastRowLeavesNoRowSelected) {
     ListAndSelect("AB", 1);
     m_ui.QueueDeleteDialogAnswer(IDYES);
-    CScriptedPopPeer peer(LoginScript(2) +
+    CScriptedPopPeer peer(OpeningScript(2) +
                           std::vector{ClientSends("TOP 2 5"), ServerSays(TopReply(Mail('B'))),
                                       ClientSends("DELE 2"), ServerSays("+OK\r\n")} +
                           QuitScript());
@@ -120,7 +122,7 @@ TEST_F(MailFlowsTest, DeletingTheLastRowLeavesNoRowSelected) {
 TEST_F(MailFlowsTest, DeleteOfAMessageGoneElsewhereReadsDownToOneAndKeepsTheRow) {
     ListAndSelect("ABC", 2);
     m_ui.QueueDeleteDialogAnswer(IDYES);
-    CScriptedPopPeer peer(LoginScript(2) +
+    CScriptedPopPeer peer(OpeningScript(2) +
                           std::vector{ClientSends("TOP 2 5"), ServerSays(TopReply(Mail('B'))),
                                       ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A')))} +
                           QuitScript());
@@ -132,14 +134,14 @@ TEST_F(MailFlowsTest, DeleteOfAMessageGoneElsewhereReadsDownToOneAndKeepsTheRow)
     EXPECT_THAT(BoxTexts(), ElementsAre(LoadString(IDS_ERR_NOT_FOUND)));
     EXPECT_THAT(DocRows(), ElementsAreArray(Rows(Mails("ABC"))));
     // Clear, so that the frame adds "mail delete failed".
-    EXPECT_FALSE(m_pSession->m_bCancel.load());
+    EXPECT_FALSE(m_pSession->IsCancelled());
     EXPECT_EQ(Count("FinishTransfer(1,0)"), 1);
 }
 
 TEST_F(MailFlowsTest, RefusedDeleteIsReportedAndKeepsTheRow) {
     ListAndSelect("AB", 0);
     m_ui.QueueDeleteDialogAnswer(IDYES);
-    CScriptedPopPeer peer(LoginScript(2) +
+    CScriptedPopPeer peer(OpeningScript(2) +
                           std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
                                       ClientSends("DELE 1"), ServerSays("-ERR locked\r\n")} +
                           QuitScript());
@@ -148,7 +150,7 @@ TEST_F(MailFlowsTest, RefusedDeleteIsReportedAndKeepsTheRow) {
     EXPECT_EQ(Delete(), 0);
 
     EXPECT_THAT(peer.Finish(), IsEmpty());
-    EXPECT_EQ(Count("Status(20019,2)"), 1);
+    EXPECT_EQ(Count("Status(IDS_ERR_SERVER_PROBLEM,2)"), 1);
     EXPECT_THAT(DocRows(), ElementsAreArray(Rows(Mails("AB"))));
 }
 
@@ -156,13 +158,13 @@ TEST_F(MailFlowsTest, AnEmptyMailboxIsNotSearched) {
     ListAndSelect("AB", 0);
     m_ui.QueueDeleteDialogAnswer(IDYES);
     {
-        CScriptedPopPeer peer(LoginScript(0) + QuitScript());
+        CScriptedPopPeer peer(OpeningScript(0) + QuitScript());
         UsePeer(peer);
         EXPECT_EQ(Delete(), 0);
         EXPECT_THAT(peer.Finish(), IsEmpty());
     }
     {
-        CScriptedPopPeer peer(LoginScript(0) + QuitScript());
+        CScriptedPopPeer peer(OpeningScript(0) + QuitScript());
         UsePeer(peer);
         EXPECT_EQ(View(), 0);
         EXPECT_THAT(peer.Finish(), IsEmpty());
@@ -179,7 +181,7 @@ TEST_F(MailFlowsTest, ViewOfAShortMessageShowsItWholeSplitAtTheEmptyLine) {
     const std::string header = "From: " + b.strFrom + "\r\nSubject: " + b.strSubject +
                                "\r\nDate: " + b.strDate + "\r\n\r\n";
     const std::string body = "first line\r\n..stuffed\r\nlast line\r\n";
-    CScriptedPopPeer peer(LoginScript(2) +
+    CScriptedPopPeer peer(OpeningScript(2) +
                           std::vector{ClientSends("TOP 2 5"), ServerSays(TopReply(b)),
                                       ClientSends("TOP 2 200"),
                                       ServerSays("+OK 120 octets\r\n" + header + body + ".\r\n")} +
@@ -200,16 +202,16 @@ TEST_F(MailFlowsTest, ViewOfAShortMessageShowsItWholeSplitAtTheEmptyLine) {
     EXPECT_EQ(views[0].strBody, "first line\r\n.stuffed\r\nlast line\r\n");
     const std::vector<std::string> progress = Progress();
     ASSERT_GE(progress.size(), 4u);
-    EXPECT_EQ(progress.front(), "Progress(20032,0)");
-    EXPECT_EQ(progress[2], "Progress(20039,30)");
-    EXPECT_EQ(progress.back(), "Progress(20040,95)");
+    EXPECT_EQ(progress.front(), "Progress(IDS_PROGRESS_CONNECTING,0)");
+    EXPECT_EQ(progress[2], "Progress(IDS_PROGRESS_DOWNLOADING,30)");
+    EXPECT_EQ(progress.back(), "Progress(IDS_PROGRESS_DISCONNECTING,95)");
     EXPECT_EQ(m_frame.Messages().back(), "ViewDone(1)");
     EXPECT_THAT(DocRows(), ElementsAreArray(Rows(Mails("AB"))));
 }
 
 TEST_F(MailFlowsTest, ARefusedFetchStillOpensTheViewWithWhatCame) {
     ListAndSelect("A", 0);
-    CScriptedPopPeer peer(LoginScript(1) +
+    CScriptedPopPeer peer(OpeningScript(1) +
                           std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
                                       ClientSends("TOP 1 200"), ServerSays("-ERR gone\r\n")} +
                           QuitScript());
@@ -218,7 +220,7 @@ TEST_F(MailFlowsTest, ARefusedFetchStillOpensTheViewWithWhatCame) {
     EXPECT_EQ(View(), 0);
 
     EXPECT_THAT(peer.Finish(), IsEmpty());
-    EXPECT_EQ(Count("Status(20019,2)"), 1);
+    EXPECT_EQ(Count("Status(IDS_ERR_SERVER_PROBLEM,2)"), 1);
     const std::vector<SQuickViewFields> views = m_ui.QuickViews();
     ASSERT_EQ(views.size(), 1u);
     EXPECT_EQ(views[0].strHeader, "");
@@ -273,17 +275,17 @@ TEST_P(StopFlowTest, GivesExactlyOneCompletionAndShowsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Phases, StopFlowTest,
     testing::Values(SStopFlowCase{"ViewWhileFetching", false,
-                                  LoginScript(2) +
+                                  OpeningScript(2) +
                                       std::vector{ClientSends("TOP 2 5"),
                                                   ServerSays(TopReply(Mail('B'))),
                                                   ClientSends("TOP 2 200"),
                                                   ServerSays("+OK\r\nFrom: B@example.org\r\n")}},
                     SStopFlowCase{"DeleteWhileSearching", true,
-                                  LoginScript(2) + std::vector{ClientSends("TOP 2 5")}},
+                                  OpeningScript(2) + std::vector{ClientSends("TOP 2 5")}},
                     SStopFlowCase{"DeleteWhileDeleting", true,
-                                  LoginScript(2) + std::vector{ClientSends("TOP 2 5"),
-                                                               ServerSays(TopReply(Mail('B'))),
-                                                               ClientSends("DELE 2")}}),
+                                  OpeningScript(2) + std::vector{ClientSends("TOP 2 5"),
+                                                                 ServerSays(TopReply(Mail('B'))),
+                                                                 ClientSends("DELE 2")}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(FetchedTextTest, TheMessageOfTheReplySplitAtItsFirstEmptyLine) {

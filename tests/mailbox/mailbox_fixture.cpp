@@ -5,6 +5,7 @@
 
 #include "mail/host_lookup.h"
 #include "platform/messages.h"
+#include "support/string_id_names.h"
 
 void CRecordingFrame::FinishTransfer(int outcome, int count) {
     {
@@ -22,10 +23,12 @@ LRESULT CRecordingFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     const std::string w = std::to_string(static_cast<int>(static_cast<LPARAM>(wParam)));
     switch (message) {
         case WM_SHOW_PROGRESS:
-            Add("Progress(" + w + "," + std::to_string(lParam) + ")");
+            Add("Progress(" + StringIdName(static_cast<UINT>(wParam)) + "," +
+                std::to_string(lParam) + ")");
             return 0;
         case WM_SHOW_STATUS:
-            Add("Status(" + w + "," + std::to_string(lParam) + ")");
+            Add("Status(" + StringIdName(static_cast<UINT>(wParam)) + "," + std::to_string(lParam) +
+                ")");
             return 1;
         case WM_MAIL_ADDED:
             Add("MailAdded");
@@ -135,66 +138,6 @@ int CJournalingStarter::StartProgram(const std::string& commandLine) {
     return CRecordingProgramStarter::StartProgram(commandLine);
 }
 
-STestMail Mail(char letter) {
-    const std::string name(1, letter);
-    return {name + "@example.org", "Subject " + name, "Mon, 1 Jan 2024 10:00:0" + name,
-            static_cast<std::uint32_t>(1000 + 100 * (letter - 'A'))};
-}
-
-std::vector<STestMail> Mails(const std::string& letters) {
-    std::vector<STestMail> mails;
-    for (const char letter : letters) {
-        mails.push_back(Mail(letter));
-    }
-    return mails;
-}
-
-std::string TopReply(const STestMail& mail) {
-    return "+OK\r\nFrom: " + mail.strFrom + "\r\nSubject: " + mail.strSubject +
-           "\r\nDate: " + mail.strDate + "\r\n\r\nbody\r\n.\r\n";
-}
-
-std::string ListReply(const std::vector<STestMail>& mails) {
-    std::string reply = "+OK " + std::to_string(mails.size()) + " messages\r\n";
-    for (std::size_t i = 0; i < mails.size(); ++i) {
-        reply += std::to_string(i + 1) + " " + std::to_string(mails[i].dwSize) + "\r\n";
-    }
-    return reply + ".\r\n";
-}
-
-std::vector<SPeerStep> operator+(std::vector<SPeerStep> first,
-                                 const std::vector<SPeerStep>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-std::vector<SPeerStep> LoginScript(std::size_t count) {
-    return {
-        ServerSays("+OK ready\r\n"),
-        ClientSends(std::string("USER ") + TEST_USER),
-        ServerSays("+OK\r\n"),
-        ClientSends(std::string("PASS ") + TEST_PASSWORD),
-        ServerSays("+OK logged in\r\n"),
-        ClientSends("STAT"),
-        ServerSays("+OK " + std::to_string(count) + " 4096\r\n"),
-    };
-}
-
-std::vector<SPeerStep> QuitScript() {
-    return {ClientSends("QUIT"), ClientCloses()};
-}
-
-std::vector<SPeerStep> CheckScript(const std::vector<STestMail>& mails) {
-    std::vector<SPeerStep> script = LoginScript(mails.size());
-    for (std::size_t j = 0; j < mails.size(); ++j) {
-        script.push_back(ClientSends("TOP " + std::to_string(j + 1) + " 5"));
-        script.push_back(ServerSays(TopReply(mails[j])));
-    }
-    script.push_back(ClientSends("LIST"));
-    script.push_back(ServerSays(ListReply(mails)));
-    return script + QuitScript();
-}
-
 std::string Row(const STestMail& mail) {
     return mail.strFrom + "|" + mail.strSubject + "|" + mail.strDate + "|" +
            std::to_string(mail.dwSize);
@@ -224,10 +167,14 @@ MailboxTest::MailboxTest() {
     settings.m_bSpawnProgram = false;
     settings.m_bMessageBox = false;
     settings.m_bDesktopNotification = false;
+    // The scripts speak the check that lists every header; the tests of the remembered
+    // mailbox switch it on with their own store folder.
+    settings.m_bRememberSeenMail = false;
 
     m_hMainWnd = m_loop.CreateWindow(m_frame);
     m_pSession = std::make_unique<CPopSession>(m_frame, m_loop, m_hMainWnd);
     m_pDoc = std::make_unique<CEmailDoc>(m_loop, m_hMainWnd, m_ui, m_starter, *m_pSession);
+    m_pDoc->SetStoreFolder((m_dir / "state").string());
     m_pDoc->OnNewDocument();
 
     // The address every conversation takes, as the frame's lookup leaves it.

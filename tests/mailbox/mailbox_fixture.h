@@ -22,17 +22,16 @@
 #include "settings/memory_profile_store.h"
 #include "settings/password_cipher.h"
 #include "settings/settings.h"
+#include "support/pop_scripts.h"
 #include "support/recording_program_starter.h"
 #include "support/scripted_pop_peer.h"
 #include "support/scripted_ui_services.h"
 #include "support/temp_dir.h"
 
-inline constexpr const char* TEST_USER = "bob";
-inline constexpr const char* TEST_PASSWORD = "s3cret-Pa55";
-
 // The main window and the frame as the worker and the session see them. Every message and
-// frame call is written down in order: "Progress(20036,10)", "MailAdded", "CheckDone(4)",
-// "ViewDone(1)", "DeleteDone(0)", "Status(20019,2)", "Timer(2)", "FinishTransfer(0,4)".
+// frame call is written down in order: "Progress(IDS_PROGRESS_LISTING,10)", "MailAdded",
+// "CheckDone(4)", "ViewDone(1)", "DeleteDone(0)", "Status(IDS_ERR_SERVER_PROBLEM,2)", "Timer(2)",
+// "FinishTransfer(0,4)".
 class CRecordingFrame : public ITransferFrame, public IWindowProc {
 public:
     void FinishTransfer(int outcome, int count) override;
@@ -98,34 +97,6 @@ public:
 private:
     CJournal& m_journal;
 };
-
-// One message as the scripted server lists it.
-struct STestMail {
-    std::string strFrom;
-    std::string strSubject;
-    std::string strDate;
-    std::uint32_t dwSize = 0;  // what LIST says
-};
-
-// Messages with distinct headers; the letter names them in the tests.
-STestMail Mail(char letter);
-std::vector<STestMail> Mails(const std::string& letters);
-
-// The reply to "TOP n 5" for `mail`: the header lines, an empty line, one body line.
-std::string TopReply(const STestMail& mail);
-// The reply to "LIST" for `mails`.
-std::string ListReply(const std::vector<STestMail>& mails);
-
-// Concatenates parts of a script.
-std::vector<SPeerStep> operator+(std::vector<SPeerStep> first,
-                                 const std::vector<SPeerStep>& second);
-
-// Greeting and a login whose STAT counts `count` messages.
-std::vector<SPeerStep> LoginScript(std::size_t count);
-// "QUIT", then the client goes.
-std::vector<SPeerStep> QuitScript();
-// A whole check of a server holding `mails` whose count differs from the list's.
-std::vector<SPeerStep> CheckScript(const std::vector<STestMail>& mails);
 
 // A row of the document as "from|subject|date|size".
 std::string Row(const STestMail& mail);

@@ -130,8 +130,9 @@ TEST_F(NotifyTest, EveryWayInItsOrderBeforeTheCheckEnds) {
 
     EXPECT_THAT(m_journal.Entries(),
                 ElementsAre("wave:" + (sounds / "chime.wav").string(), "beep", "start:notify 3 new",
-                            "desktop:You have New Mail: 3 Messages in Box\n"
-                            "From: C@example.org\nSubject: Subject C",
+                            "desktop:You have New Mail: 3 new messages\n"
+                            "A@example.org: Subject A\nB@example.org: Subject B\n"
+                            "C@example.org: Subject C",
                             "box:You have New Mail"));
     EXPECT_EQ(toldBeforeCompletion, 5u);
     EXPECT_THAT(m_ui.Waves(), ElementsAre((sounds / "chime.wav").string()));  // not waited for
@@ -150,8 +151,9 @@ TEST_F(NotifyTest, ControlCharactersInTheNewestSubjectAreShownEscaped) {
 
     ASSERT_EQ(CheckServer(mails), 2);
 
-    EXPECT_THAT(m_journal.Entries(), ElementsAre("desktop:You have New Mail: 2 Messages in Box\n"
-                                                 "From: B@example.org\nSubject: Pay?now \\x1b[2J"));
+    EXPECT_THAT(m_journal.Entries(), ElementsAre("desktop:You have New Mail: 2 new messages\n"
+                                                 "A@example.org: Subject A\n"
+                                                 "B@example.org: Pay?now \\x1b[2J"));
 }
 
 TEST_F(NotifyTest, WithEverythingOffNothingIsToldButTheFirstTransferCounts) {

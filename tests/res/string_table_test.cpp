@@ -151,6 +151,8 @@ std::vector<std::string> Conversions(const std::string& text) {
 TEST(StringTableTest, OnlyFormatTextsCarryConversions) {
     const std::map<unsigned, std::vector<std::string>> formats = {
         {IDS_N_MESSAGES, {"%d"}},
+        {IDS_N_NEW_MESSAGES, {"%d"}},
+        {IDS_AND_MORE, {"%d"}},
         {IDS_ASK_HANGUP_DONE, {"%1"}},
         {IDS_DLG_ENTER_INTEGER_RANGE, {"%1", "%2"}},
         {IDS_DLG_ENTER_AT_MOST, {"%1"}},

@@ -52,6 +52,7 @@ const Names READ_ORDER = {
     {"Checking", "Auto Notify"},
     {"Checking", "Update Interval"},
     {"Checking", "Check On Startup"},
+    {"Checking", "Remember Seen Mail"},
     {"Logging", "Filename"},
     {"Logging", "Logging"},
     {"Logging", "Verbose"},

@@ -73,10 +73,11 @@ TEST(CommandLineTest, ReadsCommandsWithTheirOperands) {
 }
 
 TEST(CommandLineTest, ReadsTheWindowlessCommands) {
-    SCommandLine line = ParseCommandLine({"--check", "--json", "--verbose", "/S4"});
+    SCommandLine line = ParseCommandLine({"--check", "--json", "--new", "--verbose", "/S4"});
     EXPECT_EQ(line.strError, "");
     EXPECT_EQ(line.command, ECommand::Check);
     EXPECT_TRUE(line.bJson);
+    EXPECT_TRUE(line.bNewOnly);
     EXPECT_TRUE(line.bVerbose);
     EXPECT_EQ(line.nProfile, 4);
 
@@ -129,6 +130,8 @@ TEST(CommandLineTest, RefusesUnusableLines) {
         {"--view", "1", "--delete", "1"},
         {"--json"},
         {"--watch", "--json"},
+        {"--new"},
+        {"--watch", "--new"},
         {"--check", "--yes"},
         {"--view", "1", "--yes"},
         {"--config", "list", "--verbose"},

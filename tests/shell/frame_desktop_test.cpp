@@ -43,7 +43,7 @@ protected:
     // A check that the scripted server answers with `count` messages, started automatically.
     int TicksUntilAGoodCheckEnds(int count) {
         m_settings->m_strServerName = "127.0.0.1";
-        CScriptedPopPeer peer(FrameCheck(FrameMails(count)));
+        CScriptedPopPeer peer(CheckScript(NumberedMails(count)));
         UsePeer(peer);
         const int ticks = TicksUntilNextCheckEnds();
         EXPECT_THAT(peer.Finish(), IsEmpty());
@@ -78,7 +78,7 @@ TEST_F(FrameErrorTest, TheSameFailureTwiceGivesOneBoxAndASuccessClearsTheError) 
     EXPECT_THAT(BoxTexts(), ElementsAre(LOOKUP_ERROR, LOOKUP_ERROR));
 
     m_settings->m_strServerName = "127.0.0.1";
-    CheckServer(FrameMails(2));
+    CheckServer(NumberedMails(2));
     EXPECT_EQ(m_frame.LastError(), "");
     EXPECT_EQ(m_window.m_strCaption, "Larkbell - 2 Messages in Box");
 
@@ -142,7 +142,7 @@ TEST_F(DesktopFrameTest, TheNetworkReturningChecksOnceAfterAPauseUnlessACheckIsR
     m_settings->m_bAutoNotify = true;
     m_settings->m_dwUpdateInterval = 3600;
     Start();
-    CheckServer(FrameMails(1));
+    CheckServer(NumberedMails(1));
 
     // Thirty seconds after a check: nothing.
     Advance(30000);
@@ -157,7 +157,7 @@ TEST_F(DesktopFrameTest, TheNetworkReturningChecksOnceAfterAPauseUnlessACheckIsR
     m_frame.OnNetworkReturned();
     Advance(WAKE_SETTLE_MS - 1);
     EXPECT_EQ(State(), STATE_IDLE);
-    CScriptedPopPeer peer(FrameCheck(FrameMails(2)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(2)));
     UsePeer(peer);
     Advance(1);
     EXPECT_NE(State(), STATE_IDLE);

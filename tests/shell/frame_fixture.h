@@ -19,13 +19,11 @@
 #include "shell/frame_window.h"
 #include "shell/main_frame.h"
 #include "shell/test_settings.h"
+#include "support/pop_scripts.h"
 #include "support/recording_program_starter.h"
 #include "support/scripted_pop_peer.h"
 #include "support/scripted_ui_services.h"
 #include "support/temp_dir.h"
-
-inline constexpr const char* FRAME_TEST_USER = "joe";
-inline constexpr const char* FRAME_TEST_PASSWORD = "frame-Pa55";
 
 // What the frame put on the screen. Touched on the loop thread only.
 class CRecordingFrameWindow : public IFrameWindow {
@@ -71,24 +69,6 @@ public:
     bool m_bGuidesSetup = false;
 };
 
-// One message as the scripted server holds it.
-struct SFrameMail {
-    std::string strFrom;
-    std::string strSubject;
-    std::string strDate;
-};
-
-// `count` messages with distinct headers.
-std::vector<SFrameMail> FrameMails(int count);
-
-// Greeting and a login whose STAT counts `count` messages.
-std::vector<SPeerStep> FrameLogin(std::size_t count);
-// A whole check of `mails` (a count that differs from the list's), ending with QUIT.
-std::vector<SPeerStep> FrameCheck(const std::vector<SFrameMail>& mails);
-// Steps after each other.
-std::vector<SPeerStep> operator+(std::vector<SPeerStep> first,
-                                 const std::vector<SPeerStep>& second);
-
 // Settings for a check against the scripted peer on loopback: its user and password, plain
 // POP3, the log in `dir`, and nothing that would make a sound or a box.
 void UseScriptedPeerSettings(CSettings& settings, const std::filesystem::path& dir);
@@ -113,7 +93,7 @@ protected:
     // Points the settings at the peer.
     void UsePeer(const CScriptedPopPeer& peer);
     // A whole check against a peer holding `mails`; the peer's failures fail the test.
-    void CheckServer(const std::vector<SFrameMail>& mails);
+    void CheckServer(const std::vector<STestMail>& mails);
 
     int State() const { return m_frame.GetState(); }
 

@@ -89,11 +89,13 @@ protected:
     HeadlessAppTest() {
         Configure([](CSettings& settings) {
             settings.m_strServerName = "127.0.0.1";
-            settings.m_strUserName = FRAME_TEST_USER;
-            settings.m_strPassword = FRAME_TEST_PASSWORD;
+            settings.m_strUserName = TEST_USER;
+            settings.m_strPassword = TEST_PASSWORD;
             settings.m_nSecurity = SECURITY_NONE;
             settings.m_bPlayWave = false;
             settings.m_bDesktopNotification = false;
+            // The scripts speak the check that lists every header.
+            settings.m_bRememberSeenMail = false;
         });
     }
 
@@ -157,7 +159,7 @@ protected:
 };
 
 TEST_F(HeadlessAppTest, CheckListsEachMessageOnARowAndStatusOnStandardError) {
-    CScriptedPopPeer peer(FrameCheck(FrameMails(2)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(2)));
     UsePeer(peer);
     const SRun run = Run({"--check"});
     EXPECT_THAT(peer.Finish(), IsEmpty());
@@ -170,7 +172,7 @@ TEST_F(HeadlessAppTest, CheckListsEachMessageOnARowAndStatusOnStandardError) {
 }
 
 TEST_F(HeadlessAppTest, VerboseAddsTheProgressSteps) {
-    CScriptedPopPeer peer(FrameCheck(FrameMails(1)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(1)));
     UsePeer(peer);
     const SRun run = Run({"--check", "--verbose"});
     EXPECT_EQ(run.status, 0);
@@ -181,23 +183,23 @@ TEST_F(HeadlessAppTest, VerboseAddsTheProgressSteps) {
 }
 
 TEST_F(HeadlessAppTest, JsonGivesCountNewMailAndTheMessages) {
-    CScriptedPopPeer peer(FrameCheck(FrameMails(1)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(1)));
     UsePeer(peer);
     const SRun run = Run({"--check", "--json"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
-              "{\"count\":1,\"new_mail\":true,\"messages\":[{\"index\":1,\"from\":\"sender1@"
-              "example.org\",\"subject\":\"Subject 1\",\"date\":\"Tue, 2 Jan 2024 "
-              "09:00:01\",\"date_iso\":\"2024-01-02T09:00:01Z\",\"size\":1000}]}\n");
+              "{\"count\":1,\"new_mail\":true,\"messages\":[{\"index\":1,\"uid\":null,\"from\":"
+              "\"sender1@example.org\",\"subject\":\"Subject 1\",\"date\":\"Tue, 2 Jan 2024 "
+              "09:00:01\",\"date_iso\":\"2024-01-02T09:00:01Z\",\"size\":1000,\"new\":true}]}\n");
 
-    CScriptedPopPeer empty(FrameCheck({}));
+    CScriptedPopPeer empty(CheckScript({}));
     UsePeer(empty);
     EXPECT_EQ(Run({"--check", "--json"}).out, "{\"count\":0,\"new_mail\":false,\"messages\":[]}\n");
 }
 
 // Two messages whose headers need reading as mail programs do.
 std::vector<SPeerStep> EncodedHeadersCheck() {
-    return FrameLogin(2) +
+    return OpeningScript(2) +
            std::vector{ClientSends("TOP 1 5"),
                        ServerSays("+OK\r\nfrom: =?ISO-8859-1?Q?J=F6rg?= <j@example.org>\r\n"
                                   "SUBJECT: =?UTF-8?B?R3LDvMOfZQ==?=\r\n\tfolded\r\n"
@@ -223,17 +225,18 @@ TEST_F(HeadlessAppTest, TheListingShowsTheDecodedTexts) {
     CScriptedPopPeer json(EncodedHeadersCheck());
     UsePeer(json);
     EXPECT_EQ(Run({"--check", "--json"}).out,
-              "{\"count\":2,\"new_mail\":true,\"messages\":[{\"index\":1,\"from\":\"J\xC3\xB6rg "
-              "<j@example.org>\",\"subject\":\"Gr\xC3\xBC\xC3\x9F"
+              "{\"count\":2,\"new_mail\":true,\"messages\":[{\"index\":1,\"uid\":null,"
+              "\"from\":\"J\xC3\xB6rg <j@example.org>\",\"subject\":\"Gr\xC3\xBC\xC3\x9F"
               "e folded\",\"date\":\"Sun, 29 "
               "Sep 2024 21:13:14 +0530 (IST)\",\"date_iso\":\"2024-09-29T21:13:14+05:30\","
-              "\"size\":100},{\"index\":2,\"from\":\"No Author\",\"subject\":\"Hello\","
-              "\"date\":\"whenever\",\"date_iso\":null,\"size\":200}]}\n");
+              "\"size\":100,\"new\":true},{\"index\":2,\"uid\":null,\"from\":\"No Author\","
+              "\"subject\":\"Hello\",\"date\":\"whenever\",\"date_iso\":null,\"size\":200,"
+              "\"new\":true}]}\n");
 }
 
 TEST_F(HeadlessAppTest, HostileHeadersArePrintedHarmlessly) {
     CScriptedPopPeer peer(
-        FrameLogin(1) +
+        OpeningScript(1) +
         std::vector{
             ClientSends("TOP 1 5"),
             ServerSays(
@@ -251,8 +254,9 @@ TEST_F(HeadlessAppTest, HostileHeadersArePrintedHarmlessly) {
 }
 
 TEST_F(HeadlessAppTest, AWrongPasswordFailsWithTheServersRefusal) {
-    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"), ClientSends("USER joe"),
-                           ServerSays("+OK\r\n"), ClientSends("PASS frame-Pa55"),
+    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"),
+                           ClientSends(std::string("USER ") + TEST_USER), ServerSays("+OK\r\n"),
+                           ClientSends(std::string("PASS ") + TEST_PASSWORD),
                            ServerSays("-ERR no\r\n"), ClientSends("QUIT"), ClientCloses()});
     UsePeer(peer);
     const SRun run = Run({"--check"});
@@ -280,7 +284,7 @@ TEST_F(HeadlessAppTest, WatchChecksAutomaticallyAndKeepsTheStoredSetting) {
         settings.m_dwUpdateInterval = 0;
         settings.m_bCheckOnStartup = true;
     });
-    CScriptedPopPeer peer(FrameCheck(FrameMails(2)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(2)));
     UsePeer(peer);
     const SRun run = Run({"--watch"}, "", [&](CHeadlessApp& app, CObservedStream& out) {
         out.WaitFor("\n2\t");
@@ -298,7 +302,7 @@ TEST_F(HeadlessAppTest, WatchChecksAtOnceThenAtTheInterval) {
         settings.m_bCheckOnStartup = false;
         settings.m_dwUpdateInterval = 3600;
     });
-    CScriptedPopPeer peer(FrameCheck(FrameMails(1)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(1)));
     UsePeer(peer);
     const SRun run = Run({"--watch"}, "", [&](CHeadlessApp& app, CObservedStream& out) {
         out.WaitFor("\n");
@@ -362,7 +366,7 @@ TEST_F(HeadlessAppTest, ARefusedConnectionNamesHostPortAndReason) {
 }
 
 TEST_F(HeadlessAppTest, OnATerminalALongCheckShowsOneProgressLineClearedAtTheEnd) {
-    CScriptedPopPeer peer(FrameCheck(FrameMails(3)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(3)));
     UsePeer(peer);
     const SRun run = Run({"--check"}, "", {}, true);
     EXPECT_EQ(run.status, 0);
@@ -377,16 +381,16 @@ TEST_F(HeadlessAppTest, ThePasswordAskedAtStartUpServesTheRunWithoutBeingStored)
         settings.m_bSavePassword = false;
         settings.m_strPassword.clear();
     });
-    CScriptedPopPeer peer(FrameCheck(FrameMails(1)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(1)));
     UsePeer(peer);
-    const SRun run = Run({"--check"}, std::string(FRAME_TEST_PASSWORD) + "\n");
+    const SRun run = Run({"--check"}, std::string(TEST_PASSWORD) + "\n");
     EXPECT_THAT(peer.Finish(), IsEmpty());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Stored(&CSettings::m_strPassword), "");
 }
 
 TEST_F(HeadlessAppTest, ARowBeyondTheListFails) {
-    CScriptedPopPeer peer(FrameCheck(FrameMails(2)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(2)));
     UsePeer(peer);
     const SRun run = Run({"--delete", "3", "--yes"});
     EXPECT_EQ(run.status, 1);

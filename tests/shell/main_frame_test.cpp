@@ -135,7 +135,7 @@ class CountTest : public FrameTest, public testing::WithParamInterface<SCountCas
 
 TEST_P(CountTest, ShowsTheCountInTitleStatusAndIcon) {
     Start();
-    CheckServer(FrameMails(GetParam().nMessages));
+    CheckServer(NumberedMails(GetParam().nMessages));
 
     EXPECT_EQ(State(), STATE_IDLE);
     EXPECT_EQ(m_window.Status(), GetParam().text);
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, CountTest,
 
 TEST_F(FrameTest, ACheckWalksThroughLookupAndTransfer) {
     Start();
-    CScriptedPopPeer peer(FrameCheck(FrameMails(2)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(2)));
     UsePeer(peer);
     Command(ID_MAIL_CHECK);
     EXPECT_EQ(State(), STATE_RESOLVING);
@@ -182,7 +182,7 @@ TEST_F(FrameTest, ACheckWalksThroughLookupAndTransfer) {
 
     // The address is kept: the next check needs no lookup.
     const std::size_t before = m_window.m_status.size();
-    CheckServer(FrameMails(3));
+    CheckServer(NumberedMails(3));
     EXPECT_EQ(m_window.m_status.at(before + 1), "Updating Mail: Host name lookup (DNS) succesfull");
     EXPECT_EQ(m_window.Status(), "3 Messages in Box");
 }
@@ -190,8 +190,9 @@ TEST_F(FrameTest, ACheckWalksThroughLookupAndTransfer) {
 TEST_F(FrameTest, AnErrorReportLeavesItsTextAndTheErrorIcon) {
     m_settings->m_bMessageBoxOnErrors = true;
     Start();
-    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"), ClientSends("USER joe"),
-                           ServerSays("+OK\r\n"), ClientSends("PASS frame-Pa55"),
+    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"),
+                           ClientSends(std::string("USER ") + TEST_USER), ServerSays("+OK\r\n"),
+                           ClientSends(std::string("PASS ") + TEST_PASSWORD),
                            ServerSays("-ERR wrong\r\n"), ClientSends("QUIT"), ClientCloses()});
     UsePeer(peer);
     Command(ID_MAIL_CHECK);
@@ -281,7 +282,7 @@ TEST_F(FrameTest, ALateLookupAnswerAfterAFailedCancelStillStartsTheTransfer) {
         }
     }
     Start();
-    CScriptedPopPeer peer(FrameCheck(FrameMails(4)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(4)));
     UsePeer(peer);
     Command(ID_MAIL_CHECK);
     // The answer is posted together with the record, so once the record is there the
@@ -311,7 +312,7 @@ TEST_F(FrameTest, StopDuringTheTransferWaitsForTheWorker) {
     EXPECT_EQ(State(), STATE_CANCELLING);
     EXPECT_EQ(m_window.Status(), "Cancel update in progress");
     EXPECT_EQ(m_frame.GetWatchdog(), -1);
-    EXPECT_TRUE(m_frame.Session().m_bCancel.load());
+    EXPECT_TRUE(m_frame.Session().IsCancelled());
 
     PumpUntilEnds(1);
     EXPECT_EQ(State(), STATE_IDLE);
@@ -338,7 +339,7 @@ TEST_F(FrameTest, TheWatchdogStopsAnOperationAtItsHundredAndFirstTick) {
     Advance(WATCHDOG_TIMER_MS);
     // The stop is under way; the worker, woken by it, may already have reported it within
     // the same dispatch.
-    EXPECT_TRUE(m_frame.Session().m_bCancel.load());
+    EXPECT_TRUE(m_frame.Session().IsCancelled());
     EXPECT_THAT(m_window.m_status, Contains("Cancel update in progress"));
     PumpUntilEnds(1);
     EXPECT_EQ(State(), STATE_IDLE);
@@ -406,7 +407,7 @@ TEST_F(DialUpFrameTest, StopWhileDiallingEndsTheOperationAndAsksNothing) {
     Command(ID_MAIL_CHECK);
     EXPECT_EQ(State(), STATE_DIALLING);
     EXPECT_EQ(m_window.Status(), "Connecting to your Internet Provider");
-    EXPECT_EQ(m_frame.DialUp().m_bDialled, 1);
+    EXPECT_TRUE(m_frame.DialUp().m_bDialled);
     Command(ID_MAIL_STOP);
     EXPECT_EQ(State(), STATE_IDLE);
     EXPECT_EQ(m_window.m_nSlotCommand, ID_MAIL_CHECK);
@@ -504,16 +505,16 @@ TEST_F(FrameTest, TheOptionsSheetReappliesAutoNotify) {
 
 TEST_F(FrameTest, ViewAsksThePasswordWhenToldAndShowsTheMessage) {
     Start();
-    CheckServer(FrameMails(2));
+    CheckServer(NumberedMails(2));
     m_doc.SetSelection(1);
     m_settings->m_bAlwaysAskPassword = true;
-    m_ui.QueuePasswordAnswer({true, FRAME_TEST_PASSWORD});
-    const SFrameMail mail = FrameMails(2)[1];
+    m_ui.QueuePasswordAnswer({true, TEST_PASSWORD});
+    const STestMail mail = NumberedMails(2)[1];
     const std::string top = "+OK\r\nFrom: " + mail.strFrom + "\r\nSubject: " + mail.strSubject +
                             "\r\nDate: " + mail.strDate + "\r\n\r\nbody\r\n.\r\n";
-    CScriptedPopPeer peer(FrameLogin(2) + std::vector{ClientSends("TOP 2 5"), ServerSays(top),
-                                                      ClientSends("TOP 2 200"), ServerSays(top),
-                                                      ClientSends("QUIT"), ClientCloses()});
+    CScriptedPopPeer peer(OpeningScript(2) + std::vector{ClientSends("TOP 2 5"), ServerSays(top),
+                                                         ClientSends("TOP 2 200"), ServerSays(top),
+                                                         ClientSends("QUIT"), ClientCloses()});
     UsePeer(peer);
 
     EXPECT_TRUE(m_frame.IsCommandEnabled(ID_MAIL_VIEW_SELECTED));
@@ -530,11 +531,11 @@ TEST_F(FrameTest, ViewAsksThePasswordWhenToldAndShowsTheMessage) {
 
 TEST_F(FrameTest, ARefusedDeleteIsShownInABox) {
     Start();
-    CheckServer(FrameMails(1));
+    CheckServer(NumberedMails(1));
     m_ui.QueueDeleteDialogAnswer(IDYES);
-    const SFrameMail mail = FrameMails(1)[0];
+    const STestMail mail = NumberedMails(1)[0];
     CScriptedPopPeer peer(
-        FrameLogin(1) +
+        OpeningScript(1) +
         std::vector{ClientSends("TOP 1 5"),
                     ServerSays("+OK\r\nFrom: " + mail.strFrom + "\r\nSubject: " + mail.strSubject +
                                "\r\nDate: " + mail.strDate + "\r\n\r\n.\r\n"),
@@ -563,7 +564,7 @@ TEST_F(FrameTest, ViewAndDeleteNeedIdleAndASelectedRow) {
 // wherever the check put it; without one, or when it went, row 0 is.
 TEST_F(FrameTest, ACheckKeepsTheSelectedMessageWhereverItMoved) {
     Start();
-    const std::vector<SFrameMail> mails = FrameMails(7);
+    const std::vector<STestMail> mails = NumberedMails(7);
     CheckServer({mails[0], mails[1], mails[2], mails[3]});
     EXPECT_EQ(m_doc.GetSelectedNumber(), 1) << "nothing was selected";
     m_doc.SetSelection(3);
@@ -573,7 +574,7 @@ TEST_F(FrameTest, ACheckKeepsTheSelectedMessageWhereverItMoved) {
     EXPECT_EQ(m_doc.GetSelectedNumber(), 5);
 
     // Equal messages are told apart by their order among each other.
-    const SFrameMail same = mails[6];
+    const STestMail same = mails[6];
     CheckServer({same, same, same});
     m_doc.SetSelection(1);
     CheckServer({mails[0], same, same, same, mails[1]});
@@ -592,20 +593,20 @@ TEST_F(FrameTest, ACheckKeepsTheSelectedMessageWhereverItMoved) {
 
 TEST_F(FrameTest, ClearingEmptiesTheListAndRunningTheReaderClearsToo) {
     Start();
-    CheckServer(FrameMails(3));
+    CheckServer(NumberedMails(3));
     Command(ID_FILE_CLEAR_MAIL);
     EXPECT_EQ(m_doc.GetMailCount(), 0);
     EXPECT_EQ(m_window.Status(), "Mailbox cleared");
     EXPECT_EQ(m_window.m_strCaption, "Larkbell - Mail not checked yet");
     EXPECT_EQ(m_frame.GetIcon(), IDI_NO_MAIL);
 
-    CheckServer(FrameMails(2));
+    CheckServer(NumberedMails(2));
     m_settings->m_strExternalMailReader = "mail-reader --inbox";
     Command(ID_MAIL_RUN_READER);
     EXPECT_THAT(m_starter.CommandLines(), ElementsAre("mail-reader --inbox"));
     EXPECT_EQ(m_doc.GetMailCount(), 0);
 
-    CheckServer(FrameMails(2));
+    CheckServer(NumberedMails(2));
     m_starter.SetResult(2);
     Command(ID_MAIL_RUN_READER);
     EXPECT_EQ(m_ui.MessageBoxes().back().strText, "Error: I could not run external mail reader");

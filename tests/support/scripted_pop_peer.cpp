@@ -191,22 +191,49 @@ private:
     std::string m_strPending;
 };
 
-CScriptedPopPeer::CScriptedPopPeer(std::vector<SPeerStep> script, SSL_CTX* tls)
-    : m_script(std::move(script)), m_pTls(tls) {
-    m_nListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+namespace {
+
+// A listening socket on a loopback port that the kernel picks; the port in `port`.
+int ListenOnLoopback(std::uint16_t& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     socklen_t length = sizeof address;
-    if (m_nListen < 0 ||
-        ::bind(m_nListen, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_nListen, 4) != 0 ||
-        ::getsockname(m_nListen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 4) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         throw std::runtime_error(std::string("scripted peer cannot listen: ") +
                                  std::strerror(errno));
     }
-    m_nPort = ntohs(address.sin_port);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+}  // namespace
+
+CPeerPort::CPeerPort() {
+    m_nFd = ListenOnLoopback(m_nPort);
+}
+
+CPeerPort::~CPeerPort() {
+    ::close(m_nFd);
+}
+
+CScriptedPopPeer::CScriptedPopPeer(std::vector<SPeerStep> script, SSL_CTX* tls)
+    : m_script(std::move(script)), m_pTls(tls) {
+    m_nListen = ListenOnLoopback(m_nPort);
+    m_nFinishEvent = ::eventfd(0, EFD_CLOEXEC);
+    m_nAbortEvent = ::eventfd(0, EFD_CLOEXEC);
+    m_thread = std::thread([this] { Run(); });
+}
+
+CScriptedPopPeer::CScriptedPopPeer(std::vector<SPeerStep> script, const CPeerPort& port)
+    : m_script(std::move(script)), m_pTls(nullptr) {
+    // A duplicate: closing it leaves the port listening for the next peer.
+    m_nListen = ::dup(port.Fd());
+    m_nPort = port.Port();
     m_nFinishEvent = ::eventfd(0, EFD_CLOEXEC);
     m_nAbortEvent = ::eventfd(0, EFD_CLOEXEC);
     m_thread = std::thread([this] { Run(); });

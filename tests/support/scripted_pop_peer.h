@@ -44,11 +44,30 @@ SPeerStep ClientCloses();
 // The server runs the TLS handshake; from then on every step goes through TLS.
 SPeerStep ServerStartsTls();
 
+// A loopback port that stays open across several peers, for clients that must find the
+// same server address at every conversation.
+class CPeerPort {
+public:
+    CPeerPort();
+    ~CPeerPort();
+    CPeerPort(const CPeerPort&) = delete;
+    CPeerPort& operator=(const CPeerPort&) = delete;
+
+    std::uint16_t Port() const { return m_nPort; }
+    int Fd() const { return m_nFd; }
+
+private:
+    int m_nFd = -1;
+    std::uint16_t m_nPort = 0;
+};
+
 class CScriptedPopPeer {
 public:
     // Listens at once and runs `script` on its own thread. `tls`, needed by ServerStartsTls,
     // is a server context that must outlive the peer (it is shared, not owned).
     explicit CScriptedPopPeer(std::vector<SPeerStep> script, SSL_CTX* tls = nullptr);
+    // The same, taking its connection on `port`, which must outlive the peer.
+    CScriptedPopPeer(std::vector<SPeerStep> script, const CPeerPort& port);
     // Stops the script wherever it is and joins the thread.
     ~CScriptedPopPeer();
     CScriptedPopPeer(const CScriptedPopPeer&) = delete;

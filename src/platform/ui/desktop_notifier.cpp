@@ -77,13 +77,17 @@ bool CDesktopNotifier::Show(const QString& title, const QString& text) {
     const QStringList actions{DEFAULT_ACTION, TableText(IDS_APP_NAME)};
     QDBusMessage call =
         QDBusMessage::createMethodCall(SERVICE, PATH, INTERFACE, QStringLiteral("Notify"));
-    call << TableText(IDS_APP_NAME) << uint{0} << ICON << title << body << actions << hints
+    // The news of the last check replaces the one before, while that is still shown, instead
+    // of piling up.
+    const uint replaces = m_ids.count(m_nLastId) != 0 ? m_nLastId : 0;
+    call << TableText(IDS_APP_NAME) << replaces << ICON << title << body << actions << hints
          << SERVER_DEFAULT_EXPIRY;
     const QDBusReply<uint> reply = m_connection.call(call, QDBus::Block, CALL_TIMEOUT_MS);
     if (!reply.isValid()) {
         return false;
     }
     m_ids.insert(reply.value());
+    m_nLastId = reply.value();
     return true;
 }
 

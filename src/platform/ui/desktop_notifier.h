@@ -19,6 +19,7 @@ public:
     explicit CDesktopNotifier(const QDBusConnection& connection, QObject* parent = nullptr);
 
     // Shows a notification of the category "email.arrived" for the desktop entry "larkbell",
+    // in place of the one shown last when that is still open,
     // without a sound of its own (the program plays its own), with a default action. The
     // body is escaped when the server reads markup in bodies; the summary is never markup.
     // Waits for the server's answer; false when there is no bus, no service or an error.
@@ -36,5 +37,6 @@ private:
 
     QDBusConnection m_connection;
     std::set<uint> m_ids;  // notifications shown and not yet closed
+    uint m_nLastId = 0;
     std::function<void()> m_activated;
 };

@@ -59,19 +59,19 @@ bool CGuiThreadCalls::Run(const std::function<void()>& work) {
     }
     auto call = std::make_shared<SCall>();
     call->work = work;
-    std::unique_lock lock(m_mutex);
+    CMutexLock lock(m_mutex);
     if (m_bShutdown) {
         return false;
     }
     m_queued.push_back(call);
     auto event = std::make_unique<CRunEvent>([this, call] { Execute(call); });
     QCoreApplication::postEvent(m_pReceiver.get(), event.release(), Qt::HighEventPriority);
-    m_cvDone.wait(lock, [&call] { return call->finished; });
+    m_mutex.Wait(m_cvDone, [&call] { return call->finished; });
     return call->ran;
 }
 
 void CGuiThreadCalls::Shutdown() {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     m_bShutdown = true;
     for (const auto& call : m_queued) {
         if (!call->started) {
@@ -84,14 +84,14 @@ void CGuiThreadCalls::Shutdown() {
 
 void CGuiThreadCalls::Execute(const std::shared_ptr<SCall>& call) {
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         if (call->finished) {
             return;  // dropped by Shutdown; its caller has gone on
         }
         call->started = true;
     }
     call->work();
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     call->ran = true;
     call->finished = true;
     std::erase(m_queued, call);

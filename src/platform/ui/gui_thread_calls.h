@@ -5,9 +5,10 @@
 #include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/mutex.h"
 
 class CGuiThreadCalls {
 public:
@@ -36,8 +37,9 @@ private:
 
     const std::thread::id m_guiThread;
     std::unique_ptr<CReceiver> m_pReceiver;
-    std::mutex m_mutex;
+    // Also guards the state of every call (started, finished, ran).
+    CMutex m_mutex;
     std::condition_variable m_cvDone;
-    std::vector<std::shared_ptr<SCall>> m_queued;
-    bool m_bShutdown = false;
+    std::vector<std::shared_ptr<SCall>> m_queued GUARDED_BY(m_mutex);
+    bool m_bShutdown GUARDED_BY(m_mutex) = false;
 };

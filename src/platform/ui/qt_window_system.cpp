@@ -68,7 +68,7 @@ CQtWindowSystem::CQtWindowSystem(const ITickClock& clock)
 
 CQtWindowSystem::~CQtWindowSystem() {
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         m_bQuit = true;
         m_sent.Release(HWND_NONE);
         m_timers.clear();
@@ -78,7 +78,7 @@ CQtWindowSystem::~CQtWindowSystem() {
 }
 
 HWND CQtWindowSystem::CreateWindow(IWindowProc& proc) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     const HWND hwnd = m_nextHandle++;
     m_windows.emplace(hwnd, &proc);
     return hwnd;
@@ -93,7 +93,7 @@ void CQtWindowSystem::DestroyWindow(HWND hwnd) {
     {
         // Posted messages still queued find no window and are dropped when they arrive;
         // handles are never reused, so they cannot reach a newer window.
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         m_windows.erase(hwnd);
         std::erase_if(m_timers, [hwnd](const auto& entry) { return entry.first.first == hwnd; });
         m_sent.Release(hwnd);
@@ -107,18 +107,19 @@ LRESULT CQtWindowSystem::SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPA
         return proc != nullptr ? proc->WindowProc(message, wParam, lParam) : 0;
     }
 
-    std::unique_lock lock(m_mutex);
+    CMutexLock lock(m_mutex);
     if (m_bQuit || m_windows.count(hwnd) == 0) {
         return 0;
     }
-    return m_sent.SendAndWait(
-        lock, {hwnd, message, wParam, lParam}, [this](const std::shared_ptr<SSentMessage>& sent) {
-            m_pReceiver->Queue([this, sent] { DeliverSent(sent); }, Qt::HighEventPriority);
-        });
+    return m_sent.SendAndWait(m_mutex, {hwnd, message, wParam, lParam},
+                              [this](const std::shared_ptr<SSentMessage>& sent) {
+                                  m_pReceiver->Queue([this, sent] { DeliverSent(sent); },
+                                                     Qt::HighEventPriority);
+                              });
 }
 
 bool CQtWindowSystem::PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     if (m_windows.count(hwnd) == 0) {
         return false;
     }
@@ -130,7 +131,7 @@ bool CQtWindowSystem::PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 bool CQtWindowSystem::SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) {
     const TimerKey key{hwnd, id};
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         if (m_windows.count(hwnd) == 0) {
             return false;
         }
@@ -147,7 +148,7 @@ bool CQtWindowSystem::SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) {
 bool CQtWindowSystem::KillTimer(HWND hwnd, UINT_PTR id) {
     const TimerKey key{hwnd, id};
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         if (m_timers.erase(key) == 0) {
             return false;
         }
@@ -172,12 +173,12 @@ void CQtWindowSystem::Quit(int exitCode) {
 }
 
 bool CQtWindowSystem::IsQuitting() const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     return m_bQuit;
 }
 
 std::size_t CQtWindowSystem::WaitingSenders() const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     return m_sent.Size();
 }
 
@@ -190,7 +191,7 @@ bool CQtWindowSystem::WaitAndDispatchOne() {
 }
 
 IWindowProc* CQtWindowSystem::FindProc(HWND hwnd) const {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     const auto it = m_windows.find(hwnd);
     return it == m_windows.end() ? nullptr : it->second;
 }
@@ -204,7 +205,7 @@ void CQtWindowSystem::DeliverPosted(const SMessage& msg) {
 void CQtWindowSystem::DeliverSent(const std::shared_ptr<SSentMessage>& sent) {
     IWindowProc* proc = nullptr;
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         if (!m_sent.Take(sent)) {
             return;  // released by DestroyWindow or Quit while it was queued
         }
@@ -214,14 +215,14 @@ void CQtWindowSystem::DeliverSent(const std::shared_ptr<SSentMessage>& sent) {
     const LRESULT result =
         proc != nullptr ? proc->WindowProc(sent->msg.message, sent->msg.wParam, sent->msg.lParam)
                         : 0;
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     m_sent.Complete(*sent, result);
 }
 
 void CQtWindowSystem::ApplyTimer(const TimerKey& key) {
     std::optional<STimerWish> wish;
     {
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         const auto it = m_timers.find(key);
         if (it != m_timers.end()) {
             wish = it->second;
@@ -254,7 +255,7 @@ void CQtWindowSystem::DeliverTimer(int qtId) {
     IWindowProc* proc = nullptr;
     {
         // A KillTimer from another thread may not have reached the Qt timer yet.
-        std::lock_guard lock(m_mutex);
+        CMutexLock lock(m_mutex);
         const auto wish = m_timers.find(key);
         const auto running = m_qtTimers.find(key);
         if (wish == m_timers.end() || running == m_qtTimers.end() ||
@@ -282,7 +283,7 @@ void CQtWindowSystem::StopQtTimersOf(HWND hwnd) {
 }
 
 void CQtWindowSystem::MarkQuitting() {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     m_bQuit = true;
     m_sent.Release(HWND_NONE);
 }

@@ -8,9 +8,9 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <thread>
 
+#include "platform/mutex.h"
 #include "platform/sent_messages.h"
 #include "platform/window_system.h"
 
@@ -81,13 +81,13 @@ private:
     const std::thread::id m_loopThread;
     std::unique_ptr<CReceiver> m_pReceiver;
 
-    mutable std::mutex m_mutex;
-    std::map<HWND, IWindowProc*> m_windows;
-    CSentMessages m_sent;  // waiting to be handled
-    std::map<TimerKey, STimerWish> m_timers;
-    unsigned long long m_nextGeneration = 1;
-    HWND m_nextHandle = 1;
-    bool m_bQuit = false;
+    mutable CMutex m_mutex;
+    std::map<HWND, IWindowProc*> m_windows GUARDED_BY(m_mutex);
+    CSentMessages m_sent GUARDED_BY(m_mutex);  // waiting to be handled
+    std::map<TimerKey, STimerWish> m_timers GUARDED_BY(m_mutex);
+    unsigned long long m_nextGeneration GUARDED_BY(m_mutex) = 1;
+    HWND m_nextHandle GUARDED_BY(m_mutex) = 1;
+    bool m_bQuit GUARDED_BY(m_mutex) = false;
 
     // GUI thread only.
     std::map<TimerKey, SQtTimer> m_qtTimers;

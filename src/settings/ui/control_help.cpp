@@ -58,6 +58,10 @@ constexpr std::array TOPIC_TEXTS = {
     STopicText{2004,
                "The time between two automatic checks: minutes (0 to 1000) and seconds (0 to "
                "60)."},
+    STopicText{2005,
+               "Keeps the list of messages on disk, so that mail announced once is never "
+               "announced again, also after a restart, and a check reads only the new "
+               "messages. Off: each run starts afresh."},
     // "Notify".
     STopicText{3001, "Plays the wave file named below when new mail arrives."},
     STopicText{3002, "The wave file played on new mail. Play lets you hear it now."},

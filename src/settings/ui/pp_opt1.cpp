@@ -21,7 +21,7 @@ constexpr std::uint32_t SECONDS_PER_MINUTE = 60;
 constexpr std::array CONTROL_HELP = {
     SControlHelp{IDC_CHK_ON_STARTUP, 2001}, SControlHelp{IDC_CHK_START_HIDDEN, 2002},
     SControlHelp{IDC_CHK_AUTO, 2003},       SControlHelp{IDC_CHK_MINUTES, 2004},
-    SControlHelp{IDC_CHK_SECONDS, 2004},
+    SControlHelp{IDC_CHK_SECONDS, 2004},    SControlHelp{IDC_CHK_REMEMBER, 2005},
 };
 
 }  // namespace
@@ -33,6 +33,7 @@ CPPOpt1::CPPOpt1(CSettings& settings, IUiServices& ui)
       m_nMinutes(static_cast<int>(settings.m_dwUpdateInterval / SECONDS_PER_MINUTE)),
       m_nSeconds(static_cast<int>(settings.m_dwUpdateInterval % SECONDS_PER_MINUTE)),
       m_bStartHidden(settings.m_bStartHidden),
+      m_bRememberSeenMail(settings.m_bRememberSeenMail),
       m_settings(settings) {
     auto* layout = new QVBoxLayout(this);
 
@@ -58,6 +59,7 @@ CPPOpt1::CPPOpt1(CSettings& settings, IUiServices& ui)
     line->addWidget(new QLabel(OptionText(IDS_CHK_SECONDS)));
     line->addStretch();
     automatic->addLayout(line);
+    AddCheck(*automatic, IDS_CHK_REMEMBER, IDC_CHK_REMEMBER);
     layout->addStretch();
 
     FinishConstruction();
@@ -69,6 +71,7 @@ void CPPOpt1::DoDataExchange(CDataExchange& dx) {
     dx.Integer(IDC_CHK_MINUTES, m_nMinutes, 0, INTERVAL_MINUTES_MAX);
     dx.Integer(IDC_CHK_SECONDS, m_nSeconds, 0, INTERVAL_SECONDS_MAX);
     dx.Check(IDC_CHK_START_HIDDEN, m_bStartHidden);
+    dx.Check(IDC_CHK_REMEMBER, m_bRememberSeenMail);
 }
 
 void CPPOpt1::Commit() {
@@ -80,6 +83,7 @@ void CPPOpt1::Commit() {
         static_cast<std::int64_t>(m_nMinutes) * SECONDS_PER_MINUTE + m_nSeconds;
     m_settings.m_dwUpdateInterval = static_cast<std::uint32_t>(interval);
     m_settings.m_bStartHidden = m_bStartHidden;
+    m_settings.m_bRememberSeenMail = m_bRememberSeenMail;
 }
 
 std::span<const SControlHelp> CPPOpt1::ControlHelpTable() const {

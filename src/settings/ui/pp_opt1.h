@@ -16,8 +16,8 @@ public:
     // and seconds are the quotient and the remainder of "Update Interval" by 60.
     CPPOpt1(CSettings& settings, IUiServices& ui);
 
-    // "Check On Startup", "Auto Notify", "Start Hidden", and minutes × 60 + seconds as
-    // "Update Interval".
+    // "Check On Startup", "Auto Notify", "Start Hidden", "Remember Seen Mail", and minutes ×
+    // 60 + seconds as "Update Interval".
     void Commit() override;
     std::span<const SControlHelp> ControlHelpTable() const override;
 
@@ -26,6 +26,7 @@ public:
     int m_nMinutes = 0;
     int m_nSeconds = 0;
     bool m_bStartHidden = false;
+    bool m_bRememberSeenMail = false;
 
 protected:
     // The minutes are checked before the seconds are taken.

@@ -10,7 +10,6 @@
 #include "dialup/ras_link.h"
 #include "platform/program_starter.h"
 #include "platform/tick_clock.h"
-#include "platform/ui/qt_ui_services.h"
 #include "platform/ui/qt_window_system.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
@@ -22,6 +21,7 @@
 #include "shell/ui/desktop_front_end.h"
 #include "shell/ui/icons.h"
 #include "shell/ui/network_wake_watcher.h"
+#include "shell/ui/qt_ui_services.h"
 #include "shell/ui/single_instance.h"
 
 #if LARKBELL_HAVE_X11
@@ -52,7 +52,7 @@ bool XDisplayAnswers() {
 
 // The binding of the dial-up service, set up once before anything else can ask for it.
 void BindDialUp(IRasLink& link) {
-    g_bRasAvailable = link.Load() == RASLINK_OK ? 1 : 0;
+    g_bRasAvailable = link.Load() == RASLINK_OK;
 }
 
 }  // namespace

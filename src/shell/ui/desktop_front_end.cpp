@@ -1,8 +1,8 @@
 #include "shell/ui/desktop_front_end.h"
 
 #include "dialup/ui/pp_opt6.h"
-#include "platform/ui/qt_ui_services.h"
 #include "shell/ui/help_viewer.h"
+#include "shell/ui/qt_ui_services.h"
 
 CDesktopFrontEnd::CDesktopFrontEnd(IWindowSystem& windows, CQtUiServices& ui,
                                    IProgramStarter& starter, IRasLink& rasLink)

@@ -223,6 +223,7 @@ std::optional<CMailEntry> CEmailView::EntryAt(int row) const {
     m_doc.GetMailFields(row, from, subject, date, size);
     CMailEntry entry;
     entry.Set(std::move(from), std::move(subject), std::move(date), size);
+    entry.m_bUnseen = m_doc.IsUnseen(row);
     return entry;
 }
 
@@ -250,7 +251,7 @@ void CEmailView::OnUpdate(std::uint16_t nHint, const CEmailHint* pHint) {
         row = selected;
     }
     const std::optional<CMailEntry> entry = EntryAt(row);
-    if (m_bListChanged && m_place && entry && *entry == m_place->entry) {
+    if (m_bListChanged && m_place && entry && entry->IsSameMessage(m_place->entry)) {
         // The same message as before the list changed: it stays where it was in the window.
         RefreshRowAt(row, m_place->nOffset);
     } else {
@@ -265,6 +266,7 @@ SEmailRowTexts CEmailView::ShownTexts(const CMailEntry& entry) const {
     texts.strDate = ShortDateText(entry.m_strDate, Now(), m_zone, m_locale);
     texts.strSubject = DisplayText(entry.m_strSubject);
     texts.strSize = ListSizeText(entry.m_dwSize, m_locale);
+    texts.bUnseen = entry.m_bUnseen;
     return texts;
 }
 
@@ -361,8 +363,15 @@ void CEmailView::DrawRow(const SRowCanvas& canvas, int row, int y, bool bSelecte
         secondBelow = texts.strSize;
         layout = EmailRowLayout(a, std::max(viewport()->width(), MinimumRowWidth(a)));
     }
-    const auto cut = [&metrics](const QString& text, int width) {
-        return metrics.elidedText(text, Qt::ElideRight, width);
+    if (!canvas.bPrinting && entry.m_bUnseen) {
+        // Arrived since the user last looked.
+        QFont bold = painter.font();
+        bold.setBold(true);
+        painter.setFont(bold);
+    }
+    const QFontMetricsF drawn(painter.font(), painter.device());
+    const auto cut = [&drawn](const QString& text, int width) {
+        return drawn.elidedText(text, Qt::ElideRight, width);
     };
     const int line1 = y + LIST_ROW_MARGIN + qCeil(metrics.ascent());
     const int line2 = line1 + h;

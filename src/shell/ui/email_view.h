@@ -91,11 +91,12 @@ std::string FormatMailSize(std::uint32_t size);
 // The texts of one row as the list shows them, whole (the drawing cuts them to their column,
 // with "…"), and the row's tool tip with every text in full.
 struct SEmailRowTexts {
-    QString strFrom;     // the sender's display name
-    QString strDate;     // ShortDateText
-    QString strSubject;  // the subject
-    QString strSize;     // ListSizeText
-    QString strToolTip;  // sender with address, full date, subject, size in bytes
+    QString strFrom;       // the sender's display name
+    QString strDate;       // ShortDateText
+    QString strSubject;    // the subject
+    QString strSize;       // ListSizeText
+    QString strToolTip;    // sender with address, full date, subject, size in bytes
+    bool bUnseen = false;  // arrived since the user last looked: drawn in bold
 };
 
 // The texts on paper: the sender with its address, the full date, the subject, the size.

@@ -109,6 +109,10 @@ CMainWindow::CMainWindow(IUiServices& ui) : m_ui(ui) {
     resize(500, 300);
     qApp->installEventFilter(this);
     RefreshLockKeys();
+    m_pSeenTimer = new QTimer(this);
+    m_pSeenTimer->setSingleShot(true);
+    m_pSeenTimer->setInterval(SEEN_AFTER_MS);
+    connect(m_pSeenTimer, &QTimer::timeout, this, &CMainWindow::OnLooked);
 }
 
 CMainWindow::~CMainWindow() {
@@ -471,8 +475,7 @@ void CMainWindow::ShowStateIcon(UINT iconId) {
 }
 
 int CMainWindow::RunOptionsSheet() {
-    return ::RunOptionsSheet(GetSettings(), m_ui, g_bRasAvailable != 0, this,
-                             m_makeRemoteAccessPage);
+    return ::RunOptionsSheet(GetSettings(), m_ui, g_bRasAvailable, this, m_makeRemoteAccessPage);
 }
 
 void CMainWindow::CloseFrame() {
@@ -483,6 +486,22 @@ void CMainWindow::CloseFrame() {
 
 void CMainWindow::OnUpdate(std::uint16_t /*nHint*/, const CEmailHint* /*pHint*/) {
     ScheduleCommandUpdate();
+    WatchForLooking();
+}
+
+void CMainWindow::WatchForLooking() {
+    const bool bLooking = isVisible() && !isMinimized() && isActiveWindow();
+    if (!bLooking || m_pDoc == nullptr || m_pDoc->GetUnseenCount() == 0) {
+        m_pSeenTimer->stop();
+    } else if (!m_pSeenTimer->isActive()) {
+        m_pSeenTimer->start();
+    }
+}
+
+void CMainWindow::OnLooked() {
+    if (m_pFrame != nullptr && isVisible() && !isMinimized() && isActiveWindow()) {
+        m_pFrame->OnMailSeen();
+    }
 }
 
 // ---- Tool bar and status bar, for the tray and tests ----
@@ -589,6 +608,9 @@ void CMainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange) {
         RefreshLockKeys();
+    }
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowStateChange) {
+        WatchForLooking();
     }
 }
 

@@ -23,7 +23,11 @@ class CMainFrame;
 class IUiServices;
 class QLabel;
 class QMenu;
+class QTimer;
 class QToolBar;
+
+// How long the window must be shown and active for its unseen rows to count as seen.
+inline constexpr int SEEN_AFTER_MS = 1500;
 
 // Number of tool bar slots, separators included.
 inline constexpr int TOOL_BAR_SLOT_COUNT = 14;
@@ -176,6 +180,12 @@ private:
     // IEmailView: the selection or the list changed, so may the enabled states.
     void OnUpdate(std::uint16_t nHint, const CEmailHint* pHint) override;
 
+    // Counts the moment of looking from now when the window is shown and active and rows
+    // are unseen; ends the count otherwise.
+    void WatchForLooking();
+    // The moment has passed: the frame marks every row seen.
+    void OnLooked();
+
     IUiServices& m_ui;
     CPSOptions::PageFactory m_makeRemoteAccessPage;
     CMainFrame* m_pFrame = nullptr;
@@ -195,4 +205,6 @@ private:
     QWidget* m_pPlaceholder = nullptr;
     QLabel* m_pPlaceholderText = nullptr;
     QWidget* m_pSetUpButton = nullptr;
+    // How long the window must stay shown and active before its rows count as seen.
+    QTimer* m_pSeenTimer = nullptr;
 };

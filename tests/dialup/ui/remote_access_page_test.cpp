@@ -20,7 +20,6 @@
 #include "dialup/ui/pp_opt6.h"
 #include "platform/tick_clock.h"
 #include "platform/ui/dialog_controls.h"
-#include "platform/ui/qt_ui_services.h"
 #include "platform/ui/qt_window_system.h"
 #include "res/command_ids.h"
 #include "res/dialog_ids.h"
@@ -30,11 +29,13 @@
 #include "settings/settings.h"
 #include "settings/ui/control_help.h"
 #include "shell/ui/desktop_front_end.h"
+#include "shell/ui/qt_ui_services.h"
 #include "support/recording_program_starter.h"
 #include "support/scripted_ui_services.h"
 #include "support/temp_dir.h"
 #include "support/ui/private_session_bus.h"
 #include "support/ui/qt_test_app.h"
+#include "support/ui/user_input.h"
 
 namespace {
 
@@ -42,20 +43,6 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 constexpr int TAB_REMOTE_ACCESS = 5;
-
-void Click(QCheckBox& check) {
-    QTest::mouseClick(&check, Qt::LeftButton, {}, QPoint(4, check.height() / 2));
-}
-
-void Type(QLineEdit& edit, const QString& text) {
-    edit.setFocus();
-    edit.selectAll();
-    if (text.isEmpty()) {
-        QTest::keyClick(&edit, Qt::Key_Backspace);
-    } else {
-        QTest::keyClicks(&edit, text);
-    }
-}
 
 QStringList Items(const QComboBox& list) {
     QStringList items;

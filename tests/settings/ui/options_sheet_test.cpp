@@ -25,7 +25,6 @@
 #include "mailbox/spawn_command.h"
 #include "platform/program_starter.h"
 #include "platform/ui/dialog_controls.h"
-#include "platform/ui/qt_ui_services.h"
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
@@ -36,10 +35,12 @@
 #include "settings/settings.h"
 #include "settings/ui/control_help.h"
 #include "settings/ui/option_texts.h"
+#include "shell/ui/qt_ui_services.h"
 #include "support/scripted_ui_services.h"
 #include "support/temp_dir.h"
 #include "support/ui/private_session_bus.h"
 #include "support/ui/qt_test_app.h"
+#include "support/ui/user_input.h"
 
 namespace {
 
@@ -76,21 +77,6 @@ QWidget* ShownWhatsThis() {
         }
     }
     return nullptr;
-}
-
-// A click on the box itself (a check box is wider than its box and text).
-void Click(QCheckBox& check) {
-    QTest::mouseClick(&check, Qt::LeftButton, {}, QPoint(4, check.height() / 2));
-}
-
-void Type(QLineEdit& edit, const QString& text) {
-    edit.setFocus();
-    edit.selectAll();
-    if (text.isEmpty()) {
-        QTest::keyClick(&edit, Qt::Key_Backspace);
-    } else {
-        QTest::keyClicks(&edit, text);
-    }
 }
 
 class OptionsSheetTest : public ::testing::Test {
@@ -447,6 +433,10 @@ TEST_F(OptionsSheetTest, TheSecureConnectionSettingsRoundTripThroughTheStore) {
         auto& desktop = *FindControl<QCheckBox>(sheet->Notify(), IDC_NOT_DESKTOP);
         EXPECT_TRUE(desktop.isChecked());
         Click(desktop);
+        ClickTab(*sheet, TAB_CHECKING);
+        auto& remember = *FindControl<QCheckBox>(sheet->Checking(), IDC_CHK_REMEMBER);
+        EXPECT_TRUE(remember.isChecked());
+        Click(remember);
         Button(*sheet, IDOK).click();
     }
     m_pSettings.reset();
@@ -455,6 +445,7 @@ TEST_F(OptionsSheetTest, TheSecureConnectionSettingsRoundTripThroughTheStore) {
     EXPECT_EQ(reread.m_nPort, 1995);
     EXPECT_EQ(reread.m_strCaFile, "/etc/ssl/own-ca.pem");
     EXPECT_FALSE(reread.m_bDesktopNotification);
+    EXPECT_FALSE(reread.m_bRememberSeenMail);
 
     CPSOptions sheet(reread, *m_pUi, false);
     EXPECT_EQ(FindControl<QComboBox>(sheet.Pop3Server(), IDC_POP_SECURITY)->currentText(),
@@ -463,6 +454,7 @@ TEST_F(OptionsSheetTest, TheSecureConnectionSettingsRoundTripThroughTheStore) {
     EXPECT_EQ(Edit(sheet.Pop3Server(), IDC_POP_CA_FILE).text(),
               QStringLiteral("/etc/ssl/own-ca.pem"));
     EXPECT_FALSE(FindControl<QCheckBox>(sheet.Notify(), IDC_NOT_DESKTOP)->isChecked());
+    EXPECT_FALSE(FindControl<QCheckBox>(sheet.Checking(), IDC_CHK_REMEMBER)->isChecked());
 }
 
 TEST_F(OptionsSheetTest, ThePasswordStoreBoxMovesThePasswordsOnOk) {

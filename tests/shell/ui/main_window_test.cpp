@@ -29,12 +29,12 @@
 #include "mailbox/ui/delete_dlg.h"
 #include "mailbox/ui/quick_view_dlg.h"
 #include "platform/ui/dialog_controls.h"
-#include "platform/ui/qt_ui_services.h"
 #include "platform/ui/qt_window_system.h"
 #include "res/command_ids.h"
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "settings/scoped_env.h"
 #include "settings/settings.h"
 #include "settings/ui/ps_options.h"
 #include "shell/frame_fixture.h"
@@ -46,6 +46,7 @@
 #include "shell/ui/email_view.h"
 #include "shell/ui/help_viewer.h"
 #include "shell/ui/list_font.h"
+#include "shell/ui/qt_ui_services.h"
 #include "support/recording_program_starter.h"
 #include "support/scripted_pop_peer.h"
 #include "support/temp_dir.h"
@@ -221,7 +222,8 @@ TEST_F(MainWindowTest, MenusHoldTheItemsOfTheMenuTableWithTheirTexts) {
 }
 
 TEST_F(MainWindowTest, EnabledStatesFollowTheFrameThroughACheck) {
-    CScriptedPopPeer peer(std::vector<SPeerStep>{PauseUntilReleased()} + FrameCheck(FrameMails(2)));
+    CScriptedPopPeer peer(std::vector<SPeerStep>{PauseUntilReleased()} +
+                          CheckScript(NumberedMails(2)));
     m_settings->m_nPort = peer.Port();
     Start();
     const std::vector<UINT> commands{
@@ -269,6 +271,36 @@ TEST_F(MainWindowTest, EnabledStatesFollowTheFrameThroughACheck) {
     // The list in the middle of the window shows the rows.
     ASSERT_NE(Window().View(), nullptr);
     EXPECT_EQ(Window().View()->RowTexts(1).strSubject, "Subject 2");
+}
+
+TEST_F(MainWindowTest, NewRowsAreBoldAndCountedByTheTrayUntilTheWindowIsLookedAt) {
+    const std::string state = (m_dir.Path() / "state").string();
+    const CScopedEnv stateHome("XDG_STATE_HOME", state.c_str());
+    m_settings->m_bRememberSeenMail = true;
+    std::vector<SPeerStep> script = CheckScript(NumberedMails(2));
+    // After STAT: the ids, all unknown.
+    script.insert(script.begin() + 7,
+                  {ClientSends("UIDL"), ServerSays("+OK\r\n1 first\r\n2 second\r\n.\r\n")});
+    CScriptedPopPeer peer(script);
+    m_settings->m_nPort = peer.Port();
+    Start("", true);
+
+    Choose(ID_MAIL_CHECK);
+    ASSERT_TRUE(PumpEventsUntil([&] { return Frame().GetState() == STATE_IDLE; }));
+    Settle();
+    EXPECT_EQ(peer.Finish(), std::vector<std::string>{});
+    EXPECT_EQ(Window().windowTitle(), "Larkbell - 2 Messages in Box");
+    EXPECT_EQ(m_pFrontEnd->Tray().IconId(), 202u);
+    ASSERT_NE(Window().View(), nullptr);
+    EXPECT_TRUE(Window().View()->RowTexts(0).bUnseen);
+    EXPECT_TRUE(Window().View()->RowTexts(1).bUnseen);
+
+    Window().ShowRestored();
+    QApplication::setActiveWindow(&Window());
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_pFrontEnd->Tray().IconId() == 200u; }));
+    EXPECT_FALSE(Window().View()->RowTexts(0).bUnseen);
+    EXPECT_FALSE(Window().View()->RowTexts(1).bUnseen);
+    EXPECT_EQ(Window().windowTitle(), "Larkbell - 2 Messages in Box");
 }
 
 TEST_F(MainWindowTest, OptionsCommandRunsTheOptionsSheetOverTheWindow) {
@@ -409,7 +441,7 @@ TEST_F(MainWindowTest, StartsMinimisedAndHideTogglesBetweenMinimisedAndRestored)
 }
 
 TEST_F(MainWindowTest, TrayMenuIsTheLarkbellMenuAndForwardsItsCommands) {
-    CScriptedPopPeer peer(FrameCheck(FrameMails(1)));
+    CScriptedPopPeer peer(CheckScript(NumberedMails(1)));
     m_settings->m_nPort = peer.Port();
     Start();
     QMenu& menu = m_pFrontEnd->Tray().Menu();
@@ -621,8 +653,8 @@ TEST_F(MainWindowTest, AFirstRunShowsHowToSetUpAndAnEmptyMailboxSaysNoMessages) 
     EXPECT_EQ(sheets, 2);
     EXPECT_EQ(Frame().GetState(), STATE_IDLE);
 
-    m_settings->m_strUserName = FRAME_TEST_USER;
-    CScriptedPopPeer peer(FrameCheck({}));
+    m_settings->m_strUserName = TEST_USER;
+    CScriptedPopPeer peer(OpeningScript(0) + QuitScript());  // an empty list stays empty
     m_settings->m_nPort = peer.Port();
     Choose(ID_MAIL_CHECK);
     ASSERT_TRUE(PumpEventsUntil([&] { return Frame().GetState() == STATE_IDLE; }));
@@ -659,22 +691,22 @@ TEST_F(MainWindowTest, IndicatorPanesShowTheLockKeysThatAreOn) {
 }
 
 // The message steps of a view of message `number` (of `count`), the one `mail` is.
-std::vector<SPeerStep> ViewScript(std::size_t count, int number, const SFrameMail& mail,
+std::vector<SPeerStep> ViewScript(std::size_t count, int number, const STestMail& mail,
                                   const std::string& body) {
     const std::string header = "From: " + mail.strFrom + "\r\nSubject: " + mail.strSubject +
                                "\r\nDate: " + mail.strDate + "\r\n\r\n";
     const std::string n = std::to_string(number);
-    return FrameLogin(count) + std::vector{ClientSends("TOP " + n + " 5"),
-                                           ServerSays("+OK\r\n" + header + ".\r\n"),
-                                           ClientSends("TOP " + n + " 200"),
-                                           ServerSays("+OK\r\n" + header + body + ".\r\n"),
-                                           ClientSends("QUIT"),
-                                           ClientCloses()};
+    return OpeningScript(count) + std::vector{ClientSends("TOP " + n + " 5"),
+                                              ServerSays("+OK\r\n" + header + ".\r\n"),
+                                              ClientSends("TOP " + n + " 200"),
+                                              ServerSays("+OK\r\n" + header + body + ".\r\n"),
+                                              ClientSends("QUIT"),
+                                              ClientCloses()};
 }
 
 TEST_F(MainWindowTest, EnterADoubleClickAndDeleteReachTheQuickViewAndTheConfirmation) {
-    const std::vector<SFrameMail> mails = FrameMails(2);
-    CScriptedPopPeer check(FrameCheck(mails));
+    const std::vector<STestMail> mails = NumberedMails(2);
+    CScriptedPopPeer check(CheckScript(mails));
     m_settings->m_nPort = check.Port();
     Start();
     Choose(ID_MAIL_CHECK);
@@ -744,7 +776,8 @@ TEST_F(MainWindowTest, MenusShowTheirKeysAndF5ChecksWhileCtrlQQuits) {
         EXPECT_EQ(MenuAction(key.nCommand).shortcut(), key.key) << key.nCommand;
     }
 
-    CScriptedPopPeer peer(std::vector<SPeerStep>{PauseUntilReleased()} + FrameCheck(FrameMails(1)));
+    CScriptedPopPeer peer(std::vector<SPeerStep>{PauseUntilReleased()} +
+                          CheckScript(NumberedMails(1)));
     m_settings->m_nPort = peer.Port();
     Window().activateWindow();
     ASSERT_TRUE(PumpEventsUntil([&] { return Window().isActiveWindow(); }));

@@ -1,4 +1,4 @@
-#include "platform/ui/qt_ui_services.h"
+#include "shell/ui/qt_ui_services.h"
 
 #include <gtest/gtest.h>
 
@@ -320,6 +320,17 @@ TEST_F(QtUiServicesTest, NotificationsReachTheServiceAndTheirActionOpensTheWindo
     ASSERT_TRUE(m_bus.EmitActionInvoked(1, QStringLiteral("default")));
     ASSERT_TRUE(PumpEventsUntil([&] { return activations > 0; }));
     EXPECT_EQ(activations, 1);
+}
+
+TEST_F(QtUiServicesTest, ANotificationReplacesTheOneBeforeWhileThatIsOpen) {
+    ASSERT_TRUE(m_bus.StartNotificationServer());
+    ASSERT_TRUE(m_services.ShowDesktopNotification("New mail", "1 new message"));
+    ASSERT_TRUE(m_services.ShowDesktopNotification("New mail", "2 new messages"));
+    const auto calls = m_bus.NotifyCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0][1].toUInt(), 0u);
+    // The mock server numbers its notifications from 1.
+    EXPECT_EQ(calls[1][1].toUInt(), 1u);
 }
 
 TEST_F(QtUiServicesTest, APlainTextServerGetsTheTextUnescaped) {

@@ -1,4 +1,4 @@
-#include "platform/ui/qt_ui_services.h"
+#include "shell/ui/qt_ui_services.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -1,0 +1,126 @@
+#include "mail/uid_reply.h"
+
+#include <charconv>
+#include <unordered_set>
+
+namespace {
+
+constexpr std::size_t MAX_UID_LENGTH = 70;
+
+// Splits off the next word (bytes up to a space, CR or LF), skipping spaces before it.
+std::string_view NextWord(std::string_view& text) {
+    const std::size_t begin = text.find_first_not_of(' ');
+    if (begin == std::string_view::npos) {
+        text = {};
+        return {};
+    }
+    text.remove_prefix(begin);
+    const std::size_t end = text.find_first_of(" \r\n");
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end);
+    return word;
+}
+
+template <typename T>
+std::optional<T> Number(std::string_view word) {
+    T value{};
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || word.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool IsWellFormedUid(std::string_view uid) {
+    if (uid.empty() || uid.size() > MAX_UID_LENGTH) {
+        return false;
+    }
+    for (const char c : uid) {
+        if (c < 0x21 || c > 0x7e) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "<n> <id>" of one line: true with both filled when well formed.
+bool ParseUidLine(std::string_view line, int& n, std::string& uid) {
+    const std::optional<int> number = Number<int>(NextWord(line));
+    const std::string_view word = NextWord(line);
+    if (!number || !IsWellFormedUid(word) || !NextWord(line).empty()) {
+        return false;
+    }
+    n = *number;
+    uid = std::string(word);
+    return true;
+}
+
+std::string_view AfterStatus(std::string_view reply) {
+    if (reply.substr(0, 3) != "+OK") {
+        return {};
+    }
+    reply.remove_prefix(3);
+    return reply.substr(0, reply.find_first_of("\r\n"));
+}
+
+}  // namespace
+
+std::optional<std::string> UidFromUidlReply(std::string_view reply, int n) {
+    int number = 0;
+    std::string uid;
+    if (!ParseUidLine(AfterStatus(reply), number, uid) || number != n) {
+        return std::nullopt;
+    }
+    return uid;
+}
+
+std::optional<std::vector<std::string>> UidsFromUidlListing(std::string_view listing, int count) {
+    if (count < 0) {
+        return std::nullopt;
+    }
+    std::vector<std::string> uids(static_cast<std::size_t>(count));
+    std::unordered_set<std::string> distinct;
+    int listed = 0;
+    // Past the "+OK" line; the listing ends at the line holding the lone full stop.
+    std::size_t at = listing.find('\n');
+    while (at != std::string_view::npos) {
+        const std::size_t next = listing.find('\n', at + 1);
+        std::string_view line = listing.substr(
+            at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
+        at = next;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (line == ".") {
+            break;
+        }
+        int n = 0;
+        std::string uid;
+        if (!ParseUidLine(line, n, uid) || n < 1 || n > count ||
+            !uids[static_cast<std::size_t>(n - 1)].empty() || !distinct.insert(uid).second) {
+            return std::nullopt;
+        }
+        uids[static_cast<std::size_t>(n - 1)] = std::move(uid);
+        ++listed;
+    }
+    if (listed != count) {
+        return std::nullopt;
+    }
+    return uids;
+}
+
+std::optional<std::uint32_t> SizeFromListReply(std::string_view reply, int n) {
+    std::string_view rest = AfterStatus(reply);
+    const std::optional<int> number = Number<int>(NextWord(rest));
+    const std::optional<std::uint32_t> size = Number<std::uint32_t>(NextWord(rest));
+    if (!number || *number != n || !size) {
+        return std::nullopt;
+    }
+    return size;
+}
+
+std::uint64_t OctetsFromStat(std::string_view reply) {
+    std::string_view rest = AfterStatus(reply);
+    NextWord(rest);
+    return Number<std::uint64_t>(NextWord(rest)).value_or(0);
+}

@@ -1,0 +1,25 @@
+// Reading the unique-id and single-message replies of POP3 (UIDL, LIST n) and the octet total
+// of STAT. Pure functions over the bytes received.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The id of a single-line UIDL reply "+OK <n> <id>" for message `n`; nothing when the reply
+// names another message or the id is not 1 to 70 printable characters.
+std::optional<std::string> UidFromUidlReply(std::string_view reply, int n);
+
+// The ids of a UIDL listing for a mailbox of `count` messages, id i - 1 for message i; nothing
+// unless every message from 1 to `count` is listed exactly once with a well-formed id and no
+// two messages share an id (ids that cannot be trusted are not used at all).
+std::optional<std::vector<std::string>> UidsFromUidlListing(std::string_view listing, int count);
+
+// The size of a single-line LIST reply "+OK <n> <size>"; nothing when it names another
+// message or holds no number.
+std::optional<std::uint32_t> SizeFromListReply(std::string_view reply, int n);
+
+// The octet total of a STAT reply "+OK <count> <octets>"; 0 when absent.
+std::uint64_t OctetsFromStat(std::string_view reply);

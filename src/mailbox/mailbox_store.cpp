@@ -1,0 +1,361 @@
+#include "mailbox/mailbox_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <utility>
+
+#include "settings/private_folder.h"
+
+namespace {
+
+constexpr const char* SCHEMA_SQL =
+    "CREATE TABLE IF NOT EXISTS mailbox("
+    "  id INTEGER PRIMARY KEY CHECK (id = 1),"
+    "  octets INTEGER NOT NULL,"
+    "  has_uids INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS messages("
+    "  position INTEGER PRIMARY KEY,"
+    "  uid BLOB NOT NULL,"
+    "  sender BLOB NOT NULL,"
+    "  subject BLOB NOT NULL,"
+    "  date BLOB NOT NULL,"
+    "  size INTEGER NOT NULL,"
+    "  first_seen INTEGER NOT NULL,"
+    "  announced INTEGER NOT NULL,"
+    "  seen INTEGER NOT NULL);";
+
+// One prepared statement, finalised with its scope.
+class CStatement {
+public:
+    CStatement(sqlite3* db, const char* sql) {
+        m_nPrepare = sqlite3_prepare_v2(db, sql, -1, &m_p, nullptr);
+    }
+    ~CStatement() { sqlite3_finalize(m_p); }
+    CStatement(const CStatement&) = delete;
+    CStatement& operator=(const CStatement&) = delete;
+
+    bool IsReady() const { return m_nPrepare == SQLITE_OK && m_p != nullptr; }
+    sqlite3_stmt* Get() const { return m_p; }
+
+    // Binds bytes (never read as text, so that any byte survives).
+    void BindBytes(int index, const std::string& bytes) {
+        sqlite3_bind_blob(m_p, index, bytes.data(), static_cast<int>(bytes.size()),
+                          SQLITE_TRANSIENT);
+    }
+    std::string Bytes(int column) const {
+        const void* data = sqlite3_column_blob(m_p, column);
+        const int size = sqlite3_column_bytes(m_p, column);
+        return data == nullptr
+                   ? std::string()
+                   : std::string(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    }
+
+private:
+    sqlite3_stmt* m_p = nullptr;
+    int m_nPrepare = SQLITE_ERROR;
+};
+
+// FNV-1a, 64 bits: fixed across builds and machines, unlike std::hash.
+std::uint64_t StableHash(const std::string& text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+// Creates the file owner-only before SQLite opens it, and narrows a wider existing mode;
+// SQLite gives its journal files the mode of the database file.
+void MakeFilePrivate(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+std::string MailboxStoreFolder() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    std::string base;
+    if (state != nullptr && state[0] == '/') {
+        base = state;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home != nullptr ? home : "") + "/.local/state";
+    }
+    return base + "/Rorivivaviz/Larkbell";
+}
+
+std::string MailboxStorePath(const std::string& folder, const std::string& topSection,
+                             const std::string& server, int port, const std::string& user) {
+    const std::string account = server + '\n' + std::to_string(port) + '\n' + user;
+    char digits[17] = {};
+    std::snprintf(digits, sizeof digits, "%016llx",
+                  static_cast<unsigned long long>(StableHash(account)));
+    return folder + "/" + topSection + "-" + digits + ".sqlite";
+}
+
+CMailboxStore::~CMailboxStore() {
+    Close();
+}
+
+bool CMailboxStore::IsOpen() const {
+    CMutexLock lock(m_mutex);
+    return m_pDb != nullptr;
+}
+
+std::string CMailboxStore::Path() const {
+    CMutexLock lock(m_mutex);
+    return m_strPath;
+}
+
+void CMailboxStore::Close() {
+    CMutexLock lock(m_mutex);
+    sqlite3_close(m_pDb);
+    m_pDb = nullptr;
+    m_strPath.clear();
+}
+
+bool CMailboxStore::Open(const std::string& path, int busyMs, std::string& reason) {
+    CMutexLock lock(m_mutex);
+    if (m_pDb != nullptr && m_strPath == path) {
+        return true;
+    }
+    sqlite3_close(m_pDb);
+    m_pDb = nullptr;
+    m_strPath = path;
+    m_nBusyMs = busyMs;
+    reason.clear();
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (!MakePrivateFolders(folder)) {
+        reason = "the folder " + folder + " cannot be made";
+        m_strPath.clear();
+        return false;
+    }
+    if (OpenFile(path, busyMs, reason) && PrepareSchema(reason)) {
+        return true;
+    }
+    if (IsDamaged() && SetAsideAndRecreate(reason)) {
+        return true;
+    }
+    sqlite3_close(m_pDb);
+    m_pDb = nullptr;
+    m_strPath.clear();
+    return false;
+}
+
+bool CMailboxStore::OpenFile(const std::string& path, int busyMs, std::string& reason) {
+    MakeFilePrivate(path);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(
+        path.c_str(), &db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW,
+        nullptr);
+    m_pDb = db;
+    if (rc != SQLITE_OK) {
+        reason = Error("cannot be opened");
+        return false;
+    }
+    sqlite3_extended_result_codes(m_pDb, 1);
+    sqlite3_busy_timeout(m_pDb, busyMs);
+    // Closing leaves the log for the next run to fold in, so that a short-lived `--check` does
+    // not wait for the disk at its end; the log is folded in as it grows.
+    sqlite3_db_config(m_pDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (sqlite3_db_readonly(m_pDb, "main") == 1) {
+        reason = "the store " + path + " is read-only";
+        return false;
+    }
+    return true;
+}
+
+bool CMailboxStore::PrepareSchema(std::string& reason) {
+    int version = 0;
+    {
+        CStatement query(m_pDb, "PRAGMA user_version");
+        if (!query.IsReady() || sqlite3_step(query.Get()) != SQLITE_ROW) {
+            reason = Error("cannot be read");
+            return false;
+        }
+        version = sqlite3_column_int(query.Get(), 0);
+    }
+    if (version > MAILBOX_STORE_SCHEMA) {
+        reason = "the store " + m_strPath + " was written by a later version (schema " +
+                 std::to_string(version) + ")";
+        return false;
+    }
+    // A store that exists is only read here, so that an unchanged check writes nothing.
+    // NORMAL: with the write-ahead log a crash can cost the last listing, never the file.
+    if (!Execute("PRAGMA journal_mode=WAL", reason) ||
+        !Execute("PRAGMA synchronous=NORMAL", reason)) {
+        return false;
+    }
+    if (version == MAILBOX_STORE_SCHEMA) {
+        return true;
+    }
+    return Execute(SCHEMA_SQL, reason) && Execute("PRAGMA user_version=1", reason);
+}
+
+bool CMailboxStore::IsDamaged() const {
+    if (m_pDb == nullptr) {
+        return false;
+    }
+    const int code = sqlite3_errcode(m_pDb) & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+bool CMailboxStore::SetAsideAndRecreate(std::string& reason) {
+    sqlite3_close(m_pDb);
+    m_pDb = nullptr;
+    const std::string aside = m_strPath + ".corrupt-" + std::to_string(std::time(nullptr));
+    if (std::rename(m_strPath.c_str(), aside.c_str()) != 0) {
+        reason = "the damaged store " + m_strPath + " cannot be set aside";
+        return false;
+    }
+    // The journal belongs to the damaged file; it must not be replayed into the new one.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::rename((m_strPath + suffix).c_str(), (aside + suffix).c_str());
+    }
+    std::string why;
+    if (!OpenFile(m_strPath, m_nBusyMs, why) || !PrepareSchema(why)) {
+        reason = "the store " + m_strPath + " was damaged and set aside as " + aside +
+                 "; a new one cannot be made: " + why;
+        return false;
+    }
+    reason = "the store " + m_strPath + " was damaged and has been set aside as " + aside;
+    return true;
+}
+
+bool CMailboxStore::Execute(const char* sql, std::string& reason) {
+    if (sqlite3_exec(m_pDb, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        reason = Error("cannot be written");
+        return false;
+    }
+    return true;
+}
+
+std::string CMailboxStore::Error(const char* what) const {
+    std::string text = "the store " + m_strPath + " " + what;
+    if (m_pDb != nullptr) {
+        text += std::string(": ") + sqlite3_errmsg(m_pDb);
+    }
+    return text;
+}
+
+bool CMailboxStore::Load(SStoredMailbox& mailbox, std::string& reason) {
+    CMutexLock lock(m_mutex);
+    if (m_pDb == nullptr) {
+        reason = "no store is open";
+        return false;
+    }
+    SStoredMailbox loaded;
+    bool ok = Execute("BEGIN", reason);
+    if (ok) {
+        CStatement head(m_pDb, "SELECT octets, has_uids FROM mailbox WHERE id = 1");
+        int rc = head.IsReady() ? sqlite3_step(head.Get()) : SQLITE_ERROR;
+        if (rc == SQLITE_ROW) {
+            loaded.qwOctets = static_cast<std::uint64_t>(sqlite3_column_int64(head.Get(), 0));
+            loaded.bHasUids = sqlite3_column_int(head.Get(), 1) != 0;
+        } else if (rc != SQLITE_DONE) {
+            ok = false;
+        }
+        CStatement rows(m_pDb,
+                        "SELECT uid, sender, subject, date, size, first_seen, announced, seen "
+                        "FROM messages ORDER BY position");
+        while (ok && (rc = sqlite3_step(rows.Get())) == SQLITE_ROW) {
+            SStoredMail mail;
+            mail.entry.m_strUid = rows.Bytes(0);
+            mail.entry.Set(rows.Bytes(1), rows.Bytes(2), rows.Bytes(3),
+                           static_cast<std::uint32_t>(sqlite3_column_int64(rows.Get(), 4)));
+            mail.nFirstSeen = sqlite3_column_int64(rows.Get(), 5);
+            mail.bAnnounced = sqlite3_column_int(rows.Get(), 6) != 0;
+            mail.bSeen = sqlite3_column_int(rows.Get(), 7) != 0;
+            loaded.mails.push_back(std::move(mail));
+        }
+        if (ok && (!rows.IsReady() || rc != SQLITE_DONE)) {
+            ok = false;
+        }
+        if (!ok) {
+            reason = Error("cannot be read");
+        }
+    }
+    const bool damaged = !ok && IsDamaged();
+    sqlite3_exec(m_pDb, "COMMIT", nullptr, nullptr, nullptr);
+    if (damaged) {
+        std::string why;
+        // The damage found now is set aside like one found on opening; this check goes on
+        // without the memory, the next one starts from the fresh store.
+        SetAsideAndRecreate(why);
+        reason = why;
+    }
+    if (ok) {
+        mailbox = std::move(loaded);
+    }
+    return ok;
+}
+
+bool CMailboxStore::Save(const SStoredMailbox& mailbox, std::string& reason) {
+    CMutexLock lock(m_mutex);
+    if (m_pDb == nullptr) {
+        reason = "no store is open";
+        return false;
+    }
+    if (!Execute("BEGIN IMMEDIATE", reason)) {
+        return false;
+    }
+    bool ok = Execute("DELETE FROM messages", reason);
+    if (ok) {
+        CStatement head(m_pDb,
+                        "INSERT OR REPLACE INTO mailbox(id, octets, has_uids) VALUES(1, ?, ?)");
+        sqlite3_bind_int64(head.Get(), 1, static_cast<sqlite3_int64>(mailbox.qwOctets));
+        sqlite3_bind_int(head.Get(), 2, mailbox.bHasUids ? 1 : 0);
+        ok = head.IsReady() && sqlite3_step(head.Get()) == SQLITE_DONE;
+    }
+    if (ok) {
+        CStatement insert(m_pDb,
+                          "INSERT INTO messages(position, uid, sender, subject, date, size, "
+                          "first_seen, announced, seen) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        ok = insert.IsReady();
+        for (std::size_t i = 0; ok && i < mailbox.mails.size(); ++i) {
+            const SStoredMail& mail = mailbox.mails[i];
+            sqlite3_bind_int64(insert.Get(), 1, static_cast<sqlite3_int64>(i + 1));
+            insert.BindBytes(2, mail.entry.m_strUid);
+            insert.BindBytes(3, mail.entry.m_strFrom);
+            insert.BindBytes(4, mail.entry.m_strSubject);
+            insert.BindBytes(5, mail.entry.m_strDate);
+            sqlite3_bind_int64(insert.Get(), 6, mail.entry.m_dwSize);
+            sqlite3_bind_int64(insert.Get(), 7, mail.nFirstSeen);
+            sqlite3_bind_int(insert.Get(), 8, mail.bAnnounced ? 1 : 0);
+            sqlite3_bind_int(insert.Get(), 9, mail.bSeen ? 1 : 0);
+            ok = sqlite3_step(insert.Get()) == SQLITE_DONE;
+            sqlite3_reset(insert.Get());
+        }
+    }
+    if (ok && Execute("COMMIT", reason)) {
+        return true;
+    }
+    if (ok) {
+        return false;
+    }
+    reason = Error("cannot be written");
+    sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+bool CMailboxStore::MarkAllSeen(std::string& reason) {
+    CMutexLock lock(m_mutex);
+    if (m_pDb == nullptr) {
+        reason = "no store is open";
+        return false;
+    }
+    return Execute("UPDATE messages SET seen = 1 WHERE seen = 0", reason);
+}

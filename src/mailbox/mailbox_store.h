@@ -1,0 +1,103 @@
+// The mailbox remembered on disk: one SQLite file per profile and account, holding the last
+// listing (in server order) with each message's unique id, header texts, size, when it was
+// first seen, and whether it was announced and seen. It lets a check read only what changed
+// and lets a new run know what an earlier one already announced.
+//
+// SQLite because it gives what the file needs with no code of ours: atomic replacement of a
+// whole listing, a write-ahead log so that the window and a `--check` of the same profile can
+// read and write at once, a busy timeout instead of failing on a short lock, and a schema
+// version. A store that cannot be used never stops a check: every operation reports a reason
+// and leaves the caller to go on without it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mail/mail_entry.h"
+#include "platform/mutex.h"
+
+struct sqlite3;
+
+// One remembered message. The entry carries its unique id (empty when the server gave none).
+struct SStoredMail {
+    CMailEntry entry;
+    std::int64_t nFirstSeen = 0;  // Unix seconds
+    bool bAnnounced = false;
+    bool bSeen = false;
+};
+
+// The mailbox as the last check left it.
+struct SStoredMailbox {
+    std::vector<SStoredMail> mails;  // server order
+    // The total of octets that STAT gave at that check.
+    std::uint64_t qwOctets = 0;
+    // Whether the listing was made with unique ids.
+    bool bHasUids = false;
+};
+
+// The schema this program writes; a file of a later version is left alone.
+inline constexpr int MAILBOX_STORE_SCHEMA = 1;
+
+// How long a write or read waits for another process's lock before the store is given up
+// for that operation.
+inline constexpr int MAILBOX_STORE_BUSY_MS = 2000;
+
+// The folder of the stores: $XDG_STATE_HOME/Rorivivaviz/Larkbell, else
+// ~/.local/state/Rorivivaviz/Larkbell.
+std::string MailboxStoreFolder();
+
+// The file of one profile's account within `folder`: "<top section>-<16 hex digits>.sqlite",
+// the digits a fixed hash of server, port and user, so that any name is a safe file name.
+std::string MailboxStorePath(const std::string& folder, const std::string& topSection,
+                             const std::string& server, int port, const std::string& user);
+
+class CMailboxStore {
+public:
+    // Nothing is opened until Open.
+    CMailboxStore() = default;
+    ~CMailboxStore();
+    CMailboxStore(const CMailboxStore&) = delete;
+    CMailboxStore& operator=(const CMailboxStore&) = delete;
+
+    // Opens (or creates, folder 0700 and file 0600) the store at `path`; an open store at
+    // another path is closed first, one at the same path kept. A file that is not a database
+    // or is damaged is renamed to "<path>.corrupt-<Unix seconds>" and a fresh one is made.
+    // False with `reason` filled when the store cannot be used (locked past `busyMs`, of a
+    // newer schema, on a read-only disk, ...); the store is then closed. True with `reason`
+    // filled when a damaged file was set aside: a notice for the user.
+    bool Open(const std::string& path, int busyMs, std::string& reason);
+
+    // Whether a store is open, and its path.
+    bool IsOpen() const;
+    std::string Path() const;
+
+    // Reads the remembered mailbox. False with `reason` when it cannot be read (a damaged
+    // file is set aside as Open does, and the store is closed).
+    bool Load(SStoredMailbox& mailbox, std::string& reason);
+
+    // Replaces the remembered mailbox in one transaction. False with `reason` on failure;
+    // the stored mailbox is then the one before.
+    bool Save(const SStoredMailbox& mailbox, std::string& reason);
+
+    // Marks every remembered message seen. False with `reason` on failure.
+    bool MarkAllSeen(std::string& reason);
+
+    // Closes the store; idempotent.
+    void Close();
+
+private:
+    // Each runs with the mutex held.
+    bool OpenFile(const std::string& path, int busyMs, std::string& reason) REQUIRES(m_mutex);
+    bool PrepareSchema(std::string& reason) REQUIRES(m_mutex);
+    // Closes, renames the damaged file and its journal aside, and makes a fresh store.
+    bool SetAsideAndRecreate(std::string& reason) REQUIRES(m_mutex);
+    bool Execute(const char* sql, std::string& reason) REQUIRES(m_mutex);
+    std::string Error(const char* what) const REQUIRES(m_mutex);
+    bool IsDamaged() const REQUIRES(m_mutex);
+
+    mutable CMutex m_mutex;
+    sqlite3* m_pDb GUARDED_BY(m_mutex) = nullptr;
+    std::string m_strPath GUARDED_BY(m_mutex);
+    int m_nBusyMs GUARDED_BY(m_mutex) = MAILBOX_STORE_BUSY_MS;
+};
