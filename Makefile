@@ -25,11 +25,13 @@ test: build
 install: build
 	cmake --install build/$(PRESET) --prefix $(PREFIX)
 
-# Turns the benchmarks on in the build (they stay on for later builds) and runs them.
-bench: deps
+# Turns the benchmarks on in the build (they stay on for later builds) and runs the process
+# benchmark; the other clients it measures are installed for it alone.
+bench:
+	@bash scripts/deps.sh --bench
 	cmake --preset $(PRESET) -DLARKBELL_BUILD_BENCH=ON
-	cmake --build --preset $(PRESET) -j $(JOBS) --target larkbell_check_bench
-	./build/$(PRESET)/bin/larkbell_check_bench $(ARGS)
+	cmake --build --preset $(PRESET) -j $(JOBS) --target larkbell_bench larkbell_check_bench
+	./build/$(PRESET)/bin/larkbell_bench $(ARGS)
 
 fuzz: deps
 	bash scripts/fuzz 60

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 extern char** environ;
 
@@ -46,9 +48,32 @@ std::string ReadAll(int fd) {
     }
 }
 
+// Our environment with `extra` (NAME=VALUE) put in place of, or beside, what it names.
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra) {
+    std::vector<std::string> merged;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        bool bReplaced = false;
+        for (const std::string& added : extra) {
+            bReplaced = bReplaced || added.substr(0, added.find('=')) == name;
+        }
+        if (!bReplaced) {
+            merged.push_back(text);
+        }
+    }
+    merged.insert(merged.end(), extra.begin(), extra.end());
+    return merged;
+}
+
+double Seconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
 }  // namespace
 
-SChildResult RunChild(const std::vector<std::string>& argv, const std::string& input) {
+SChildResult RunChild(const std::vector<std::string>& argv, const std::string& input,
+                      const std::vector<std::string>& environment, bool bDiscardErrors) {
     SChildResult result;
     int in[2] = {-1, -1};
     int out[2] = {-1, -1};
@@ -66,14 +91,24 @@ SChildResult RunChild(const std::vector<std::string>& argv, const std::string& i
         pointers.push_back(arg.data());
     }
     pointers.push_back(nullptr);
+    std::vector<std::string> variables = MergedEnvironment(environment);
+    std::vector<char*> environmentPointers;
+    for (std::string& variable : variables) {
+        environmentPointers.push_back(variable.data());
+    }
+    environmentPointers.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    if (bDiscardErrors) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     pid_t pid = -1;
-    const int spawned =
-        ::posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+    const auto start = std::chrono::steady_clock::now();
+    const int spawned = ::posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(),
+                                       environmentPointers.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);
@@ -94,8 +129,13 @@ SChildResult RunChild(const std::vector<std::string>& argv, const std::string& i
     result.strOutput = ReadAll(out[0]);
     ::close(out[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    struct rusage usage {};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    result.dSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.dCpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    result.nPeakKib = usage.ru_maxrss;
     result.nExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

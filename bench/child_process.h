@@ -3,6 +3,7 @@
 // whose peak memory belongs to that one run.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,15 @@ struct SChildResult {
     bool bStarted = false;
     int nExitStatus = -1;  // the exit code, or -1 when it did not exit normally
     std::string strOutput;
+    double dSeconds = 0;         // from the spawn to the end of the wait
+    double dCpuSeconds = 0;      // the child's user and system time
+    std::int64_t nPeakKib = -1;  // the child's peak resident size
 };
 
-// Starts `argv[0]` (searched in PATH when it has no slash) with `argv`, without a shell,
-// writes `input` to its standard input and closes it, then reads its standard output until
-// it ends and waits for it. Standard error stays the caller's.
-SChildResult RunChild(const std::vector<std::string>& argv, const std::string& input);
+// Starts `argv[0]` (searched in PATH when it has no slash) with `argv`, without a shell and
+// with `environment` (NAME=VALUE) added to ours, writes `input` to its standard input and
+// closes it, then reads its standard output until it ends and waits for it. Standard error
+// stays the caller's, or goes to /dev/null with `bDiscardErrors`.
+SChildResult RunChild(const std::vector<std::string>& argv, const std::string& input,
+                      const std::vector<std::string>& environment = {},
+                      bool bDiscardErrors = false);

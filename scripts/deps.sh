@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that Larkbell needs to build, run and test.
+# Installs the Debian 12 packages that Larkbell needs to build, run and test; with --bench
+# also the other mail clients that `make bench` measures beside it.
 # Does nothing when everything is present; uses sudo when not run as root.
 set -euo pipefail
 
@@ -26,6 +27,10 @@ packages=(
     # the keys that open the options sheet
     xvfb imagemagick x11-utils xdotool python3-xlib
 )
+if [ "${1:-}" = "--bench" ]; then
+    # make bench: the clients measured beside larkbell
+    packages+=(fetchmail mpop)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

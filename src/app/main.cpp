@@ -1,16 +1,15 @@
-// Larkbell: picks the front end for the command line and runs it.
+// Larkbell: picks the front end for the command line and runs it. This program links only
+// Qt Core and Qt DBus; the window is a program of its own that it starts in its place.
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/command_dispatch.h"
 #include "shell/command_line.h"
 #include "shell/config_command.h"
-#include "shell/headless_app.h"
-#include "shell/terminal_commands.h"
-#include "shell/version_text.h"
 
-#if LARKBELL_HAVE_GUI
-#include "shell/ui/desktop_app.h"
+#if LARKBELL_HAVE_WINDOW_PROGRAM
+#include "app/window_program.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -21,21 +20,13 @@ int main(int argc, char** argv) {
         return EXIT_USAGE;
     }
     if (line.command == ECommand::Window) {
-#if LARKBELL_HAVE_GUI
-        return RunDesktop(line, argc, argv);
+#if LARKBELL_HAVE_WINDOW_PROGRAM
+        return ExecWindowProgram(argv, LARKBELL_WINDOW_PROGRAM);
 #else
-        std::cerr << "larkbell: this build has no window; use --check or --watch to check "
-                     "mail without one\n";
+        std::cerr << "larkbell: this build has no window; use --check or --watch to check mail "
+                     "without one\n";
         return EXIT_FAILED;
 #endif
     }
-    switch (line.command) {
-        case ECommand::Check:
-        case ECommand::Watch:
-        case ECommand::View:
-        case ECommand::Delete:
-            return RunHeadless(line);
-        default:
-            return RunTerminalCommand(line);
-    }
+    return RunTerminalLine(line);
 }

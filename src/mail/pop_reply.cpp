@@ -1,5 +1,7 @@
 #include "mail/pop_reply.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -20,6 +22,49 @@ bool IsReplyAccepted(std::string_view reply) {
 
 bool EndsWithMultiLineEnd(std::string_view text) {
     return text.ends_with(POP_MULTILINE_END);
+}
+
+std::size_t CompleteReplyLength(std::string_view buffered, bool bMultiLine,
+                                std::size_t searchFrom) {
+    constexpr std::string_view CRLF = "\r\n";
+    const std::size_t statusEnd = buffered.find(CRLF);
+    if (statusEnd == std::string_view::npos) {
+        return 0;
+    }
+    if (!bMultiLine || !IsReplyAccepted(buffered)) {
+        return statusEnd + CRLF.size();
+    }
+    // The terminator may begin with the status line's own CR LF (an empty text); a search
+    // resumed later starts far enough back to find one that straddled the earlier end.
+    const std::size_t resume =
+        searchFrom >= POP_MULTILINE_END.size() ? searchFrom - (POP_MULTILINE_END.size() - 1) : 0;
+    const std::size_t end = buffered.find(POP_MULTILINE_END, std::max(statusEnd, resume));
+    return end == std::string_view::npos ? 0 : end + POP_MULTILINE_END.size();
+}
+
+bool ListsCapability(std::string_view capaReply, std::string_view capability) {
+    std::size_t start = 0;
+    while (start < capaReply.size()) {
+        std::size_t end = capaReply.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = capaReply.size();
+        }
+        std::string_view line = capaReply.substr(start, end - start);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        if (line.size() >= capability.size() &&
+            std::equal(capability.begin(), capability.end(), line.begin(),
+                       [](char a, char b) {
+                           return std::tolower(static_cast<unsigned char>(a)) ==
+                                  std::tolower(static_cast<unsigned char>(b));
+                       }) &&
+            (line.size() == capability.size() || line[capability.size()] == ' ')) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
 }
 
 std::uint32_t LeadingDecimal(std::string_view text) {

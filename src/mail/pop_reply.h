@@ -23,6 +23,19 @@ bool IsReplyAccepted(std::string_view reply);
 // True when `text` ends with CR LF . CR LF.
 bool EndsWithMultiLineEnd(std::string_view text);
 
+// For replies read back to back (pipelined commands): the length of the reply at the start
+// of `buffered`, or 0 while it is incomplete. A refusal, and any reply when not
+// `bMultiLine`, ends with the first CR LF; an accepted multi-line reply with the first
+// CR LF . CR LF that starts at or after the CR LF of its status line. `searchFrom` may name
+// where an earlier call on a shorter prefix of the same text stopped looking (its length),
+// so a long reply is not scanned again from its start.
+std::size_t CompleteReplyLength(std::string_view buffered, bool bMultiLine,
+                                std::size_t searchFrom = 0);
+
+// Whether a CAPA reply lists `capability` (a line that is the name, or starts with it and a
+// space; case does not matter).
+bool ListsCapability(std::string_view capaReply, std::string_view capability);
+
 // The leading decimal number of `text`: white space (space, tab, CR, LF, VT, FF) skipped, an
 // optional sign, then digits up to the first non-digit; no digits give 0. Saturates at
 // UINT32_MAX instead of overflowing; a negative number gives 0.

@@ -64,6 +64,12 @@ CPopSession::~CPopSession() {
 }
 
 void CPopSession::ReplaceSocket(std::unique_ptr<CPopSocket> socket) {
+    // Whatever was sent ahead or read ahead belonged to the conversation that ends here.
+    m_bPipelining = false;
+    m_sentAhead.clear();
+    m_nSentAheadBytes = 0;
+    m_strReceived.clear();
+    m_nReceivedStart = 0;
     std::unique_ptr<CPopSocket> old;
     {
         CMutexLock lock(m_socketMutex);
@@ -254,12 +260,23 @@ bool CPopSession::SendCommand(const std::string& command) {
     return m_pSocket->Send(command.data(), length) == length;
 }
 
+int CPopSession::ReceiveChunk(char* buffer, int capacity) {
+    const std::size_t left = m_strReceived.size() - m_nReceivedStart;
+    if (left == 0) {
+        return m_pSocket ? m_pSocket->Receive(buffer, capacity) : -1;
+    }
+    const std::size_t taken = std::min(left, static_cast<std::size_t>(capacity));
+    std::copy_n(m_strReceived.data() + m_nReceivedStart, taken, buffer);
+    m_nReceivedStart += taken;
+    return static_cast<int>(taken);
+}
+
 void CPopSession::ReadReply(std::string& reply, int& status) {
     reply.clear();
     status = REPLY_COMPLETE;
     std::array<char, RECEIVE_CHUNK + 4> buffer{};
     for (;;) {
-        const int received = m_pSocket ? m_pSocket->Receive(buffer.data(), RECEIVE_CHUNK) : -1;
+        const int received = ReceiveChunk(buffer.data(), RECEIVE_CHUNK);
         if (IsCancelled()) {
             reply = REPLY_TEXT_CANCELLED;
             status = REPLY_CANCELLED;
@@ -285,7 +302,7 @@ void CPopSession::ReadReplyWithProgress(std::string& reply, int& status, std::ui
     status = REPLY_COMPLETE;
     std::array<char, RECEIVE_CHUNK + 4> buffer{};
     for (;;) {
-        const int received = m_pSocket ? m_pSocket->Receive(buffer.data(), RECEIVE_CHUNK) : -1;
+        const int received = ReceiveChunk(buffer.data(), RECEIVE_CHUNK);
         ShowProgress(IDS_PROGRESS_DOWNLOADING,
                      DownloadPercent(std::uint64_t{alreadyReceived} + reply.size(), expectedSize));
         if (IsCancelled()) {
@@ -411,13 +428,20 @@ int CPopSession::GetSizes(std::span<std::uint32_t> sizes) {
         return -1;
     }
     const std::string command = "LIST\r\n";
-    CMailLog::Write(command);
-    if (!SendBeforeReply(command)) {
-        return -1;
+    const bool bSentAhead = IsSentAhead(command);
+    if (bSentAhead) {
+        if (IsCancelled()) {
+            return -1;
+        }
+    } else {
+        CMailLog::Write(command);
+        if (!SendBeforeReply(command)) {
+            return -1;
+        }
     }
     std::string firstPart;
     std::string whole;
-    if (ReadMultiLineReply(firstPart, whole) != 1) {
+    if (ReadListingReply(bSentAhead, true, firstPart, whole) != 1) {
         return -1;
     }
     SizesFromListReply(whole, sizes);
@@ -466,6 +490,192 @@ int CPopSession::DeleteMessage(int n) {
     CMailLog::Write(command);
     std::string reply;
     return ExchangeOrReport(command, IDS_ERR_SERVER_PROBLEM, reply) ? 1 : 0;
+}
+
+int CPopSession::QueryPipelining() {
+    if (IsCancelled()) {
+        return -1;
+    }
+    CMailLog::Write("CAPA");
+    if (!SendBeforeReply("CAPA\r\n")) {
+        return -1;
+    }
+    std::string whole;
+    int status = REPLY_COMPLETE;
+    ReadReply(whole, status);
+    // A server that does not know CAPA refuses it: the conversation goes on as before.
+    const bool bList = status == REPLY_COMPLETE && IsReplyAccepted(whole);
+    std::string part;
+    while (bList && !EndsWithMultiLineEnd(whole) && status == REPLY_COMPLETE) {
+        ReadReply(part, status);
+        if (status == REPLY_COMPLETE && whole.size() + part.size() > MAX_REPLY_BYTES) {
+            status = REPLY_SOCKET_FAILED;
+        }
+        whole += part;
+    }
+    if (status == REPLY_CANCELLED) {
+        return -1;
+    }
+    if (status == REPLY_SOCKET_FAILED) {
+        ReportError(IDS_ERR_RECEIVE, {});
+        return -1;
+    }
+    m_bPipelining = bList && ListsCapability(whole, "PIPELINING");
+    return m_bPipelining ? 1 : 0;
+}
+
+int CPopSession::RunCommands(std::size_t count,
+                             const std::function<std::string(std::size_t)>& command,
+                             bool bMultiLine, const std::function<void(std::size_t)>& before,
+                             const ReplyHandler& take, const std::string& then) {
+    std::size_t sent = 0;
+    bool bThenSent = then.empty() || !m_bPipelining;
+    std::string statusLine;
+    std::string whole;
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool bWindowHalfEmpty = m_nSentAheadBytes * 2 <= PIPELINE_WINDOW_BYTES &&
+                                      m_sentAhead.size() * 2 <= PIPELINE_WINDOW_COMMANDS;
+        if (m_bPipelining && bWindowHalfEmpty &&
+            !FillWindow(sent, count, command, bMultiLine, then, bThenSent)) {
+            return -1;
+        }
+        before(i);
+        if (IsCancelled()) {
+            return -1;
+        }
+        if (!m_bPipelining) {
+            const std::string text = command(i);
+            CMailLog::Write(text);
+            if (!SendBeforeReply(text)) {
+                return -1;
+            }
+        }
+        if (ReadListingReply(m_bPipelining, bMultiLine, statusLine, whole) != 1) {
+            return -1;
+        }
+        take(i, statusLine, whole);
+    }
+    if (!bThenSent && !FillWindow(sent, count, command, bMultiLine, then, bThenSent)) {
+        return -1;
+    }
+    return 1;
+}
+
+bool CPopSession::FillWindow(std::size_t& sent, std::size_t count,
+                             const std::function<std::string(std::size_t)>& command,
+                             bool bMultiLine, const std::string& then, bool& bThenSent) {
+    const auto hasRoom = [this](std::size_t bytes) {
+        return m_sentAhead.empty() || (m_nSentAheadBytes + bytes <= PIPELINE_WINDOW_BYTES &&
+                                       m_sentAhead.size() < PIPELINE_WINDOW_COMMANDS);
+    };
+    const auto add = [this](std::string& batch, std::string text, bool bLines) {
+        CMailLog::Write(text);
+        batch += text;
+        m_nSentAheadBytes += text.size();
+        m_sentAhead.push_back({std::move(text), bLines});
+    };
+    std::string batch;
+    while (sent < count) {
+        std::string text = command(sent);
+        if (!hasRoom(text.size())) {
+            break;
+        }
+        add(batch, std::move(text), bMultiLine);
+        ++sent;
+    }
+    if (sent == count && !bThenSent && hasRoom(then.size())) {
+        add(batch, then, true);
+        bThenSent = true;
+    }
+    if (!batch.empty() && !SendCommand(batch)) {
+        ReportError(IDS_ERR_SEND, {});
+        return false;
+    }
+    return true;
+}
+
+bool CPopSession::IsSentAhead(const std::string& command) const {
+    return !m_sentAhead.empty() && m_sentAhead.front().strCommand == command;
+}
+
+int CPopSession::ReadSentAhead(std::string& statusLine, std::string& whole, bool& bStatusRead) {
+    constexpr std::size_t READ_BYTES = 16 * 1024;
+    const bool bMultiLine = m_sentAhead.front().bMultiLine;
+    std::array<char, READ_BYTES> buffer{};
+    std::size_t searched = 0;
+    for (;;) {
+        const std::string_view pending = std::string_view(m_strReceived).substr(m_nReceivedStart);
+        const std::size_t length = CompleteReplyLength(pending, bMultiLine, searched);
+        bStatusRead = pending.find("\r\n") != std::string_view::npos;
+        if (length > 0) {
+            whole.assign(pending.substr(0, length));
+            statusLine = whole.substr(0, whole.find("\r\n") + 2);
+            m_nReceivedStart += length;
+            m_nSentAheadBytes -= m_sentAhead.front().strCommand.size();
+            m_sentAhead.pop_front();
+            CMailLog::Write(whole);
+            return REPLY_COMPLETE;
+        }
+        searched = pending.size();
+        if (pending.size() > MAX_REPLY_BYTES) {
+            return REPLY_SOCKET_FAILED;
+        }
+        const int received = m_pSocket ? m_pSocket->Receive(buffer.data(), READ_BYTES) : -1;
+        if (IsCancelled()) {
+            return REPLY_CANCELLED;
+        }
+        if (received <= 0) {
+            return REPLY_SOCKET_FAILED;
+        }
+        // What earlier replies used is dropped before the buffer grows, so it holds at most
+        // the reply being read and one receive beyond it.
+        m_strReceived.erase(0, m_nReceivedStart);
+        m_nReceivedStart = 0;
+        m_strReceived.append(buffer.data(), static_cast<std::size_t>(received));
+    }
+}
+
+int CPopSession::ReadListingReply(bool bSentAhead, bool bMultiLine, std::string& statusLine,
+                                  std::string& whole) {
+    if (!bSentAhead && bMultiLine) {
+        return ReadMultiLineReply(statusLine, whole);
+    }
+    int status = REPLY_COMPLETE;
+    bool bStatusRead = true;
+    if (bSentAhead) {
+        status = ReadSentAhead(statusLine, whole, bStatusRead);
+    } else {
+        ReadReply(statusLine, status);
+        whole = statusLine;
+        bStatusRead = status == REPLY_COMPLETE;
+    }
+    if (!bStatusRead) {
+        // As when the first part of a reply cannot be read: a refusal with the reader's text.
+        statusLine = status == REPLY_CANCELLED ? REPLY_TEXT_CANCELLED : REPLY_TEXT_RECEIVE_ERROR;
+    } else if (status == REPLY_CANCELLED) {
+        return -1;
+    } else if (status == REPLY_SOCKET_FAILED) {
+        ReportError(IDS_ERR_RECEIVE, {});
+        return -1;
+    }
+    if (!IsReplyAccepted(statusLine)) {
+        ReportError(IDS_ERR_SERVER_PROBLEM, statusLine);
+        return -1;
+    }
+    return 1;
+}
+
+int CPopSession::GetHeaders(const std::vector<int>& numbers, const std::function<void(int)>& before,
+                            const std::function<void(int, const CMailEntry&)>& take,
+                            bool bThenSizes) {
+    return RunCommands(
+        numbers.size(),
+        [&numbers](std::size_t i) { return "TOP " + std::to_string(numbers[i]) + " 5\r\n"; }, true,
+        [&](std::size_t i) { before(static_cast<int>(i) + 1); },
+        [&](std::size_t i, const std::string& statusLine, const std::string& whole) {
+            take(static_cast<int>(i) + 1, EntryFromHeaderReply(statusLine, whole));
+        },
+        bThenSizes ? "LIST\r\n" : "");
 }
 
 int CPopSession::GetUid(int n, std::string& uid) {

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -30,6 +32,12 @@ inline constexpr const char* REPLY_TEXT_CANCELLED = "-ERR Canceling request from
 // A reply (or a multi-line text) longer than this ends as a failed receive, so a server that
 // never stops sending cannot exhaust memory.
 inline constexpr std::size_t MAX_REPLY_BYTES = 64u * 1024u * 1024u;
+
+// While pipelining, how much may be sent ahead of the replies read: few enough bytes that
+// the commands always fit the sockets' buffers (so neither side blocks writing while the
+// other does), and few enough commands that the replies waiting stay small.
+inline constexpr std::size_t PIPELINE_WINDOW_BYTES = 1024;
+inline constexpr std::size_t PIPELINE_WINDOW_COMMANDS = 64;
 
 class CPopSession {
 public:
@@ -93,6 +101,36 @@ public:
     // failure or cancellation (the entry unchanged).
     int GetHeader(int n, CMailEntry& entry);
 
+    // Asks the server for its capabilities (CAPA, RFC 2449) and pipelines the commands of
+    // RunCommands from then on in this conversation when they list PIPELINING. 1 when they
+    // do; 0 when not, or when CAPA was refused (nothing else changes then); -1 after a
+    // failure (reported) or cancellation. The conversation must be logged in.
+    int QueryPipelining();
+    bool IsPipelining() const { return m_bPipelining; }
+
+    // The replies of RunCommands: the status line (with its CR LF) and the whole reply.
+    using ReplyHandler =
+        std::function<void(std::size_t i, const std::string& statusLine, const std::string& whole)>;
+
+    // Sends `count` commands, command(0) to command(count - 1), each with its text as
+    // sent (CR LF included), and hands every accepted reply, in order, to `take`; multi-line
+    // replies when `bMultiLine`. `before(i)` runs before reply i is read. Without pipelining
+    // each command waits for its reply; with it they go out in windows (PIPELINE_WINDOW_*),
+    // and `then`, when not empty, is sent right after the last one, its reply left for the
+    // step that wants it (GetSizes for "LIST\r\n"). 1 when every reply was accepted; -1
+    // after the first refusal or failure (reported as a listing step reports it:
+    // 20020, 20019 or 20021) or at cancellation.
+    int RunCommands(std::size_t count, const std::function<std::string(std::size_t)>& command,
+                    bool bMultiLine, const std::function<void(std::size_t)>& before,
+                    const ReplyHandler& take, const std::string& then = {});
+
+    // GetHeader for each of the message `numbers` in turn through RunCommands ("TOP n 5"):
+    // `before(k)` before the k-th of them (from 1) is read, `take(k, entry)` once it is.
+    // With pipelining and `bThenSizes`, the size listing goes out behind the last one, for
+    // the GetSizes that follows. 1, or -1 as GetHeader.
+    int GetHeaders(const std::vector<int>& numbers, const std::function<void(int)>& before,
+                   const std::function<void(int, const CMailEntry&)>& take, bool bThenSizes);
+
     // Fills every slot of `sizes` from the size listing. 1, or -1 (the slots untouched).
     int GetSizes(std::span<std::uint32_t> sizes);
 
@@ -148,6 +186,26 @@ private:
     // gives 0 without a report when `bReportRefusal` is off.
     int ReadMultiLineReply(std::string& firstPart, std::string& whole, bool bReportRefusal = true);
     void ReplaceSocket(std::unique_ptr<CPopSocket> socket);
+    // What the readers receive next: bytes a pipelined read left over first, then the
+    // socket's. As CPopSocket::Receive.
+    int ReceiveChunk(char* buffer, int capacity);
+
+    // Pipelining: sends command(sent), command(sent + 1), ... (up to `count`) in one write
+    // while the window has room, then the multi-line command `then` once after the last
+    // (`bThenSent` records it); false when sending failed (reported).
+    bool FillWindow(std::size_t& sent, std::size_t count,
+                    const std::function<std::string(std::size_t)>& command, bool bMultiLine,
+                    const std::string& then, bool& bThenSent);
+    // Pipelining: reads the reply of the oldest command sent ahead. `statusLine` and `whole`
+    // as for RunCommands; REPLY_* status; `bStatusRead` tells whether the status line had
+    // arrived before a failure.
+    int ReadSentAhead(std::string& statusLine, std::string& whole, bool& bStatusRead);
+    // Reads a reply after its command: through ReadSentAhead when it was sent ahead, else as
+    // ReadMultiLineReply (or ReadReply). 1 when accepted, -1 after reporting (or cancelled).
+    int ReadListingReply(bool bSentAhead, bool bMultiLine, std::string& statusLine,
+                         std::string& whole);
+    // Whether `command` was sent ahead and waits for its reply next.
+    bool IsSentAhead(const std::string& command) const;
     bool StartTls();
     int ConnectSocket();
     void SetErrorDetail(UINT id, std::string text);
@@ -171,4 +229,17 @@ private:
     mutable CMutex m_detailMutex;
     SErrorDetail m_errorDetail GUARDED_BY(m_detailMutex);
     std::uint64_t m_qwStatOctets = 0;  // worker only
+
+    // Pipelining, for one conversation (worker thread only): whether the server offers it,
+    // the commands sent ahead whose replies are still to be read, oldest first, their bytes,
+    // and what was received beyond the last reply taken (from m_nReceivedStart on).
+    struct SSentAhead {
+        std::string strCommand;
+        bool bMultiLine = false;
+    };
+    bool m_bPipelining = false;
+    std::deque<SSentAhead> m_sentAhead;
+    std::size_t m_nSentAheadBytes = 0;
+    std::string m_strReceived;
+    std::size_t m_nReceivedStart = 0;
 };

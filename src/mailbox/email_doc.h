@@ -14,6 +14,7 @@
 
 #include "mail/mail_entry.h"
 #include "mailbox/email_hint.h"
+#include "mailbox/listing_reports.h"
 #include "mailbox/mailbox_memory.h"
 #include "platform/mutex.h"
 #include "platform/window_system.h"
@@ -138,6 +139,14 @@ public:
     // Sends WM_SHOW_PROGRESS(id, percent) to the main window and waits until it is handled.
     void ReportProgress(UINT id, int percent);
 
+    // ---- Listing reports (the check's progress and new rows, without waiting) ----
+
+    // What the check reported since the last call: the latest listing progress and the
+    // number of rows appended. The worker posts WM_LISTING_REPORT to the main window when
+    // something comes to wait here; the frame takes it then, at most once a frame, and before
+    // it handles any other message of the worker, so nothing overtakes it. Any thread.
+    std::optional<SListingReport> TakeListingReport() { return m_listingReports.Take(); }
+
     // The spawn command template with "%n" replaced by the row count (see
     // ExpandSpawnTemplate).
     std::string ExpandSpawnCommand(const std::string& commandTemplate) const;
@@ -175,6 +184,11 @@ private:
     int ViewMail();
     int DeleteMail();
     void NotifyNewMail();
+    // Worker: a listing progress step, and a row just appended; neither waits for the frame.
+    void ReportListingProgress(UINT id, int percent);
+    void ReportRowAdded();
+    // Worker: tells the main window that a listing report waits, when `bTell`.
+    void AnnounceListingReport(bool bTell);
     // Restores `previous` exactly after a failed listing.
     void RestoreMails(const CMailArray& previous);
     // The entry at `index`, or nothing when the list holds no such row.
@@ -216,6 +230,8 @@ private:
 
     std::atomic<bool> m_bFirstTransferDone{false};
     std::atomic<int> m_nServerCount{0};
+
+    CListingReports m_listingReports;
 
     // The mailbox remembered between checks; the worker uses it during a check, MarkAllSeen
     // at any time.

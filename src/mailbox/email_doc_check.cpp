@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -27,6 +28,11 @@ int ListingPercent(int j, int n) {
 // Sizes are asked for one message at a time while that costs fewer lines than the whole
 // listing would, about one per this many messages of the box.
 constexpr std::size_t SINGLE_SIZE_SHARE = 32;
+
+// Whether the sizes of `unknown` new messages among `n` come from the whole listing.
+bool UsesWholeSizeListing(int n, std::size_t unknown) {
+    return unknown * SINGLE_SIZE_SHARE > static_cast<std::size_t>(n);
+}
 
 CMailArray EntriesOf(const SStoredMailbox& mailbox) {
     CMailArray entries;
@@ -209,17 +215,32 @@ int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known,
         next.mails[i].entry.m_strUid = uids[i];
     }
 
-    for (std::size_t k = 0; k < unknown.size(); ++k) {
-        ReportProgress(IDS_PROGRESS_LISTING,
-                       ListingPercent(static_cast<int>(k + 1), static_cast<int>(unknown.size())));
-        CMailEntry entry;
-        if (m_session.GetHeader(static_cast<int>(unknown[k] + 1), entry) <= 0) {
+    if (!unknown.empty()) {
+        // Pipelining when the server offers it; one that does not sees the same conversation
+        // as ever after its refusal of CAPA.
+        if (m_session.QueryPipelining() < 0) {
             return EndFailedCheck();
         }
-        entry.m_strUid = uids[unknown[k]];
-        next.mails[unknown[k]].entry = entry;
-    }
-    if (!unknown.empty()) {
+        std::vector<int> numbers;
+        for (const std::size_t i : unknown) {
+            numbers.push_back(static_cast<int>(i + 1));
+        }
+        const int count = static_cast<int>(unknown.size());
+        const int listed = m_session.GetHeaders(
+            numbers,
+            [this, count](int k) {
+                ReportListingProgress(IDS_PROGRESS_LISTING, ListingPercent(k, count));
+            },
+            [&](int k, const CMailEntry& header) {
+                const std::size_t i = unknown[static_cast<std::size_t>(k - 1)];
+                CMailEntry entry = header;
+                entry.m_strUid = uids[i];
+                next.mails[i].entry = entry;
+            },
+            UsesWholeSizeListing(n, unknown.size()));
+        if (listed != 1) {
+            return EndFailedCheck();
+        }
         ReportProgress(IDS_PROGRESS_SIZES, 90);
         ReadNewSizes(n, unknown, next);
     }
@@ -252,7 +273,7 @@ int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known,
 }
 
 void CEmailDoc::ReadNewSizes(int n, const std::vector<std::size_t>& unknown, SStoredMailbox& next) {
-    if (unknown.size() * SINGLE_SIZE_SHARE <= static_cast<std::size_t>(n)) {
+    if (!UsesWholeSizeListing(n, unknown.size())) {
         for (const std::size_t i : unknown) {
             std::uint32_t size = 0;
             if (m_session.GetSize(static_cast<int>(i + 1), size) != 1) {
@@ -321,22 +342,31 @@ int CEmailDoc::CheckListing(int n, const CMailArray& previous, bool bRemember) {
         return n;
     }
 
+    // Pipelining when the server offers it; one that does not sees the same conversation as
+    // ever after its refusal of CAPA.
+    if (m_session.QueryPipelining() < 0) {
+        return EndFailedCheck();
+    }
     const CMailArray shown = GetMails();
     ClearMails();
-    for (int j = 1; j <= n; ++j) {
-        ReportProgress(IDS_PROGRESS_LISTING, ListingPercent(j, n));
-        CMailEntry entry;
-        if (m_session.GetHeader(j, entry) <= 0) {
-            ReportProgress(IDS_PROGRESS_DISCONNECTING, 95);
-            m_session.Disconnect(-1);
-            RestoreMails(shown);
-            return -1;
-        }
-        {
-            CMutexLock lock(m_mutex);
-            m_mails.Append(entry);
-        }
-        m_windows.SendMessage(m_hMainWnd.load(), WM_MAIL_ADDED, 0, 0);
+    std::vector<int> numbers(static_cast<std::size_t>(n));
+    std::iota(numbers.begin(), numbers.end(), 1);
+    const int listed = m_session.GetHeaders(
+        numbers,
+        [this, n](int j) { ReportListingProgress(IDS_PROGRESS_LISTING, ListingPercent(j, n)); },
+        [this](int /*j*/, const CMailEntry& entry) {
+            {
+                CMutexLock lock(m_mutex);
+                m_mails.Append(entry);
+            }
+            ReportRowAdded();
+        },
+        true);
+    if (listed != 1) {
+        ReportProgress(IDS_PROGRESS_DISCONNECTING, 95);
+        m_session.Disconnect(-1);
+        RestoreMails(shown);
+        return -1;
     }
 
     ReportProgress(IDS_PROGRESS_SIZES, 90);

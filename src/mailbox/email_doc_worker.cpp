@@ -36,6 +36,20 @@ void CEmailDoc::ReportProgress(UINT id, int percent) {
     m_windows.SendMessage(m_hMainWnd.load(), WM_SHOW_PROGRESS, id, percent);
 }
 
+void CEmailDoc::ReportListingProgress(UINT id, int percent) {
+    AnnounceListingReport(m_listingReports.AddProgress(id, percent));
+}
+
+void CEmailDoc::ReportRowAdded() {
+    AnnounceListingReport(m_listingReports.AddRow());
+}
+
+void CEmailDoc::AnnounceListingReport(bool bTell) {
+    if (bTell) {
+        m_windows.PostMessage(m_hMainWnd.load(), WM_LISTING_REPORT, 0, 0);
+    }
+}
+
 void CEmailDoc::WorkerMain() {
     for (;;) {
         {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 
 #include "mail/host_lookup.h"
 #include "mail/pop_session.h"
@@ -19,6 +20,23 @@
 #include "shell/web_page.h"
 
 namespace {
+
+// Messages that the worker (and the session on its thread) sends while a listing may have
+// reports waiting.
+bool IsWorkerReport(UINT message) {
+    switch (message) {
+        case WM_CHECK_DONE:
+        case WM_VIEW_DONE:
+        case WM_DELETE_DONE:
+        case WM_SHOW_STATUS:
+        case WM_SHOW_PROGRESS:
+        case WM_FRAME_FINISH_TRANSFER:
+        case WM_FRAME_ASK_DISCONNECT:
+            return true;
+        default:
+            return false;
+    }
+}
 
 // "%d" of a format text filled with `value`.
 std::string FormatCount(const std::string& format, int value) {
@@ -125,6 +143,10 @@ void CMainFrame::Destroy() {
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsWorkerReport(message)) {
+        // What the listing reported before this message is shown before it.
+        ShowListingReport();
+    }
     switch (message) {
         case WM_TIMER:
             OnTimer(wParam);
@@ -161,6 +183,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SHOW_PROGRESS:
             OnShowProgress(wParam, lParam);
             return 0;
+        case WM_LISTING_REPORT:
+            OnListingReport();
+            return 0;
         case WM_RASDIALEVENT:
             OnRasDialEvent(wParam, lParam);
             return 0;
@@ -192,6 +217,9 @@ void CMainFrame::OnTimer(UINT_PTR id) {
             break;
         case TIMER_DIAL_SETTLE:
             OnDialSettleTimer();
+            break;
+        case TIMER_LISTING_REPORT:
+            ShowListingReport();
             break;
         case TIMER_WAKE:
             OnWakeTimer();
@@ -479,6 +507,39 @@ void CMainFrame::OnViewDone(WPARAM wParam) {
 void CMainFrame::OnShowProgress(WPARAM id, LPARAM percent) {
     m_window.SetProgressText(LoadString(static_cast<UINT>(id)) + ".." + std::to_string(percent) +
                              "%");
+}
+
+void CMainFrame::OnListingReport() {
+    if (m_bListingTimer) {
+        return;
+    }
+    const std::uint32_t elapsed = m_windows.Clock().GetTickCount() - m_dwListingShown;
+    if (m_bListingShown && elapsed < LISTING_REPORT_MS) {
+        m_bListingTimer = true;
+        m_windows.SetTimer(m_hWnd, TIMER_LISTING_REPORT, LISTING_REPORT_MS - elapsed);
+        return;
+    }
+    ShowListingReport();
+}
+
+void CMainFrame::ShowListingReport() {
+    if (m_bListingTimer) {
+        m_bListingTimer = false;
+        m_windows.KillTimer(m_hWnd, TIMER_LISTING_REPORT);
+    }
+    const std::optional<SListingReport> report =
+        m_pDoc != nullptr ? m_pDoc->TakeListingReport() : std::nullopt;
+    if (!report) {
+        return;
+    }
+    m_bListingShown = true;
+    m_dwListingShown = m_windows.Clock().GetTickCount();
+    if (report->bProgress) {
+        OnShowProgress(report->progressId, report->percent);
+    }
+    if (report->rowsAdded > 0) {
+        m_pDoc->UpdateAllViews(0, nullptr);
+    }
 }
 
 // ---- Ending an operation ----

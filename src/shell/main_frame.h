@@ -47,6 +47,10 @@ inline constexpr UINT_PTR TIMER_WAKE = 6;
 inline constexpr std::uint32_t WAKE_RECENT_MS = 60000;
 // The longest wait after failed automatic checks; each failure doubles the interval up to it.
 inline constexpr std::uint32_t BACKOFF_LIMIT_MS = 30u * 60u * 1000u;
+// The shortest time between two updates from the worker's listing reports (about one frame
+// of the screen), and the timer that brings the next one when a report comes sooner.
+inline constexpr UINT LISTING_REPORT_MS = 16;
+inline constexpr UINT_PTR TIMER_LISTING_REPORT = 7;
 
 // Tool bar slot of command 202 and its two images.
 inline constexpr int NOTIFY_TOOLBAR_SLOT = 11;
@@ -176,6 +180,12 @@ private:
     void OnDeleteDone(WPARAM wParam);
     void OnViewDone(WPARAM wParam);
     void OnShowProgress(WPARAM id, LPARAM percent);
+    // WM_LISTING_REPORT: shows the report at once, or arms TIMER_LISTING_REPORT when the last
+    // one was shown less than LISTING_REPORT_MS ago.
+    void OnListingReport();
+    // Shows what the worker's listing reports hold: the latest progress and, when rows were
+    // added, one update of every view.
+    void ShowListingReport();
     void OnRasDialEvent(WPARAM state, LPARAM error);
     void OnDestroy();
 
@@ -248,4 +258,8 @@ private:
     bool m_bChecked = false;
     // TIMER_WAKE runs.
     bool m_bWakePending = false;
+    // When the last listing report was shown; whether one waits for TIMER_LISTING_REPORT.
+    std::uint32_t m_dwListingShown = 0;
+    bool m_bListingShown = false;
+    bool m_bListingTimer = false;
 };

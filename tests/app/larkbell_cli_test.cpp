@@ -18,10 +18,11 @@ struct SResult {
 class LarkbellCliTest : public testing::Test {
 protected:
     // Runs the program through the shell (for the pipe and the redirection only).
-    SResult Run(const std::string& arguments, const std::string& input = "") {
-        const std::string command =
-            "printf '%s' '" + input + "' | env XDG_CONFIG_HOME='" + m_dir.Path().string() +
-            "' LARKBELL_KEY_FILE= " + LARKBELL_BINARY + " " + arguments + " 2>&1";
+    SResult Run(const std::string& arguments, const std::string& input = "",
+                const std::string& environment = "") {
+        const std::string command = "printf '%s' '" + input + "' | env XDG_CONFIG_HOME='" +
+                                    m_dir.Path().string() + "' LARKBELL_KEY_FILE= " + environment +
+                                    " " + LARKBELL_BINARY + " " + arguments + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         std::string output;
         char buffer[256];
@@ -73,6 +74,18 @@ TEST_F(LarkbellCliTest, WithoutADisplayTheWindowCommandSaysSoInOneLine) {
         EXPECT_EQ(output.find('\n'), output.size() - 1) << output;
         EXPECT_NE(output.find("--check"), std::string::npos) << output;
         EXPECT_NE(output.find("--watch"), std::string::npos) << output;
+    }
+}
+
+TEST_F(LarkbellCliTest, TerminalCommandsLoadNoWindowLibrary) {
+    // The dynamic loader names every library it opens.
+    for (const char* arguments : {"--version", "--help", "--config list"}) {
+        const SResult result = Run(arguments, "", "LD_DEBUG=libs");
+        ASSERT_NE(result.output.find("libQt6Core"), std::string::npos) << result.output;
+        for (const char* library : {"libQt6Gui", "libQt6Widgets", "libQt6Multimedia",
+                                    "libQt6PrintSupport", "libQt6Svg"}) {
+            EXPECT_EQ(result.output.find(library), std::string::npos) << arguments << library;
+        }
     }
 }
 

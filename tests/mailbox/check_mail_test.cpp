@@ -18,6 +18,19 @@ using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
 
+// Whether every element of `part` occurs in `whole`, in the same order.
+bool IsSubsequence(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+    auto at = whole.begin();
+    for (const std::string& element : part) {
+        at = std::find(at, whole.end(), element);
+        if (at == whole.end()) {
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
 TEST_F(MailboxTest, FirstCheckReportsEachStepInOrderWithTheProgressTimerRunning) {
     const std::vector<STestMail> mails = Mails("ABCD");
     std::vector<SPeerStep> script = CheckScript(mails);
@@ -41,14 +54,30 @@ TEST_F(MailboxTest, FirstCheckReportsEachStepInOrderWithTheProgressTimerRunning)
     m_loop.DispatchPending();
 
     EXPECT_THAT(peer.Finish(), IsEmpty());
-    EXPECT_THAT(
-        m_frame.Messages(),
-        ElementsAre("Progress(IDS_PROGRESS_CONNECTING,0)", "Progress(IDS_PROGRESS_LISTING,10)",
-                    "MailAdded", "Progress(IDS_PROGRESS_LISTING,30)", "MailAdded",
-                    "Progress(IDS_PROGRESS_LISTING,50)", "MailAdded",
-                    "Progress(IDS_PROGRESS_LISTING,70)", "MailAdded",
-                    "Progress(IDS_PROGRESS_SIZES,90)", "Progress(IDS_PROGRESS_DISCONNECTING,90)",
-                    "FinishTransfer(0,4)", "Progress(IDS_PROGRESS_COMPARING,95)", "CheckDone(4)"));
+    // The listing's steps and rows reach the frame as often as it looks, so some may be
+    // merged: what it shows is in order and ends with the last step and the last row.
+    const std::vector<std::string> messages = m_frame.Messages();
+    ASSERT_GE(messages.size(), 8u);
+    EXPECT_EQ(messages.front(), "Progress(IDS_PROGRESS_CONNECTING,0)");
+    EXPECT_THAT(std::vector(messages.end() - 6, messages.end()),
+                ElementsAre("MailAdded", "Progress(IDS_PROGRESS_SIZES,90)",
+                            "Progress(IDS_PROGRESS_DISCONNECTING,90)", "FinishTransfer(0,4)",
+                            "Progress(IDS_PROGRESS_COMPARING,95)", "CheckDone(4)"));
+    std::vector<std::string> steps;
+    for (auto at = messages.begin() + 1; at != messages.end() - 5; ++at) {
+        if (*at != "MailAdded") {
+            steps.push_back(*at);
+        }
+    }
+    const auto rowsShown = messages.size() - 6 - steps.size();
+    EXPECT_GE(rowsShown, 1u);
+    EXPECT_LE(rowsShown, 4u);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), "Progress(IDS_PROGRESS_LISTING,70)");
+    EXPECT_TRUE(IsSubsequence(
+        steps, {"Progress(IDS_PROGRESS_LISTING,10)", "Progress(IDS_PROGRESS_LISTING,30)",
+                "Progress(IDS_PROGRESS_LISTING,50)", "Progress(IDS_PROGRESS_LISTING,70)"}))
+        << testing::PrintToString(messages);
     const std::vector<std::string> events = m_frame.Events();
     EXPECT_EQ(std::count(events.begin(), events.end(), "Timer(2)"), 1);
     EXPECT_THAT(events.back(), "CheckDone(4)");
@@ -99,7 +128,14 @@ TEST_F(MailboxTest, ViewsReadWhileTheWorkerChangesTheList) {
     painter.join();
 
     EXPECT_EQ(badRows.load(), 0);
-    EXPECT_THAT(countsSeen, ElementsAre(1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3));
+    // Each listing's updates never see the list shrink, the last one whole; the second one starts
+    // from an empty list.
+    const auto drop = std::adjacent_find(countsSeen.begin(), countsSeen.end(), std::greater<int>{});
+    ASSERT_NE(drop, countsSeen.end()) << testing::PrintToString(countsSeen);
+    EXPECT_EQ(*drop, 8);
+    EXPECT_EQ(std::adjacent_find(drop + 1, countsSeen.end(), std::greater<int>{}),
+              countsSeen.end());
+    EXPECT_EQ(countsSeen.back(), 3);
 }
 
 struct SNewMailCase {
@@ -189,13 +225,32 @@ TEST_F(MailboxTest, SameCountReadsNoHeaderAndKeepsTheList) {
     EXPECT_EQ(m_ui.Beeps(), 0);
 }
 
+TEST_F(MailboxTest, APipelinedCheckGivesTheSameListAndEnd) {
+    const std::vector<STestMail> mails = Mails("ABCDE");
+    CScriptedPopPeer peer(PipelinedCheckScript(mails));
+    UsePeer(peer);
+    m_pSettings->m_bSpeakerBeep = true;
+
+    EXPECT_EQ(Check(), 5);
+
+    EXPECT_THAT(peer.Finish(), IsEmpty());
+    EXPECT_THAT(DocRows(), ElementsAreArray(Rows(mails)));
+    const std::vector<std::string> messages = m_frame.Messages();
+    ASSERT_GE(messages.size(), 6u);
+    EXPECT_THAT(std::vector(messages.end() - 6, messages.end()),
+                ElementsAre("MailAdded", "Progress(IDS_PROGRESS_SIZES,90)",
+                            "Progress(IDS_PROGRESS_DISCONNECTING,90)", "FinishTransfer(0,5)",
+                            "Progress(IDS_PROGRESS_COMPARING,95)", "CheckDone(5)"));
+    EXPECT_EQ(m_ui.Beeps(), 1);
+}
+
 TEST_F(MailboxTest, HeaderFailureHalfWayPutsThePreviousListBack) {
     const std::vector<STestMail> before = Mails("ABC");
     ASSERT_EQ(CheckServer(before), 3);
     m_pDoc->SetSelection(1);
     m_pSettings->m_bSpeakerBeep = true;
     const std::vector<STestMail> server = Mails("ABCDEF");
-    std::vector<SPeerStep> script = OpeningScript(6);
+    std::vector<SPeerStep> script = OpeningScript(6) + CapaRefused();
     for (int j = 1; j <= 3; ++j) {
         script =
             script + std::vector{ClientSends("TOP " + std::to_string(j) + " 5"),
@@ -212,12 +267,14 @@ TEST_F(MailboxTest, HeaderFailureHalfWayPutsThePreviousListBack) {
     EXPECT_EQ(Check(), -1);
 
     EXPECT_THAT(peer.Finish(), IsEmpty());
-    EXPECT_EQ(rowsWhenAdded, 3);  // the new rows did appear one by one
+    EXPECT_EQ(rowsWhenAdded, 3);  // the new rows did appear before the error
     // Exactly the list before, the listed sizes included; nothing selected.
     EXPECT_THAT(DocRows(), ElementsAreArray(Rows(before)));
     EXPECT_EQ(m_pDoc->GetSelectedNumber(), 0);
     const std::vector<std::string> messages = m_frame.Messages();
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), "MailAdded"), 3);
+    const auto shown = std::count(messages.begin(), messages.end(), "MailAdded");
+    EXPECT_GE(shown, 1);
+    EXPECT_LE(shown, 3);
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "Status(IDS_ERR_SERVER_PROBLEM,2)"), 1);
     EXPECT_THAT(std::vector(messages.end() - 3, messages.end()),
                 ElementsAre("Progress(IDS_PROGRESS_DISCONNECTING,95)", "FinishTransfer(1,0)",
@@ -228,7 +285,7 @@ TEST_F(MailboxTest, HeaderFailureHalfWayPutsThePreviousListBack) {
 TEST_F(MailboxTest, SizeListingFailureKeepsTheEstimatesAndTheCount) {
     // TOP answered with the octet count and no status line: 1532 + 10.
     CScriptedPopPeer peer(
-        OpeningScript(2) +
+        OpeningScript(2) + CapaRefused() +
         std::vector{
             ClientSends("TOP 1 5"),
             ServerSays("+OK 1532 octets\r\nFrom: a@x\r\nSubject: one\r\nDate: d1\r\n\r\n.\r\n"),
@@ -315,19 +372,25 @@ INSTANTIATE_TEST_SUITE_P(
                    ServerSays("+OK\r\n"), ClientSends(std::string("PASS ") + TEST_PASSWORD)},
                   -1,
                   Rows(Mails("A"))},
+        SStopCase{"DuringHeaders",
+                  OpeningScript(3) + CapaRefused() +
+                      std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
+                                  ClientSends("TOP 2 5")},
+                  -1, Rows(Mails("A"))},
         SStopCase{
-            "DuringHeaders",
-            OpeningScript(3) + std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
-                                           ClientSends("TOP 2 5")},
+            "DuringPipelinedHeaders",
+            OpeningScript(3) + CapaWithPipelining() +
+                std::vector{ClientSends("TOP 1 5"), ClientSends("TOP 2 5"), ClientSends("TOP 3 5"),
+                            ClientSends("LIST"), ServerSays(TopReply(Mail('A')))},
             -1, Rows(Mails("A"))},
-        SStopCase{
-            "DuringSizes",
-            OpeningScript(2) + std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
-                                           ClientSends("TOP 2 5"), ServerSays(TopReply(Mail('B'))),
-                                           ClientSends("LIST")},
-            2,
-            {"A@example.org|Subject A|Mon, 1 Jan 2024 10:00:0A|10",
-             "B@example.org|Subject B|Mon, 1 Jan 2024 10:00:0B|10"}}),
+        SStopCase{"DuringSizes",
+                  OpeningScript(2) + CapaRefused() +
+                      std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
+                                  ClientSends("TOP 2 5"), ServerSays(TopReply(Mail('B'))),
+                                  ClientSends("LIST")},
+                  2,
+                  {"A@example.org|Subject A|Mon, 1 Jan 2024 10:00:0A|10",
+                   "B@example.org|Subject B|Mon, 1 Jan 2024 10:00:0B|10"}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(MailboxTest, EveryRequestRunsOnTheSameWorkerAndNoneIsLost) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
 
 #include "mailbox_fixture.h"
@@ -105,6 +106,40 @@ TEST_F(DovecotMailboxTest, CheckOverImplicitTlsListsEveryMessageWithItsSize) {
 
     EXPECT_THAT(DocRows(), ElementsAre(ExpectedRow(0), ExpectedRow(1), ExpectedRow(2)));
     EXPECT_EQ(m_ui.Beeps(), 1);
+}
+
+TEST_F(DovecotMailboxTest, APipelinedCheckOfManyWindowsListsEveryMessageInOrder) {
+    // Dovecot offers PIPELINING: the listing goes out in windows, the replies come back in
+    // whatever pieces, and the rows are those of the files, in order.
+    constexpr int COUNT = 300;
+    for (int i = 4; i <= COUNT; ++i) {
+        m_pServer->AddMessage(MailText("m" + std::to_string(i)));
+    }
+    EXPECT_EQ(Check(), COUNT) << m_pServer->Log();
+
+    const std::vector<std::string> rows = DocRows();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(COUNT));
+    EXPECT_EQ(rows[0], ExpectedRow(0));
+    EXPECT_EQ(rows[2], ExpectedRow(2));
+    for (int i = 4; i <= COUNT; ++i) {
+        const std::string name = "m" + std::to_string(i);
+        const std::string text = MailText(name);
+        const auto size =
+            text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        EXPECT_EQ(rows[static_cast<std::size_t>(i - 1)], name + "@example.org|about " + name +
+                                                             "|Tue, 2 Jan 2024 09:00:00 +0000|" +
+                                                             std::to_string(size));
+    }
+    // The second command went out before the first reply came back.
+    std::ifstream log(m_pSettings->m_strLogFilename);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) {
+        lines.push_back(line.substr(line.find(" : ") + 3));
+    }
+    const auto first = std::find(lines.begin(), lines.end(), "TOP 1 5  ");
+    ASSERT_NE(first, lines.end());
+    ASSERT_NE(first + 1, lines.end());
+    EXPECT_EQ(*(first + 1), "TOP 2 5  ");
 }
 
 TEST_F(DovecotMailboxTest, DeleteRemovesTheRightFileAfterAnotherClientDeletedOne) {

@@ -19,9 +19,32 @@ int CRecordingFrame::AskDisconnect(int /*outcome*/, int /*count*/) {
     return 0;
 }
 
+void CRecordingFrame::TakeListingReport() {
+    const std::optional<SListingReport> report =
+        m_pDocSlot != nullptr && *m_pDocSlot ? (*m_pDocSlot)->TakeListingReport() : std::nullopt;
+    if (!report) {
+        return;
+    }
+    if (report->bProgress) {
+        Add("Progress(" + StringIdName(report->progressId) + "," + std::to_string(report->percent) +
+            ")");
+    }
+    if (report->rowsAdded > 0) {
+        Add("MailAdded");
+        if (m_onMailAdded) {
+            m_onMailAdded();
+        }
+    }
+}
+
 LRESULT CRecordingFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const std::string w = std::to_string(static_cast<int>(static_cast<LPARAM>(wParam)));
+    if (message != WM_TIMER && message != WM_HOST_RESOLVED && message != WM_DESTROY) {
+        TakeListingReport();
+    }
     switch (message) {
+        case WM_LISTING_REPORT:
+            return 0;
         case WM_SHOW_PROGRESS:
             Add("Progress(" + StringIdName(static_cast<UINT>(wParam)) + "," +
                 std::to_string(lParam) + ")");
@@ -174,6 +197,7 @@ MailboxTest::MailboxTest() {
     m_hMainWnd = m_loop.CreateWindow(m_frame);
     m_pSession = std::make_unique<CPopSession>(m_frame, m_loop, m_hMainWnd);
     m_pDoc = std::make_unique<CEmailDoc>(m_loop, m_hMainWnd, m_ui, m_starter, *m_pSession);
+    m_frame.m_pDocSlot = &m_pDoc;
     m_pDoc->SetStoreFolder((m_dir / "state").string());
     m_pDoc->OnNewDocument();
 
@@ -183,6 +207,7 @@ MailboxTest::MailboxTest() {
 }
 
 MailboxTest::~MailboxTest() {
+    m_frame.m_pDocSlot = nullptr;
     m_pDoc.reset();
     m_pSession.reset();
     m_loop.DestroyWindow(m_hMainWnd);

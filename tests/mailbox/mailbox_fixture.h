@@ -31,7 +31,9 @@
 // The main window and the frame as the worker and the session see them. Every message and
 // frame call is written down in order: "Progress(IDS_PROGRESS_LISTING,10)", "MailAdded",
 // "CheckDone(4)", "ViewDone(1)", "DeleteDone(0)", "Status(IDS_ERR_SERVER_PROBLEM,2)", "Timer(2)",
-// "FinishTransfer(0,4)".
+// "FinishTransfer(0,4)". The document's listing reports are taken as the frame takes them (on
+// WM_LISTING_REPORT and before any other message of the worker) and written down as their
+// progress step and, when rows were added, one "MailAdded".
 class CRecordingFrame : public ITransferFrame, public IWindowProc {
 public:
     void FinishTransfer(int outcome, int count) override;
@@ -48,13 +50,17 @@ public:
     // Threads on which the session called FinishTransfer, in order.
     std::vector<std::thread::id> FrameCallThreads() const;
 
-    // Runs on the loop thread for each WM_MAIL_ADDED, as the frame's view update would.
+    // Runs on the loop thread for each "MailAdded", as the frame's view update would.
     std::function<void()> m_onMailAdded;
+    // Where the document whose listing reports are taken is held (whichever document the
+    // test has there at the time); none when not set.
+    const std::unique_ptr<CEmailDoc>* m_pDocSlot = nullptr;
     // Runs on the loop thread for each completion message.
     std::function<void()> m_onCompletion;
 
 private:
     void Add(std::string event);
+    void TakeListingReport();
 
     mutable std::mutex m_mutex;
     std::vector<std::string> m_events;

@@ -3,7 +3,9 @@
 // transcript) and what is announced; a restart in between; stores that cannot be used.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
 #include <sqlite3.h>
+#include <algorithm>
 
 #include <filesystem>
 
@@ -73,6 +75,9 @@ std::string Answer(const SServerState& state, const std::string& command) {
     if (command.starts_with("DELE")) {
         return "+OK marked\r\n";
     }
+    if (command == "CAPA") {
+        return "-ERR unknown command\r\n";
+    }
     return "-ERR not in the script\r\n";
 }
 
@@ -102,6 +107,17 @@ std::vector<SPeerStep> Conversation(const SServerState& state,
         script.push_back(ServerSays(Answer(state, command)));
     }
     return script + QuitScript();
+}
+
+// A check's commands as the client sends them: CAPA (refused here) before its first header.
+std::vector<std::string> WithCapa(std::vector<std::string> commands) {
+    const auto top = std::find_if(commands.begin(), commands.end(), [](const std::string& c) {
+        return c.starts_with("TOP ") && c.ends_with(" 5");
+    });
+    if (top != commands.end()) {
+        commands.insert(top, "CAPA");
+    }
+    return commands;
 }
 
 std::vector<std::string> Transcript(const std::vector<std::string>& commands) {
@@ -141,13 +157,14 @@ protected:
     // Runs one check against `step`'s server and compares transcript, announcement and list.
     void RunStep(const SCheckStep& step, const std::string& label) {
         SCOPED_TRACE(label);
-        CScriptedPopPeer peer(Conversation(step.server, step.commands), m_port);
+        const std::vector<std::string> commands = WithCapa(step.commands);
+        CScriptedPopPeer peer(Conversation(step.server, commands), m_port);
         UsePeer(peer);
         const int beeps = m_ui.Beeps();
         EXPECT_EQ(Check(), static_cast<int>(step.server.strLetters.size()))
             << testing::PrintToString(m_journal.Entries()) << ReadWholeFile(m_dir / "request.log");
         EXPECT_THAT(peer.Finish(), IsEmpty());
-        EXPECT_THAT(peer.ReceivedLines(), ElementsAreArray(Transcript(step.commands)));
+        EXPECT_THAT(peer.ReceivedLines(), ElementsAreArray(Transcript(commands)));
         EXPECT_EQ(Letters(true), step.strAnnounced);
         EXPECT_EQ(m_ui.Beeps() - beeps, step.strAnnounced.empty() ? 0 : 1);
         EXPECT_EQ(Letters(false), step.strShown);

@@ -199,7 +199,7 @@ TEST_F(HeadlessAppTest, JsonGivesCountNewMailAndTheMessages) {
 
 // Two messages whose headers need reading as mail programs do.
 std::vector<SPeerStep> EncodedHeadersCheck() {
-    return OpeningScript(2) +
+    return OpeningScript(2) + CapaRefused() +
            std::vector{ClientSends("TOP 1 5"),
                        ServerSays("+OK\r\nfrom: =?ISO-8859-1?Q?J=F6rg?= <j@example.org>\r\n"
                                   "SUBJECT: =?UTF-8?B?R3LDvMOfZQ==?=\r\n\tfolded\r\n"
@@ -236,7 +236,7 @@ TEST_F(HeadlessAppTest, TheListingShowsTheDecodedTexts) {
 
 TEST_F(HeadlessAppTest, HostileHeadersArePrintedHarmlessly) {
     CScriptedPopPeer peer(
-        OpeningScript(1) +
+        OpeningScript(1) + CapaRefused() +
         std::vector{
             ClientSends("TOP 1 5"),
             ServerSays(

@@ -64,8 +64,28 @@ std::vector<SPeerStep> QuitScript() {
     return {ClientSends("QUIT"), ClientCloses()};
 }
 
+std::vector<SPeerStep> CapaRefused() {
+    return {ClientSends("CAPA"), ServerSays("-ERR unknown command\r\n")};
+}
+
+std::vector<SPeerStep> CapaWithPipelining() {
+    return {ClientSends("CAPA"), ServerSays("+OK\r\nTOP\r\nUIDL\r\nPIPELINING\r\n.\r\n")};
+}
+
+std::vector<SPeerStep> PipelinedCheckScript(const std::vector<STestMail>& mails) {
+    std::vector<SPeerStep> script = OpeningScript(mails.size()) + CapaWithPipelining();
+    std::string replies;
+    for (std::size_t j = 0; j < mails.size(); ++j) {
+        script.push_back(ClientSends("TOP " + std::to_string(j + 1) + " 5"));
+        replies += TopReply(mails[j]);
+    }
+    script.push_back(ClientSends("LIST"));
+    script.push_back(ServerSays(replies + ListReply(mails)));
+    return script + QuitScript();
+}
+
 std::vector<SPeerStep> CheckScript(const std::vector<STestMail>& mails) {
-    std::vector<SPeerStep> script = OpeningScript(mails.size());
+    std::vector<SPeerStep> script = OpeningScript(mails.size()) + CapaRefused();
     for (std::size_t j = 0; j < mails.size(); ++j) {
         script.push_back(ClientSends("TOP " + std::to_string(j + 1) + " 5"));
         script.push_back(ServerSays(TopReply(mails[j])));

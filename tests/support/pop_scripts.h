@@ -43,7 +43,14 @@ std::vector<SPeerStep> LoginScript(int count) = delete;
 std::vector<SPeerStep> OpeningScript(std::size_t count);
 // "QUIT", then the client goes.
 std::vector<SPeerStep> QuitScript();
+// CAPA refused, as by a server without RFC 2449: the check then lists as it always did.
+std::vector<SPeerStep> CapaRefused();
+// CAPA answered with a list that offers PIPELINING.
+std::vector<SPeerStep> CapaWithPipelining();
 // A whole check of a server holding `mails`, a count that differs from the client's rows (an
-// equal count reads nothing: OpeningScript + QuitScript): the opening, TOP of each, LIST,
-// QUIT.
+// equal count reads nothing: OpeningScript + QuitScript): the opening, CAPA refused, TOP of
+// each, LIST, QUIT.
 std::vector<SPeerStep> CheckScript(const std::vector<STestMail>& mails);
+// The same by a server that offers PIPELINING: every TOP and the LIST come before the
+// replies, which follow in one piece.
+std::vector<SPeerStep> PipelinedCheckScript(const std::vector<STestMail>& mails);

@@ -1,0 +1,144 @@
+#include "capa_refusing_relay.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <strings.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view CAPA_REFUSAL = "-ERR no capability list here\r\n";
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+int ConnectTo(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 &&
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        return fd;
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return -1;
+}
+
+bool IsCapa(std::string_view line) {
+    return line.size() == 6 && ::strncasecmp(line.data(), "CAPA\r\n", 6) == 0;
+}
+
+}  // namespace
+
+CCapaRefusingRelay::~CCapaRefusingRelay() {
+    if (m_nStop >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_nStop, &one, sizeof one);
+    }
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    for (const int fd : {m_nListen, m_nStop}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+}
+
+bool CCapaRefusingRelay::Start(std::uint16_t serverPort) {
+    m_nServerPort = serverPort;
+    m_nListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_nStop = ::eventfd(0, EFD_CLOEXEC);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_nListen < 0 || m_nStop < 0 ||
+        ::bind(m_nListen, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_nListen, 4) != 0 ||
+        ::getsockname(m_nListen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        return false;
+    }
+    m_nPort = ntohs(address.sin_port);
+    m_thread = std::thread([this] { Serve(); });
+    return true;
+}
+
+void CCapaRefusingRelay::Serve() {
+    for (;;) {
+        pollfd fds[2] = {{m_nListen, POLLIN, 0}, {m_nStop, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
+            return;
+        }
+        if ((fds[1].revents & POLLIN) != 0) {
+            return;
+        }
+        if ((fds[0].revents & POLLIN) != 0) {
+            const int client = ::accept4(m_nListen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) {
+                Relay(client);
+                ::close(client);
+            }
+        }
+    }
+}
+
+void CCapaRefusingRelay::Relay(int client) {
+    const int server = ConnectTo(m_nServerPort);
+    if (server < 0) {
+        return;
+    }
+    std::string fromClient;  // what the client sent after its last complete line
+    char buffer[16384];
+    for (bool bOpen = true; bOpen;) {
+        pollfd fds[3] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {m_nStop, POLLIN, 0}};
+        if (::poll(fds, 3, -1) < 0) {
+            bOpen = errno == EINTR;
+            continue;
+        }
+        if ((fds[2].revents & POLLIN) != 0) {
+            break;
+        }
+        if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+            const ssize_t n = ::recv(server, buffer, sizeof buffer, 0);
+            bOpen = n > 0 && WriteAll(client, {buffer, static_cast<std::size_t>(n)});
+        }
+        if (bOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            bOpen = n > 0;
+            if (bOpen) {
+                fromClient.append(buffer, static_cast<std::size_t>(n));
+            }
+            // Whole lines only, so CAPA is recognised however the client's bytes arrive.
+            std::size_t end = 0;
+            while (bOpen && (end = fromClient.find('\n')) != std::string::npos) {
+                const std::string line = fromClient.substr(0, end + 1);
+                fromClient.erase(0, end + 1);
+                bOpen = IsCapa(line) ? WriteAll(client, CAPA_REFUSAL) : WriteAll(server, line);
+            }
+        }
+    }
+    ::close(server);
+}

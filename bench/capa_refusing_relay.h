@@ -1,0 +1,32 @@
+// A stand-in for a POP3 server without RFC 2449 capabilities: it relays one connection at a
+// time to a real server on loopback and answers CAPA itself with -ERR, so the clients meet
+// exactly the real server's replies to everything else.
+#pragma once
+
+#include <cstdint>
+#include <thread>
+
+class CCapaRefusingRelay {
+public:
+    CCapaRefusingRelay() = default;
+    // Stops the relay.
+    ~CCapaRefusingRelay();
+    CCapaRefusingRelay(const CCapaRefusingRelay&) = delete;
+    CCapaRefusingRelay& operator=(const CCapaRefusingRelay&) = delete;
+
+    // Listens on 127.0.0.1 (a port the kernel chooses) and relays to `serverPort` there.
+    // false when it cannot listen.
+    bool Start(std::uint16_t serverPort);
+    std::uint16_t Port() const { return m_nPort; }
+
+private:
+    void Serve();
+    // Relays one accepted connection until either side closes it or the relay stops.
+    void Relay(int client);
+
+    std::uint16_t m_nServerPort = 0;
+    std::uint16_t m_nPort = 0;
+    int m_nListen = -1;
+    int m_nStop = -1;  // eventfd: the relay is to end
+    std::thread m_thread;
+};

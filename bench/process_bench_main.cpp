@@ -1,0 +1,520 @@
+// The process benchmark: whole client processes, end to end, against one Dovecot on loopback
+// in one run. Beside `larkbell --check` run Python's poplib (the same commands),
+// `fetchmail -c` and `mpop -s`, and the window's check (the desktop front end on the
+// offscreen platform); for the server without pipelining, larkbell and poplib go through a
+// relay that refuses CAPA.
+//
+//   larkbell_bench [--counts 0,1000,5000,20000] [--runs 5]
+//
+// For each mailbox size and each of plain text, TLS and plain text without pipelining, every
+// client runs once untimed (Dovecot's first session after new mail reads every message),
+// then `runs` times in turn, as a "full" check (nothing known: the headers of every message)
+// and as an "unchanged" one (the mailbox as the client saw it before). The figures are
+// medians: the wall time of the process from its start to its end, its processor time and
+// its peak resident size, taken by wait4.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "capa_refusing_relay.h"
+#include "child_process.h"
+#include "sample_mailbox.h"
+#include "settings/settings.h"
+#include "support/dovecot_server.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int EXIT_NO_SERVER = 77;
+
+struct SOptions {
+    std::vector<int> counts{0, 1000, 5000, 20000};
+    int nRuns = 5;
+};
+
+// How the clients reach the server.
+enum class EVariant { Plain, Tls, NoPipelining };
+constexpr EVariant VARIANTS[] = {EVariant::Plain, EVariant::Tls, EVariant::NoPipelining};
+
+enum class EMode { Full, Unchanged };
+constexpr EMode MODES[] = {EMode::Full, EMode::Unchanged};
+
+const char* VariantName(EVariant variant) {
+    switch (variant) {
+        case EVariant::Plain:
+            return "plain";
+        case EVariant::Tls:
+            return "TLS";
+        default:
+            return "plain, no PIPELINING";
+    }
+}
+
+const char* ModeName(EMode mode) {
+    return mode == EMode::Full ? "full" : "unchanged";
+}
+
+// One measured run.
+struct SSample {
+    double dSeconds = 0;
+    double dCpuSeconds = 0;
+    double dPeakKib = 0;
+};
+
+// The medians of the runs of one client in one row.
+struct SFigures {
+    bool bMeasured = false;
+    double dSeconds = 0;
+    double dCpuSeconds = 0;
+    double dPeakKib = 0;
+};
+
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+SFigures Medians(const std::vector<SSample>& samples) {
+    SFigures figures;
+    figures.bMeasured = !samples.empty();
+    std::vector<double> seconds;
+    std::vector<double> cpu;
+    std::vector<double> peak;
+    for (const SSample& sample : samples) {
+        seconds.push_back(sample.dSeconds);
+        cpu.push_back(sample.dCpuSeconds);
+        peak.push_back(sample.dPeakKib);
+    }
+    figures.dSeconds = Median(seconds);
+    figures.dCpuSeconds = Median(cpu);
+    figures.dPeakKib = Median(peak);
+    return figures;
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path) << text;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Where each variant's clients connect.
+struct SEndpoint {
+    std::string strHost;
+    std::uint16_t nPort = 0;
+    int nSecurity = SECURITY_NONE;
+};
+
+class CBench {
+public:
+    CBench(CDovecotServer& server, std::uint16_t relayPort) : m_server(server) {
+        m_endpoints[EVariant::Plain] = {"127.0.0.1", server.PlainPort(), SECURITY_NONE};
+        m_endpoints[EVariant::Tls] = {"localhost", server.TlsPort(), SECURITY_TLS};
+        m_endpoints[EVariant::NoPipelining] = {"127.0.0.1", relayPort, SECURITY_NONE};
+    }
+
+    // Writes every client's configuration; false when larkbell's cannot be made.
+    bool Prepare();
+
+    // The clients of a variant, by name, in the order of the table.
+    std::vector<std::string> Clients(EVariant variant) const {
+        if (variant == EVariant::NoPipelining) {
+            return {"larkbell", "poplib"};
+        }
+        return {"larkbell", "poplib", "fetchmail", "mpop", "window"};
+    }
+
+    // One run; nothing when it failed (said on standard error).
+    std::optional<SSample> Run(const std::string& client, EVariant variant, EMode mode, int n);
+
+private:
+    std::optional<SSample> RunLarkbell(EVariant variant, EMode mode);
+    std::optional<SSample> RunPoplib(EVariant variant, EMode mode);
+    std::optional<SSample> RunFetchmail(EVariant variant);
+    std::optional<SSample> RunMpop(EVariant variant);
+    std::optional<SSample> RunWindow(EVariant variant, EMode mode, int n);
+    // Runs `argv` with `environment`; a sample when it exited with one of `statuses`.
+    std::optional<SSample> Measure(const std::vector<std::string>& argv,
+                                   const std::vector<std::string>& environment,
+                                   const std::string& input, std::vector<int> statuses,
+                                   std::string* output = nullptr);
+    fs::path ConfigHome(EVariant variant) const {
+        return m_dir / ("config-" + std::to_string(static_cast<int>(variant)));
+    }
+
+    CDovecotServer& m_server;
+    std::map<EVariant, SEndpoint> m_endpoints;
+    CTempDir m_dir;
+};
+
+bool CBench::Prepare() {
+    for (const EVariant variant : VARIANTS) {
+        const SEndpoint& endpoint = m_endpoints[variant];
+        const fs::path home = ConfigHome(variant);
+        fs::create_directories(home);
+        const std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + home.string(),
+                                                      "LARKBELL_KEY_FILE="};
+        const std::vector<std::vector<std::string>> settings = {
+            {"POP", "Server Name", endpoint.strHost},
+            {"POP", "User Name", m_server.User()},
+            {"POP", "Security", std::to_string(endpoint.nSecurity)},
+            {"POP", "Port", std::to_string(endpoint.nPort)},
+            {"POP", "CA File", m_server.CaFile().string()},
+            {"POP", "Save Password", "1"},
+            {"Notify", "Play Wave", "0"},
+            {"Notify", "Desktop Notification", "0"},
+        };
+        for (const std::vector<std::string>& setting : settings) {
+            std::vector<std::string> argv = {LARKBELL_BINARY, "--config", "set"};
+            argv.insert(argv.end(), setting.begin(), setting.end());
+            if (!Measure(argv, environment, "", {0})) {
+                return false;
+            }
+        }
+        if (!Measure({LARKBELL_BINARY, "--set-password"}, environment, m_server.Password() + "\n",
+                     {0})) {
+            return false;
+        }
+        const bool bTls = endpoint.nSecurity == SECURITY_TLS;
+        WriteFile(home / "fetchmailrc",
+                  "set no syslog\npoll " + endpoint.strHost + " with proto POP3 port " +
+                      std::to_string(endpoint.nPort) + "\n  user \"" + m_server.User() +
+                      "\" there with password \"" + m_server.Password() + "\"\n" +
+                      (bTls ? "  ssl sslcertck sslcertfile \"" + m_server.CaFile().string() + "\"\n"
+                            : "  sslproto ''\n"));
+        WriteFile(home / "mpoprc", "account default\nhost " + endpoint.strHost + "\nport " +
+                                       std::to_string(endpoint.nPort) + "\nuser " +
+                                       m_server.User() + "\npassword " + m_server.Password() +
+                                       "\nauth user\n" +
+                                       (bTls ? "tls on\ntls_starttls off\ntls_trust_file " +
+                                                   m_server.CaFile().string() + "\n"
+                                             : "tls off\n") +
+                                       "uidls_file " + (home / "mpop-uidls").string() +
+                                       "\ndelivery mbox " + (home / "mpop-mbox").string() + "\n");
+    }
+    return true;
+}
+
+std::optional<SSample> CBench::Measure(const std::vector<std::string>& argv,
+                                       const std::vector<std::string>& environment,
+                                       const std::string& input, std::vector<int> statuses,
+                                       std::string* output) {
+    const SChildResult child = RunChild(argv, input, environment, true);
+    if (!child.bStarted ||
+        std::find(statuses.begin(), statuses.end(), child.nExitStatus) == statuses.end()) {
+        std::cerr << "\n" << argv[0] << " failed (status " << child.nExitStatus << ")\n";
+        return std::nullopt;
+    }
+    if (output != nullptr) {
+        *output = child.strOutput;
+    }
+    return SSample{child.dSeconds, child.dCpuSeconds, static_cast<double>(child.nPeakKib)};
+}
+
+std::optional<SSample> CBench::Run(const std::string& client, EVariant variant, EMode mode, int n) {
+    if (client == "larkbell") {
+        return RunLarkbell(variant, mode);
+    }
+    if (client == "poplib") {
+        return RunPoplib(variant, mode);
+    }
+    if (client == "fetchmail") {
+        return RunFetchmail(variant);
+    }
+    if (client == "mpop") {
+        return RunMpop(variant);
+    }
+    return RunWindow(variant, mode, n);
+}
+
+std::optional<SSample> CBench::RunLarkbell(EVariant variant, EMode mode) {
+    // What a check knows from the runs before it lives in the state folder: a fresh one for
+    // a full check, the one the previous runs left for an unchanged one.
+    const fs::path state = ConfigHome(variant) / (mode == EMode::Full ? "state-fresh" : "state");
+    if (mode == EMode::Full) {
+        fs::remove_all(state);
+    }
+    fs::create_directories(state);
+    return Measure({LARKBELL_BINARY, "--check"},
+                   {"XDG_CONFIG_HOME=" + ConfigHome(variant).string(),
+                    "LARKBELL_KEY_FILE=", "XDG_STATE_HOME=" + state.string()},
+                   "", {0});
+}
+
+std::optional<SSample> CBench::RunPoplib(EVariant variant, EMode mode) {
+    const SEndpoint& endpoint = m_endpoints[variant];
+    return Measure({LARKBELL_BENCH_PYTHON, LARKBELL_POPLIB_SCRIPT, endpoint.strHost,
+                    std::to_string(endpoint.nPort), std::to_string(endpoint.nSecurity),
+                    m_server.CaFile().string(), m_server.User(), ModeName(mode)},
+                   {}, m_server.Password() + "\n", {0});
+}
+
+std::optional<SSample> CBench::RunFetchmail(EVariant variant) {
+    const fs::path home = ConfigHome(variant);
+    // 0: mail waits, 1: none; fetchmail -c keeps no state, so every run is the same check.
+    return Measure({"fetchmail", "-c", "-N", "-f", (home / "fetchmailrc").string(), "--pidfile",
+                    (home / "fetchmail.pid").string()},
+                   {"HOME=" + home.string(), "FETCHMAILHOME=" + home.string()}, "", {0, 1});
+}
+
+std::optional<SSample> CBench::RunMpop(EVariant variant) {
+    return Measure({"mpop", "-C", (ConfigHome(variant) / "mpoprc").string(), "-s"},
+                   {"HOME=" + ConfigHome(variant).string()}, "", {0});
+}
+
+std::optional<SSample> CBench::RunWindow(EVariant variant, EMode mode, int n) {
+    const SEndpoint& endpoint = m_endpoints[variant];
+    // A state folder of its own, fresh each time: its first check knows nothing, its second
+    // finds what the first remembered.
+    const fs::path state = ConfigHome(variant) / "window-state";
+    fs::remove_all(state);
+    fs::create_directories(state);
+    std::string output;
+    std::optional<SSample> sample =
+        Measure({LARKBELL_WINDOW_BENCH, endpoint.strHost, std::to_string(endpoint.nPort),
+                 std::to_string(endpoint.nSecurity), m_server.CaFile().string(), m_server.User()},
+                {"QT_QPA_PLATFORM=offscreen", "XDG_STATE_HOME=" + state.string()},
+                m_server.Password() + "\n", {0}, &output);
+    if (!sample) {
+        return std::nullopt;
+    }
+    std::istringstream words(output);
+    std::string ok;
+    double full = 0;
+    double unchanged = 0;
+    long long longestBlockMs = 0;
+    int messages = -1;
+    words >> ok >> full >> unchanged >> longestBlockMs >> messages;
+    if (ok != "ok" || messages != n) {
+        std::cerr << "\nthe window's check listed " << messages << " of " << n << "\n";
+        return std::nullopt;
+    }
+    // The window's figure is its check alone, measured inside; the longest block of its loop
+    // goes into the processor column's place in its own table.
+    sample->dSeconds = mode == EMode::Full ? full : unchanged;
+    sample->dCpuSeconds = static_cast<double>(longestBlockMs) / 1000.0;
+    return sample;
+}
+
+using SRowKey = std::tuple<EVariant, int, EMode>;
+
+std::string Milliseconds(const SFigures& figures) {
+    if (!figures.bMeasured) {
+        return "-";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", figures.dSeconds * 1000);
+    return text;
+}
+
+std::string Ratio(const SFigures& ours, const SFigures& theirs) {
+    if (!ours.bMeasured || !theirs.bMeasured || theirs.dSeconds <= 0) {
+        return "-";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", ours.dSeconds / theirs.dSeconds);
+    return text;
+}
+
+std::string CpuPerMessage(const SFigures& figures, int n) {
+    if (!figures.bMeasured) {
+        return "-";
+    }
+    char text[48];
+    if (n == 0) {
+        std::snprintf(text, sizeof text, "%.1f ms", figures.dCpuSeconds * 1000);
+    } else {
+        std::snprintf(text, sizeof text, "%.1f", figures.dCpuSeconds * 1e6 / n);
+    }
+    return text;
+}
+
+std::string Megabytes(const SFigures& figures) {
+    if (!figures.bMeasured) {
+        return "-";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", figures.dPeakKib / 1024);
+    return text;
+}
+
+using SResults = std::map<SRowKey, std::map<std::string, SFigures>>;
+
+void PrintTables(const SResults& results) {
+    const auto figure = [&results](const SRowKey& key, const std::string& client) {
+        const auto row = results.find(key);
+        if (row == results.end()) {
+            return SFigures{};
+        }
+        const auto found = row->second.find(client);
+        return found == row->second.end() ? SFigures{} : found->second;
+    };
+    std::printf(
+        "\nWall time of each client's whole process in ms (median), and larkbell's time as a "
+        "share of\nthe other's (below 1: larkbell is faster). window: the check alone inside "
+        "the window, and its\nshare of `larkbell --check`. unchanged: the client's second look "
+        "at a mailbox it has seen\n(what it remembers: larkbell its state folder, the window "
+        "its list, mpop its UIDL file;\npoplib stops after STAT; fetchmail -c keeps nothing).\n\n");
+    std::printf(
+        "| server | n | check | larkbell | poplib | ratio | fetchmail -c | ratio | mpop -s |"
+        " ratio | window | window/headless |\n");
+    std::printf("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const auto& [key, row] : results) {
+        const auto& [variant, n, mode] = key;
+        const SFigures ours = figure(key, "larkbell");
+        std::printf(
+            "| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", VariantName(variant),
+            n, ModeName(mode), Milliseconds(ours).c_str(),
+            Milliseconds(figure(key, "poplib")).c_str(), Ratio(ours, figure(key, "poplib")).c_str(),
+            Milliseconds(figure(key, "fetchmail")).c_str(),
+            Ratio(ours, figure(key, "fetchmail")).c_str(),
+            Milliseconds(figure(key, "mpop")).c_str(), Ratio(ours, figure(key, "mpop")).c_str(),
+            Milliseconds(figure(key, "window")).c_str(),
+            Ratio(figure(key, "window"), ours).c_str());
+    }
+    std::printf(
+        "\nClient processor time (user + system) in us per message (ms in all for n = 0), "
+        "peak resident\nsize in MB, and the longest time the window's user-interface thread "
+        "did not reach its loop.\n\n");
+    std::printf(
+        "| server | n | check | larkbell CPU | poplib CPU | fetchmail CPU | mpop CPU |"
+        " larkbell MB | poplib MB | fetchmail MB | mpop MB | window MB | window longest block ms "
+        "|\n");
+    std::printf("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const auto& [key, row] : results) {
+        const auto& [variant, n, mode] = key;
+        const SFigures window = figure(key, "window");
+        std::printf(
+            "| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n",
+            VariantName(variant), n, ModeName(mode),
+            CpuPerMessage(figure(key, "larkbell"), n).c_str(),
+            CpuPerMessage(figure(key, "poplib"), n).c_str(),
+            CpuPerMessage(figure(key, "fetchmail"), n).c_str(),
+            CpuPerMessage(figure(key, "mpop"), n).c_str(),
+            Megabytes(figure(key, "larkbell")).c_str(), Megabytes(figure(key, "poplib")).c_str(),
+            Megabytes(figure(key, "fetchmail")).c_str(), Megabytes(figure(key, "mpop")).c_str(),
+            Megabytes(window).c_str(),
+            window.bMeasured ? std::to_string(std::lround(window.dCpuSeconds * 1000)).c_str()
+                             : "-");
+    }
+}
+
+std::vector<int> ParseCounts(const std::string& text) {
+    std::vector<int> counts;
+    std::istringstream input(text);
+    std::string item;
+    while (std::getline(input, item, ',')) {
+        counts.push_back(std::stoi(item));
+    }
+    std::sort(counts.begin(), counts.end());
+    return counts;
+}
+
+bool ParseOptions(int argc, char** argv, SOptions& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) {
+            return false;
+        }
+        const std::string value = argv[++i];
+        if (option == "--counts") {
+            options.counts = ParseCounts(value);
+        } else if (option == "--runs") {
+            options.nRuns = std::stoi(value);
+        } else {
+            return false;
+        }
+    }
+    return !options.counts.empty() && options.counts.front() >= 0 && options.nRuns > 0;
+}
+
+int RunBenchmark(const SOptions& options) {
+    if (CDovecotServer::Binary().empty()) {
+        std::cerr << "dovecot is not installed (scripts/deps.sh installs it)\n";
+        return EXIT_NO_SERVER;
+    }
+    CDovecotServer server;
+    std::string error;
+    if (!server.Start(error)) {
+        std::cerr << "dovecot did not start: " << error << "\n";
+        return 1;
+    }
+    CCapaRefusingRelay relay;
+    if (!relay.Start(server.PlainPort())) {
+        std::cerr << "the relay cannot listen\n";
+        return 1;
+    }
+    CBench bench(server, relay.Port());
+    if (!bench.Prepare()) {
+        return 1;
+    }
+    SResults results;
+    int filled = 0;
+    for (const int n : options.counts) {
+        // The mailbox only grows, so each size adds to the one before.
+        while (filled < n) {
+            server.AddMessage(SampleMessage(++filled));
+        }
+        for (const EVariant variant : VARIANTS) {
+            std::cerr << VariantName(variant) << " n=" << n << ":";
+            std::map<std::pair<std::string, EMode>, std::vector<SSample>> samples;
+            for (int round = -1; round < options.nRuns; ++round) {
+                std::cerr << " " << (round < 0 ? "warm-up" : std::to_string(round + 1))
+                          << std::flush;
+                for (const std::string& client : bench.Clients(variant)) {
+                    for (const EMode mode : MODES) {
+                        const std::optional<SSample> sample = bench.Run(client, variant, mode, n);
+                        if (!sample) {
+                            std::cerr << client << ", " << ModeName(mode) << "\n"
+                                      << server.Log() << "\n";
+                            return 1;
+                        }
+                        if (round >= 0) {
+                            samples[{client, mode}].push_back(*sample);
+                        }
+                    }
+                }
+            }
+            std::cerr << "\n";
+            for (const auto& [which, list] : samples) {
+                results[{variant, n, which.second}][which.first] = Medians(list);
+            }
+        }
+    }
+    PrintTables(results);
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SOptions options;
+    bool bParsed = false;
+    try {
+        bParsed = ParseOptions(argc, argv, options);
+    } catch (const std::exception&) {
+        bParsed = false;
+    }
+    if (!bParsed) {
+        std::cerr << "usage: " << argv[0] << " [--counts 0,1000,5000,20000] [--runs 5]\n";
+        return 2;
+    }
+    return RunBenchmark(options);
+}

@@ -1,0 +1,23 @@
+// The window program that `larkbell` starts in its place for the window. Given a terminal
+// command it runs that too, so it behaves as `larkbell` does whatever it is asked.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/command_dispatch.h"
+#include "shell/command_line.h"
+#include "shell/config_command.h"
+#include "shell/ui/desktop_app.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const SCommandLine line = ParseCommandLine(arguments);
+    if (!line.strError.empty()) {
+        std::cerr << "larkbell: " << line.strError << "\nTry `larkbell --help`.\n";
+        return EXIT_USAGE;
+    }
+    if (line.command == ECommand::Window) {
+        return RunDesktop(line, argc, argv);
+    }
+    return RunTerminalLine(line);
+}

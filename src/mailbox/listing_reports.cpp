@@ -1,0 +1,30 @@
+#include "mailbox/listing_reports.h"
+
+#include <utility>
+
+bool CListingReports::AddProgress(UINT id, int percent) {
+    std::lock_guard lock(m_mutex);
+    m_pending.bProgress = true;
+    m_pending.progressId = id;
+    m_pending.percent = percent;
+    return MarkWaiting();
+}
+
+bool CListingReports::AddRow() {
+    std::lock_guard lock(m_mutex);
+    ++m_pending.rowsAdded;
+    return MarkWaiting();
+}
+
+std::optional<SListingReport> CListingReports::Take() {
+    std::lock_guard lock(m_mutex);
+    if (!m_bWaiting) {
+        return std::nullopt;
+    }
+    m_bWaiting = false;
+    return std::exchange(m_pending, SListingReport{});
+}
+
+bool CListingReports::MarkWaiting() {
+    return !std::exchange(m_bWaiting, true);
+}

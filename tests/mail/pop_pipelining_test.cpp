@@ -1,0 +1,235 @@
+// RFC 2449 pipelining of the listing: CAPA, commands sent in windows, replies read in order
+// whatever pieces they arrive in.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "mail/pop_reply.h"
+#include "mail/pop_session.h"
+#include "pop_session_fixture.h"
+#include "res/string_ids.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const std::vector<SPeerStep> GREETING{ServerSays("+OK ready\r\n")};
+const std::vector<SPeerStep> QUIT{ClientSends("QUIT"), ClientCloses()};
+
+std::string TopReply(int n) {
+    const std::string k = std::to_string(n);
+    return "+OK\r\nFrom: sender" + k + "@example.org\r\nSubject: Subject " + k +
+           "\r\n.. stuffed\r\nDate: Day " + k + "\r\n\r\nbody\r\n.\r\n";
+}
+
+std::string ListReply(int count) {
+    std::string reply = "+OK " + std::to_string(count) + " messages\r\n";
+    for (int n = 1; n <= count; ++n) {
+        reply += std::to_string(n) + " " + std::to_string(100 * n) + "\r\n";
+    }
+    return reply + ".\r\n";
+}
+
+std::vector<SPeerStep> CapaWithPipelining() {
+    return {ClientSends("CAPA"),
+            ServerSays("+OK Capability list follows\r\nTOP\r\nUIDL\r\nPIPELINING\r\n.\r\n")};
+}
+
+// The listing with every TOP and the LIST sent before any reply, then every reply in one
+// stream in pieces of `pieceSize` bytes (0: all at once).
+std::vector<SPeerStep> PipelinedListing(int count, std::size_t pieceSize) {
+    std::vector<SPeerStep> script;
+    std::string replies;
+    for (int n = 1; n <= count; ++n) {
+        script.push_back(ClientSends("TOP " + std::to_string(n) + " 5"));
+        replies += TopReply(n);
+    }
+    script.push_back(ClientSends("LIST"));
+    replies += ListReply(count);
+    script.push_back(pieceSize == 0 ? ServerSays(replies) : ServerSaysInPieces(replies, pieceSize));
+    return script;
+}
+
+class PopPipeliningTest : public PopSessionTest {
+protected:
+    // Within one conversation: CAPA, the headers of 1..count, then the sizes.
+    int Listing(int count, std::vector<CMailEntry>& entries, std::vector<std::uint32_t>& sizes,
+                int& pipelining) {
+        return Conversation([&] {
+            pipelining = m_pSession->QueryPipelining();
+            if (pipelining < 0) {
+                return -1;
+            }
+            std::vector<int> numbers(static_cast<std::size_t>(count));
+            std::iota(numbers.begin(), numbers.end(), 1);
+            const int listed = m_pSession->GetHeaders(
+                numbers, [](int) {},
+                [&entries](int, const CMailEntry& entry) { entries.push_back(entry); }, true);
+            sizes.assign(static_cast<std::size_t>(count), 0);
+            return listed == 1 ? m_pSession->GetSizes(sizes) : -1;
+        });
+    }
+};
+
+TEST(CompleteReplyLengthTest, EveryPrefixIsIncompleteUntilTheWholeReply) {
+    const std::string top = TopReply(7);
+    const std::string stream = top + "-ERR no such message\r\n" + TopReply(8);
+    for (std::size_t length = 0; length <= stream.size(); ++length) {
+        const std::string_view prefix(stream.data(), length);
+        // Resumed after any shorter prefix that was still incomplete, the answer is the same.
+        const std::size_t expected = length < top.size() ? 0 : top.size();
+        const std::size_t lastIncomplete = std::min(length, top.size() - 1);
+        EXPECT_EQ(CompleteReplyLength(prefix, true), expected) << length;
+        EXPECT_EQ(CompleteReplyLength(prefix, true, lastIncomplete / 2), expected) << length;
+        EXPECT_EQ(CompleteReplyLength(prefix, true, lastIncomplete), expected) << length;
+    }
+    EXPECT_EQ(CompleteReplyLength("-ERR no such message\r\n+OK\r\n", true), 22u);
+    EXPECT_EQ(CompleteReplyLength("+OK\r\n.\r\n+OK", true), 8u);
+    EXPECT_EQ(CompleteReplyLength("+OK 3 messages\r\n1 2\r\n", false), 16u);
+    EXPECT_EQ(CompleteReplyLength("+OK\r\n..\r\n", true), 0u);
+}
+
+TEST(ListsCapabilityTest, ANameOnItsOwnLineOrBeforeItsArguments) {
+    EXPECT_TRUE(ListsCapability("+OK\r\nTOP\r\nPIPELINING\r\n.\r\n", "PIPELINING"));
+    EXPECT_TRUE(ListsCapability("+OK\r\npipelining\r\n.\r\n", "PIPELINING"));
+    EXPECT_TRUE(ListsCapability("+OK\r\nSASL PLAIN\r\n.\r\n", "SASL"));
+    EXPECT_FALSE(ListsCapability("+OK\r\nPIPELININGX\r\n.\r\n", "PIPELINING"));
+    EXPECT_FALSE(ListsCapability("+OK\r\nX PIPELINING\r\n.\r\n", "PIPELINING"));
+    EXPECT_FALSE(ListsCapability("+OK\r\nTOP\r\nUIDL\r\n.\r\n", "PIPELINING"));
+}
+
+struct SCapaCase {
+    const char* name;
+    std::vector<SPeerStep> capa;
+    int expected;
+};
+
+class CapaTest : public PopSessionTest, public testing::WithParamInterface<SCapaCase> {};
+
+TEST_P(CapaTest, OnlyAListedPipeliningTurnsItOn) {
+    CScriptedPopPeer peer(GREETING + LoginScript() + GetParam().capa + QUIT);
+    UsePeer(peer);
+    int result = -2;
+    Conversation([&] {
+        result = m_pSession->QueryPipelining();
+        return 1;
+    });
+    EXPECT_THAT(peer.Finish(), IsEmpty());
+    EXPECT_EQ(result, GetParam().expected);
+    EXPECT_EQ(m_pSession->IsPipelining(), false) << "the conversation ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, CapaTest,
+    testing::Values(SCapaCase{"Refused", {ClientSends("CAPA"), ServerSays("-ERR what?\r\n")}, 0},
+                    SCapaCase{
+                        "WithoutPipelining",
+                        {ClientSends("CAPA"), ServerSays("+OK\r\nTOP\r\nUIDL\r\nUSER\r\n.\r\n")},
+                        0},
+                    SCapaCase{"WithPipeliningInPieces",
+                              {ClientSends("CAPA"),
+                               ServerSaysInPieces("+OK list\r\nTOP\r\nPIPELINING\r\n.\r\n", 3)},
+                              1},
+                    SCapaCase{"ClosedInTheList",
+                              {ClientSends("CAPA"), ServerSays("+OK\r\nTOP\r\n"), ServerCloses()},
+                              -1}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST_F(PopPipeliningTest, EveryPieceSizeGivesTheSameEntriesAndSizes) {
+    for (const std::size_t pieceSize : {0u, 1u, 2u, 3u, 5u, 7u, 64u, 200u}) {
+        SCOPED_TRACE(pieceSize);
+        CScriptedPopPeer peer(GREETING + LoginScript("+OK 3 900\r\n") + CapaWithPipelining() +
+                              PipelinedListing(3, pieceSize) + QUIT);
+        UsePeer(peer);
+        std::vector<CMailEntry> entries;
+        std::vector<std::uint32_t> sizes;
+        int pipelining = -2;
+        EXPECT_EQ(Listing(3, entries, sizes, pipelining), 1);
+        EXPECT_THAT(peer.Finish(), IsEmpty());
+        EXPECT_EQ(pipelining, 1);
+        ASSERT_EQ(entries.size(), 3u);
+        for (int n = 1; n <= 3; ++n) {
+            const CMailEntry& entry = entries[static_cast<std::size_t>(n - 1)];
+            EXPECT_EQ(entry.m_strFrom, "sender" + std::to_string(n) + "@example.org");
+            EXPECT_EQ(entry.m_strSubject, "Subject " + std::to_string(n));
+            EXPECT_EQ(entry.m_strDate, "Day " + std::to_string(n));
+            EXPECT_EQ(entry.m_dwSize, 10u);  // "+OK" alone, no status line
+        }
+        EXPECT_THAT(sizes, ElementsAre(100u, 200u, 300u));
+    }
+}
+
+TEST_F(PopPipeliningTest, ARefusalAmongTheRepliesIsReportedAndEndsTheListing) {
+    CScriptedPopPeer peer(GREETING + LoginScript("+OK 3 900\r\n") + CapaWithPipelining() +
+                          std::vector{ClientSends("TOP 1 5"), ClientSends("TOP 2 5"),
+                                      ClientSends("TOP 3 5"), ClientSends("LIST"),
+                                      ServerSays(TopReply(1) + "-ERR no such message\r\n" +
+                                                 TopReply(3) + ListReply(3))} +
+                          QUIT);
+    UsePeer(peer);
+    std::vector<CMailEntry> entries;
+    std::vector<std::uint32_t> sizes;
+    int pipelining = -2;
+    EXPECT_EQ(Listing(3, entries, sizes, pipelining), -1);
+    EXPECT_THAT(peer.Finish(), IsEmpty());
+    EXPECT_EQ(entries.size(), 1u);
+    const std::vector<std::string> events = m_events.Events();
+    EXPECT_NE(std::find(events.begin(), events.end(), "Status(IDS_ERR_SERVER_PROBLEM,2)"),
+              events.end());
+    const std::vector<std::string> log = LogTexts();
+    EXPECT_NE(std::find(log.begin(), log.end(), "-ERR no such message  "), log.end());
+}
+
+TEST_F(PopPipeliningTest, AServerClosingInAReplyIsAReceiveFailure) {
+    CScriptedPopPeer peer(
+        GREETING + LoginScript("+OK 2 900\r\n") + CapaWithPipelining() +
+        std::vector{ClientSends("TOP 1 5"), ClientSends("TOP 2 5"), ClientSends("LIST"),
+                    ServerSays(TopReply(1) + "+OK\r\nFrom: x\r\n"), ServerCloses()});
+    UsePeer(peer);
+    std::vector<CMailEntry> entries;
+    std::vector<std::uint32_t> sizes;
+    int pipelining = -2;
+    EXPECT_EQ(Listing(2, entries, sizes, pipelining), -1);
+    EXPECT_THAT(peer.Finish(), IsEmpty());
+    EXPECT_EQ(entries.size(), 1u);
+    const std::vector<std::string> events = m_events.Events();
+    EXPECT_NE(std::find(events.begin(), events.end(), "Status(IDS_ERR_RECEIVE,2)"), events.end());
+}
+
+TEST_F(PopPipeliningTest, ALongListingGoesOutInBoundedWindows) {
+    // More commands than one window holds: the later ones go out only as replies come in,
+    // so the peer, which answers only after it has read the first window, still gets all.
+    constexpr int COUNT = 3 * static_cast<int>(PIPELINE_WINDOW_COMMANDS);
+    std::vector<SPeerStep> script =
+        GREETING + LoginScript("+OK 192 99999\r\n") + CapaWithPipelining();
+    std::string replies;
+    for (int n = 1; n <= COUNT; ++n) {
+        replies += TopReply(n);
+    }
+    for (int n = 1; n <= static_cast<int>(PIPELINE_WINDOW_COMMANDS); ++n) {
+        script.push_back(ClientSends("TOP " + std::to_string(n) + " 5"));
+    }
+    script.push_back(ServerSays(replies));
+    for (int n = static_cast<int>(PIPELINE_WINDOW_COMMANDS) + 1; n <= COUNT; ++n) {
+        script.push_back(ClientSends("TOP " + std::to_string(n) + " 5"));
+    }
+    script = script + std::vector{ClientSends("LIST"), ServerSays(ListReply(COUNT))} + QUIT;
+    CScriptedPopPeer peer(script);
+    UsePeer(peer);
+    std::vector<CMailEntry> entries;
+    std::vector<std::uint32_t> sizes;
+    int pipelining = -2;
+    EXPECT_EQ(Listing(COUNT, entries, sizes, pipelining), 1);
+    EXPECT_THAT(peer.Finish(), IsEmpty());
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(COUNT));
+    EXPECT_EQ(entries.back().m_strSubject, "Subject " + std::to_string(COUNT));
+    EXPECT_EQ(sizes.back(), 100u * COUNT);
+}
+
+}  // namespace
