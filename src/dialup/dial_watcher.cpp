@@ -3,11 +3,13 @@
 #include "dialup/nm_protocol.h"
 #include "platform/window_system.h"
 
-void CDialWatcher::Watch(const QString& activePath, IWindowSystem& windows, HWND notifyWindow) {
+void CDialWatcher::Watch(const QString& activePath, IWindowSystem& windows, HWND notifyWindow,
+                         HRASCONN connection) {
     const CMutexLock lock(m_mutex);
     SDial dial;
     dial.pWindows = &windows;
     dial.hNotifyWindow = notifyWindow;
+    dial.hConnection = connection;
     m_dials[activePath] = dial;
 }
 
@@ -41,7 +43,8 @@ void CDialWatcher::Report(const QString& activePath, uint nmState, uint reason) 
     dial.bOver = progress.bFinal;
     dial.bFailed = progress.dwError != 0;
     // Under the lock, so that a hang-up that returned has seen the last notification.
-    dial.pWindows->PostMessage(dial.hNotifyWindow, WM_RASDIALEVENT, progress.dwState,
+    dial.pWindows->PostMessage(dial.hNotifyWindow, WM_RASDIALEVENT,
+                               DialEventParam(progress.dwState, dial.hConnection),
                                static_cast<LPARAM>(progress.dwError));
 }
 

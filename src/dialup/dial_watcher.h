@@ -18,9 +18,10 @@ class CDialWatcher final : public QObject {
     Q_OBJECT
 
 public:
-    // Follows the dial of the active connection at `activePath`, whose notifications go to
-    // `notifyWindow` of `windows`. Any thread.
-    void Watch(const QString& activePath, IWindowSystem& windows, HWND notifyWindow);
+    // Follows the dial with handle `connection` of the active connection at `activePath`,
+    // whose notifications go to `notifyWindow` of `windows` and name the handle. Any thread.
+    void Watch(const QString& activePath, IWindowSystem& windows, HWND notifyWindow,
+               HRASCONN connection);
 
     // Stops following `activePath`; nothing more is reported for it. True when the dial had
     // already ended in failure (its connection is down or going down). Any thread.
@@ -42,6 +43,7 @@ private:
     struct SDial {
         IWindowSystem* pWindows = nullptr;
         HWND hNotifyWindow = HWND_NONE;
+        HRASCONN hConnection = 0;
         bool bOver = false;    // connected or failed: nothing more to say
         bool bFailed = false;  // the connection went down before it came up
     };

@@ -244,10 +244,10 @@ DWORD CNetworkManagerLink::Dial(const SRasDialParams& params, IWindowSystem& win
     }
     // Subscribed before the state is read: a change after the reading comes as a signal, one
     // before it is in the reading, and the watcher tells each dial's end only once.
-    m_pWatcher->Watch(activePath, windows, notifyWindow);
+    connection = ++m_hLastDial;
+    m_pWatcher->Watch(activePath, windows, notifyWindow, connection);
     Subscribe(activePath, true);
     const std::optional<QVariantMap> active = Properties(activePath, NM_ACTIVE_INTERFACE);
-    connection = ++m_hLastDial;
     m_dials[connection] = {activePath, active ? active->value(UUID).toString() : QString()};
     if (active) {
         m_pWatcher->Report(activePath, active->value(STATE).toUInt(), 0);

@@ -43,9 +43,23 @@ inline constexpr DWORD RASCS_PAUSED = 0x1000;
 inline constexpr DWORD RASCS_CONNECTED = 0x2000;
 inline constexpr DWORD RASCS_DISCONNECTED = 0x2001;
 
-// Progress of a dial reaches the main window as this message: wParam the connection state,
-// lParam the error code (0 = none).
+// Progress of a dial reaches the main window as this message: wParam the connection state
+// in its low 32 bits and the low 32 bits of the dial's connection handle above them (see
+// DialEventParam), lParam the error code (0 = none). The handle lets the window tell the dial
+// it waits for from an earlier one that it gave up.
 inline constexpr UINT WM_RASDIALEVENT = 0xCCCD;
+
+// The wParam of WM_RASDIALEVENT for `state` of the dial with handle `connection`.
+constexpr WPARAM DialEventParam(DWORD state, HRASCONN connection) {
+    return (static_cast<WPARAM>(connection & 0xFFFFFFFFu) << 32) | state;
+}
+constexpr DWORD DialEventState(WPARAM wParam) {
+    return static_cast<DWORD>(wParam & 0xFFFFFFFFu);
+}
+// Whether an event's wParam names the dial with handle `connection`.
+constexpr bool IsDialEventOf(WPARAM wParam, HRASCONN connection) {
+    return connection != 0 && (wParam >> 32) == (connection & 0xFFFFFFFFu);
+}
 
 // What a dial passes to the service; "*" means "the phone-book entry's own value".
 struct SRasDialParams {

@@ -4,10 +4,25 @@
 #include <iterator>
 #include <utility>
 
+std::string CutAtCharacterBoundary(std::string text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    std::size_t end = limit;
+    // Back to the first byte of the sequence that would be split (continuation bytes are
+    // 10xxxxxx); text that is not UTF-8 at all is cut at most three bytes early.
+    for (int back = 0;
+         back < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u; ++back) {
+        --end;
+    }
+    // A fresh string: resizing would keep the long one's memory.
+    return std::string(text, 0, end);
+}
+
 void CMailEntry::Set(std::string from, std::string subject, std::string date, std::uint32_t size) {
-    m_strFrom = std::move(from);
-    m_strSubject = std::move(subject);
-    m_strDate = std::move(date);
+    m_strFrom = CutAtCharacterBoundary(std::move(from), MAX_ENTRY_TEXT_BYTES);
+    m_strSubject = CutAtCharacterBoundary(std::move(subject), MAX_ENTRY_TEXT_BYTES);
+    m_strDate = CutAtCharacterBoundary(std::move(date), MAX_ENTRY_TEXT_BYTES);
     m_dwSize = size;
 }
 

@@ -8,12 +8,22 @@
 #include <string>
 #include <vector>
 
+// What one entry keeps of each text, in bytes: far more than any screen shows, and small
+// enough that a listing's memory grows with the number of messages only, however long the
+// header lines a server sends.
+inline constexpr std::size_t MAX_ENTRY_TEXT_BYTES = 4096;
+
+// `text` cut to at most `limit` bytes without splitting a UTF-8 sequence; a shorter text
+// unchanged. The result holds no more memory than its length needs.
+std::string CutAtCharacterBoundary(std::string text, std::size_t limit);
+
 class CMailEntry {
 public:
     // Three empty texts, size 0. Entries are values: copies own their texts.
     CMailEntry() = default;
 
-    // Replaces all four fields.
+    // Replaces all four fields; each text is cut to MAX_ENTRY_TEXT_BYTES (at a character),
+    // so the same long header always gives the same entry.
     void Set(std::string from, std::string subject, std::string date, std::uint32_t size);
 
     // Copies all four fields out.

@@ -7,6 +7,7 @@
 #include <array>
 #include <limits>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "mail/host_lookup.h"
@@ -18,6 +19,7 @@
 #include "platform/messages.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "settings/protocol_text.h"
 #include "settings/settings.h"
 
 namespace {
@@ -79,11 +81,34 @@ void CPopSession::ReplaceSocket(std::unique_ptr<CPopSocket> socket) {
     }
 }
 
+CPopSession::SErrorDetail CPopSession::LastErrorDetail() const {
+    const CMutexLock lock(m_detailMutex);
+    return m_errorDetail;
+}
+
+void CPopSession::SetErrorDetail(UINT id, std::string text) {
+    const CMutexLock lock(m_detailMutex);
+    m_errorDetail = {id, std::move(text)};
+}
+
+std::string CPopSession::ServerText() {
+    const CSettings& settings = GetSettings();
+    return settings.m_strServerName + " port " +
+           std::to_string(ServerPort(EffectiveSecurity(settings.m_nSecurity), settings.m_nPort));
+}
+
 int CPopSession::Connect() {
+    SetErrorDetail(0, {});
     const CSettings& settings = GetSettings();
     if (settings.m_strServerName.empty() || settings.m_strUserName.empty() ||
         settings.m_strPassword.empty()) {
         ReportError(IDS_ERR_CONFIG_EMPTY, {});
+        return -1;
+    }
+    // Also for a hand-edited settings file: such a value would smuggle in commands.
+    if (HasLineBreakOrNul(settings.m_strServerName) || HasLineBreakOrNul(settings.m_strUserName) ||
+        HasLineBreakOrNul(settings.m_strPassword)) {
+        ReportError(IDS_ERR_LINE_BREAK, {});
         return -1;
     }
     if (IsCancelled()) {
@@ -143,6 +168,10 @@ int CPopSession::ConnectSocket() {
     CMailLog::Write("Trying to connect");
     if (!address ||
         !m_pSocket->Connect(reinterpret_cast<const sockaddr*>(&*address), host->length)) {
+        const int error = address ? PopSocketLastError() : 0;
+        SetErrorDetail(IDS_ERR_CONNECT,
+                       ServerText() + (error != 0 ? ": " + std::system_category().message(error)
+                                                  : std::string()));
         ReportError(IDS_ERR_CONNECT, {});
         return -1;
     }
@@ -161,6 +190,7 @@ bool CPopSession::StartTls() {
     const std::string reason = m_pSocket->TlsError();
     // Nothing more may travel over a connection whose peer was not verified.
     m_pSocket->Close();
+    SetErrorDetail(IDS_ERR_TLS, reason + " (" + ServerText() + ")");
     ReportError(IDS_ERR_TLS, reason);
     return false;
 }
@@ -319,9 +349,9 @@ void CPopSession::ShowProgress(UINT id, int percent) {
 
 void CPopSession::Disconnect(int result) {
     if (m_pSocket) {
-        if (!IsCancelled()) {
+        // Logged only when it went out: after a failed handshake nothing can be sent.
+        if (!IsCancelled() && SendCommand("QUIT\r\n")) {
             CMailLog::Write("QUIT");
-            SendCommand("QUIT\r\n");
         }
         ReplaceSocket(nullptr);
     }

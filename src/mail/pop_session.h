@@ -160,6 +160,15 @@ public:
     // Marks message `n` deleted (the server removes it at QUIT). 1 when accepted, else 0.
     int DeleteMessage(int n);
 
+    // What the last failure to reach the server had to say beyond its status text (id): the
+    // host and port that refused and the system's reason, or the TLS library's reason. An
+    // empty text when the last conversation had none. Any thread.
+    struct SErrorDetail {
+        UINT id = 0;
+        std::string strText;
+    };
+    SErrorDetail LastErrorDetail() const;
+
 private:
     bool SendCommand(const std::string& command);
 
@@ -199,6 +208,9 @@ private:
     bool IsSentAhead(const std::string& command) const;
     bool StartTls();
     int ConnectSocket();
+    void SetErrorDetail(UINT id, std::string text);
+    // "HOST port N", for the error details.
+    static std::string ServerText();
 
     ITransferFrame& m_frame;
     IWindowSystem& m_windows;
@@ -213,6 +225,9 @@ private:
     // the mutex: the worker, its only writer, reads it without the lock.
     CMutex m_socketMutex;
     std::unique_ptr<CPopSocket> m_pSocket;
+
+    mutable CMutex m_detailMutex;
+    SErrorDetail m_errorDetail GUARDED_BY(m_detailMutex);
     std::uint64_t m_qwStatOctets = 0;  // worker only
 
     // Pipelining, for one conversation (worker thread only): whether the server offers it,

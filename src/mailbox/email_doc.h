@@ -79,6 +79,9 @@ public:
     // Number of rows.
     int GetMailCount() const;
 
+    // How many messages the server counted in the running (or last) check; 0 before one.
+    int GetServerCount() const { return m_nServerCount.load(); }
+
     // A copy of the whole list, taken under the lock.
     CMailArray GetMails() const;
 
@@ -226,6 +229,7 @@ private:
     std::string m_strTitle;            // user-interface thread only
 
     std::atomic<bool> m_bFirstTransferDone{false};
+    std::atomic<int> m_nServerCount{0};
 
     CListingReports m_listingReports;
 

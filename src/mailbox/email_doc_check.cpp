@@ -116,6 +116,7 @@ int CEmailDoc::CheckMail() {
     if (!settings.m_bRememberSeenMail) {
         const CMailArray previous = GetMails();
         const int n = m_session.Connect();
+        m_nServerCount.store(n < 0 ? 0 : n);
         return CheckListing(n, previous, false);
     }
     m_memory.Prepare(settings);
@@ -124,6 +125,7 @@ int CEmailDoc::CheckMail() {
     }
     const SStoredMailbox known = m_memory.Known();
     const int n = m_session.Connect();
+    m_nServerCount.store(n < 0 ? 0 : n);
     if (n < 0) {
         return EndFailedCheck();
     }

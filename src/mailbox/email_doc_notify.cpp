@@ -28,6 +28,25 @@ std::string WithCount(UINT id, std::size_t count) {
     return text;
 }
 
+// `text` from a header with every C0 control and DEL written as "\xNN": a NUL would keep the
+// notification from being sent at all (neither a program's argument nor a D-Bus string can
+// hold one), and the others have no business in a pop-up.
+std::string NotificationField(const std::string& text) {
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += DIGITS[byte >> 4];
+            shown += DIGITS[byte & 0xFu];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 }  // namespace
 
 std::string NewMailNotificationText(const CMailArray& mails) {
@@ -40,7 +59,8 @@ std::string NewMailNotificationText(const CMailArray& mails) {
     std::string text = fresh.size() == 1 ? LoadString(IDS_ONE_NEW_MESSAGE)
                                          : WithCount(IDS_N_NEW_MESSAGES, fresh.size());
     for (std::size_t i = 0; i < fresh.size() && i < NAMED_NEW_MAX; ++i) {
-        text += "\n" + fresh[i].m_strFrom + ": " + fresh[i].m_strSubject;
+        text += "\n" + NotificationField(fresh[i].m_strFrom) + ": " +
+                NotificationField(fresh[i].m_strSubject);
     }
     if (fresh.size() > NAMED_NEW_MAX) {
         text += "\n" + WithCount(IDS_AND_MORE, fresh.size() - NAMED_NEW_MAX);

@@ -1,5 +1,6 @@
 #include "platform/program_starter.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
@@ -164,6 +165,43 @@ int CSpawnAttributes::Prepare() {
     return error;
 }
 
+// The child's descriptors: standard input from /dev/null, so that it never reads what is
+// typed for us; standard output joined to our standard error, so that nothing it prints
+// mixes with what we print for scripts (a listing, JSON); standard error shared; nothing
+// else of ours, whether or not its opener marked it close-on-exec.
+class CSpawnFileActions {
+public:
+    CSpawnFileActions() { m_nError = posix_spawn_file_actions_init(&m_actions); }
+    ~CSpawnFileActions() {
+        if (m_nError == 0) {
+            posix_spawn_file_actions_destroy(&m_actions);
+        }
+    }
+    CSpawnFileActions(const CSpawnFileActions&) = delete;
+    CSpawnFileActions& operator=(const CSpawnFileActions&) = delete;
+
+    // 0 when the actions are ready, else the errno value of the step that failed.
+    int Prepare() {
+        int error = m_nError;
+        if (error == 0) {
+            error = posix_spawn_file_actions_addopen(&m_actions, STDIN_FILENO, "/dev/null",
+                                                     O_RDONLY, 0);
+        }
+        if (error == 0) {
+            error = posix_spawn_file_actions_adddup2(&m_actions, STDERR_FILENO, STDOUT_FILENO);
+        }
+        if (error == 0) {
+            error = posix_spawn_file_actions_addclosefrom_np(&m_actions, STDERR_FILENO + 1);
+        }
+        return error;
+    }
+    const posix_spawn_file_actions_t* Get() const { return &m_actions; }
+
+private:
+    posix_spawn_file_actions_t m_actions{};
+    int m_nError = 0;
+};
+
 // Waits for the child on a thread of its own so that it leaves no zombie. The thread exists
 // before the child does: when no thread can be made, nothing is started.
 int SpawnAndReap(std::vector<std::string> arguments) {
@@ -171,6 +209,11 @@ int SpawnAndReap(std::vector<std::string> arguments) {
     const int attrError = attributes.Prepare();
     if (attrError != 0) {
         return attrError;
+    }
+    CSpawnFileActions fileActions;
+    const int actionsError = fileActions.Prepare();
+    if (actionsError != 0) {
+        return actionsError;
     }
 
     std::promise<pid_t> spawned;
@@ -195,7 +238,8 @@ int SpawnAndReap(std::vector<std::string> arguments) {
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, argv[0], nullptr, attributes.Get(), argv.data(), environ);
+    const int error =
+        posix_spawnp(&pid, argv[0], fileActions.Get(), attributes.Get(), argv.data(), environ);
     // glibc reaps a child whose exec failed itself and reports the exec's errno here.
     spawned.set_value(error == 0 ? pid : -1);
     reaper.detach();

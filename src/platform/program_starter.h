@@ -23,7 +23,9 @@ public:
     virtual int StartProgram(const std::string& commandLine) = 0;
 };
 
-// Starts programs with posix_spawnp, searching PATH; the child is reaped when it ends.
+// Starts programs with posix_spawnp, searching PATH; the child is reaped when it ends. The
+// child reads /dev/null, writes its output to our standard error and gets no other
+// descriptor of ours.
 class CProgramStarter final : public IProgramStarter {
 public:
     int StartProgram(const std::string& commandLine) override;

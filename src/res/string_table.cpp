@@ -91,6 +91,10 @@ constexpr std::array STRINGS{
                  "incorrect)"},
     SStringEntry{IDS_ERR_TLS, "Error: secure connection (TLS) to POP3 server failed"},
     SStringEntry{IDS_ERR_NO_STLS, "Error: POP3 server does not support STLS"},
+    SStringEntry{IDS_ERR_NO_ANSWER, "Error: POP3 server did not answer in time"},
+    SStringEntry{IDS_ERR_LINE_BREAK,
+                 "Config Error: Server Name, User Name and Password cannot hold line breaks or "
+                 "NUL characters"},
     SStringEntry{IDS_ONE_NEW_MESSAGE, "1 new message"},
     SStringEntry{IDS_N_NEW_MESSAGES, "%d new messages"},
     SStringEntry{IDS_AND_MORE, "and %d more"},
@@ -232,7 +236,7 @@ constexpr std::array STRINGS{
 
     // About box.
     SStringEntry{IDS_ABOUT_CAPTION, "About Larkbell"},
-    SStringEntry{IDS_ABOUT_PROGRAM_MIDDLE, " for Windows NT v"},
+    SStringEntry{IDS_ABOUT_PROGRAM_MIDDLE, " for Linux v"},
     SStringEntry{IDS_ABOUT_DESCRIPTION, "A new-mail notifier for one POP3 mailbox"},
 
     // Main window texts outside the dialogs.

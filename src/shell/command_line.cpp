@@ -61,6 +61,7 @@ public:
 private:
     void ReadClassic(const std::string& argument);
     void ReadLong(const std::string& option);
+    void ReadShort(const std::string& option);
     void ReadConfig();
     void ReadRowCommand(ECommand command, const std::string& option);
     void CheckModifiers();
@@ -80,6 +81,8 @@ SCommandLine CCommandLineReader::Read() {
         const std::string& argument = m_arArguments[m_nNext++];
         if (argument.rfind("--", 0) == 0) {
             ReadLong(argument);
+        } else if (argument.rfind('-', 0) == 0) {
+            ReadShort(argument);
         } else {
             ReadClassic(argument);
         }
@@ -140,6 +143,16 @@ void CCommandLineReader::ReadLong(const std::string& option) {
         m_result.bVerbose = true;
     } else if (option == "--yes") {
         m_result.bYes = true;
+    } else {
+        Fail("unknown option " + option);
+    }
+}
+
+void CCommandLineReader::ReadShort(const std::string& option) {
+    if (option == "-h") {
+        SetCommand(ECommand::Help, option);
+    } else if (option == "-V") {
+        SetCommand(ECommand::Version, option);
     } else {
         Fail("unknown option " + option);
     }
@@ -254,24 +267,29 @@ std::string UsageText() {
            "\n"
            "Without a command Larkbell opens its window and watches the POP3 mailbox of\n"
            "settings profile N (0 when none is given).\n"
-           "Exit status: 0 done, 1 failed or stopped, 2 unusable command line.\n"
+           "Exit status: 0 done, 1 failed or stopped, 2 unusable command line (or no server\n"
+           "or user name set). Ctrl+C or SIGTERM is the normal end of --watch: 0.\n"
            "\n"
            "Commands:\n"
            "  --check [--json] [--new]         check once; list the messages, one per line\n"
            "                                   (index, sender, subject, date, size, by tabs);\n"
            "                                   --new: only those never announced before\n"
-           "  --watch                          check automatically until interrupted\n"
+           "  --watch                          check at once, then at the interval, until\n"
+           "                                   Ctrl+C or SIGTERM\n"
            "  --view N                         check, then show message N\n"
            "  --delete N [--yes]               check, then delete message N on the server\n"
-           "  --verbose                        with the four above: print progress steps\n"
+           "  --verbose                        with the four above: print every step; without\n"
+           "                                   it only results and errors are printed\n"
            "  --config get SECTION NAME        print one setting\n"
            "  --config set SECTION NAME VALUE  change one setting\n"
            "  --config list                    print every setting of the profile\n"
            "  --set-password                   read the POP3 password from standard input\n"
-           "  --version                        print the version\n"
-           "  --help                           print this text\n"
+           "  -V, --version                    print the version\n"
+           "  -h, --help                       print this text\n"
            "\n"
            "Sections: POP, Checking, Logging, Notify, \"User Interface\", \"Remote Access\".\n"
            "Example: larkbell --config set POP \"Server Name\" pop.example.org\n"
+           "\"Security\" takes none, starttls (or stls) or tls; \"Port\" 0 is the default\n"
+           "port of the security (110, or 995 for tls).\n"
            "Passwords are never taken from the command line; use --set-password.\n";
 }

@@ -35,8 +35,9 @@ struct SCommandLine {
 
 // Reads the arguments after the program name. The classic switches are matched on their
 // first two characters among the first 20 space-separated tokens, like the original
-// Windows program did; other such tokens are ignored. Long options are checked strictly:
-// an unknown option, a missing or malformed operand, or a modifier without the command it
+// Windows program did; other such tokens are ignored. Options are checked strictly ("-h" and
+// "-V" are --help and --version; no other single-dash option exists): an unknown option, a
+// missing or malformed operand, or a modifier without the command it
 // modifies (--json or --new without --check, --yes without --delete, --verbose without one of
 // --check, --watch, --view, --delete) leaves a message in strError.
 SCommandLine ParseCommandLine(const std::vector<std::string>& arguments);

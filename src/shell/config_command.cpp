@@ -4,10 +4,65 @@
 #include <ostream>
 #include <string_view>
 
+#include "mail/host_lookup.h"
+#include "settings/protocol_text.h"
 #include "settings/setting_descriptor.h"
 #include "settings/settings.h"
 
 namespace {
+
+bool Is(const SSettingDescriptor& descriptor, std::string_view group, std::string_view name) {
+    return std::string_view(descriptor.pszGroup) == group &&
+           std::string_view(descriptor.pszName) == name;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return text;
+}
+
+// "Security" also takes the words a user of other mail tools knows; other values stay as
+// they are (a number, or text that the number check then refuses).
+std::string SecurityNumber(const std::string& value) {
+    const std::string word = Lower(value);
+    if (word == "none") {
+        return std::to_string(SECURITY_NONE);
+    }
+    if (word == "starttls" || word == "stls") {
+        return std::to_string(SECURITY_STLS);
+    }
+    if (word == "tls") {
+        return std::to_string(SECURITY_TLS);
+    }
+    return value;
+}
+
+// What a number means, printed after it: "" where it says enough by itself.
+std::string Meaning(const CSettings& settings, const SSettingDescriptor& descriptor) {
+    if (Is(descriptor, SECTION_POP, "Security")) {
+        // As the connection takes it: anything but the two plain-text-first values is TLS.
+        switch (settings.m_nSecurity) {
+            case SECURITY_NONE:
+                return " (none)";
+            case SECURITY_STLS:
+                return " (STLS)";
+            default:
+                return " (TLS)";
+        }
+    }
+    if (Is(descriptor, SECTION_POP, "Port") && settings.m_nPort == 0) {
+        return " (default: " + std::to_string(ServerPort(settings.m_nSecurity, 0)) + ")";
+    }
+    if (Is(descriptor, SECTION_CHECKING, "Update Interval")) {
+        return " (seconds)";
+    }
+    if (Is(descriptor, SECTION_REMOTE_ACCESS, "Dial-Up Interval")) {
+        return " (minutes)";
+    }
+    return "";
+}
 
 std::string PasswordState(const CSettings& settings, const SSettingDescriptor& descriptor) {
     if (settings.StoredPassword(descriptor) == EStoredPassword::UNREADABLE) {
@@ -65,6 +120,9 @@ void ExplainSetFailure(ESetResult result, const SSettingDescriptor& descriptor,
             if (descriptor.kind != ESettingKind::FLAG) {
                 err << " from " << descriptor.nMin << " to " << descriptor.nMax;
             }
+            if (Is(descriptor, SECTION_POP, "Security")) {
+                err << " (0 none, 1 STLS, 2 TLS) or one of the words none, starttls, stls, tls";
+            }
             err << ", not \"" << value << "\"";
             break;
         case ESetResult::NOT_A_CHOICE:
@@ -80,6 +138,13 @@ void ExplainSetFailure(ESetResult result, const SSettingDescriptor& descriptor,
             break;
     }
     err << "\n";
+}
+
+// The values that go into POP3 commands as they are (the passwords are not set here).
+bool IsProtocolText(const SSettingDescriptor& descriptor) {
+    const std::string_view name = descriptor.pszName;
+    return std::string_view(descriptor.pszGroup) == SECTION_POP &&
+           (name == "Server Name" || name == "User Name");
 }
 
 // The line typed or piped in, without its line end; nullopt when nothing came.
@@ -112,7 +177,14 @@ int RunConfigSet(CSettings& settings, const std::string& group, const std::strin
     if (descriptor == nullptr) {
         return EXIT_USAGE;
     }
-    const ESetResult result = ParseSetting(settings, *descriptor, value);
+    if (IsProtocolText(*descriptor) && HasLineBreakOrNul(value)) {
+        err << "larkbell: \"" << descriptor->pszName
+            << "\" cannot hold a line break (CR or LF) or a NUL character; nothing changed\n";
+        return EXIT_USAGE;
+    }
+    const std::string typed =
+        Is(*descriptor, SECTION_POP, "Security") ? SecurityNumber(value) : value;
+    const ESetResult result = ParseSetting(settings, *descriptor, typed);
     if (result != ESetResult::OK) {
         ExplainSetFailure(result, *descriptor, value, err);
         return EXIT_USAGE;
@@ -121,7 +193,7 @@ int RunConfigSet(CSettings& settings, const std::string& group, const std::strin
         return EXIT_FAILED;
     }
     out << "[" << descriptor->pszGroup << "] " << descriptor->pszName << " = "
-        << ShownValue(settings, *descriptor) << "\n";
+        << ShownValue(settings, *descriptor) << Meaning(settings, *descriptor) << "\n";
     return EXIT_DONE;
 }
 
@@ -132,7 +204,8 @@ int RunConfigList(const CSettings& settings, std::ostream& out) {
             out << (group.empty() ? "" : "\n") << "[" << descriptor.pszGroup << "]\n";
             group = descriptor.pszGroup;
         }
-        out << descriptor.pszName << " = " << ShownValue(settings, descriptor) << "\n";
+        out << descriptor.pszName << " = " << ShownValue(settings, descriptor)
+            << Meaning(settings, descriptor) << "\n";
     }
     return EXIT_DONE;
 }
@@ -151,6 +224,11 @@ int RunSetPassword(CSettings& settings, std::istream& in, bool interactive, std:
     const std::optional<std::string> password = ReadPasswordLine(in);
     if (!password) {
         err << "larkbell: no password was given; nothing changed\n";
+        return EXIT_FAILED;
+    }
+    if (HasLineBreakOrNul(*password)) {
+        err << "larkbell: a password cannot hold a carriage return or a NUL character; nothing "
+               "changed\n";
         return EXIT_FAILED;
     }
     settings.m_strPassword = *password;

@@ -12,8 +12,12 @@
 #include "platform/program_starter.h"
 #include "platform/terminal_echo.h"
 #include "res/command_ids.h"
+#include "res/string_ids.h"
+#include "res/string_table.h"
 #include "settings/key_phrase.h"
 #include "settings/profile_opener.h"
+#include "settings/protocol_text.h"
+#include "settings/settings.h"
 #include "shell/config_command.h"
 #include "shell/main_frame.h"
 #include "shell/password_prompt.h"
@@ -86,13 +90,15 @@ CHeadlessApp::CHeadlessApp(const SCommandLine& line, const SHeadlessEnvironment&
       m_ui(m_input, m_output, env.starter, UiOptions(line, env)),
       m_loop(SystemTickClock()),
       m_hControl(m_loop.CreateWindow(*this)),
-      m_window(m_output, line.bVerbose) {
+      m_window(m_output, line.bVerbose, env.bErrorIsTerminal) {
     m_window.m_onOperationEnded = [this](EFrameOperation operation, bool bSucceeded) {
         // Acted on once the frame's handler has returned and the worker is free again.
         m_loop.PostMessage(m_hControl, WM_APP_OPERATION_ENDED, static_cast<WPARAM>(operation),
                            bSucceeded ? 1 : 0);
     };
     m_window.m_onClosed = [this] { m_loop.Quit(m_nExitStatus); };
+    m_window.m_errorDetail = [this](const std::string& text) { return ErrorDetail(text); };
+    m_window.m_progressLine = [this] { return ProgressLine(); };
 }
 
 CHeadlessApp::~CHeadlessApp() {
@@ -129,8 +135,11 @@ int CHeadlessApp::Run() {
     if (!OpenSettings()) {
         return EXIT_FAILED;
     }
-    g_bRasAvailable = m_ras.Load() == RASLINK_OK;
     CSettings& settings = m_pProfile->Settings();
+    if (!ExplainMissingServer(settings)) {
+        return EXIT_USAGE;
+    }
+    g_bRasAvailable = m_ras.Load() == RASLINK_OK;
     if (settings.m_bAskPasswordAtStartup) {
         AskPassword(m_ui, settings);
     }
@@ -144,14 +153,62 @@ int CHeadlessApp::Run() {
                                          m_pFrame->Session());
     m_pDoc->SetStoreFolder(m_env.strStoreFolder);
     m_pFrame->Create(*m_pDoc);
-    if (m_line.command != ECommand::Watch) {
-        m_loop.PostMessage(m_hControl, WM_APP_START, 0, 0);
-    }
+    // --watch too checks at once, then at the interval.
+    m_loop.PostMessage(m_hControl, WM_APP_START, 0, 0);
     const int status = m_loop.Run();
     m_pFrame->Destroy();
     m_ras.Unload();
     g_bRasAvailable = false;
     return status;
+}
+
+bool CHeadlessApp::ExplainMissingServer(const CSettings& settings) {
+    const char* missing = settings.m_strServerName.empty() ? "Server Name"
+                          : settings.m_strUserName.empty() ? "User Name"
+                                                           : nullptr;
+    if (missing != nullptr) {
+        const std::string example = std::string(missing) == "Server Name" ? "HOST" : "NAME";
+        m_output.Err(std::string("larkbell: no \"") + missing + "\" is set in profile " +
+                     std::to_string(m_line.nProfile) + "; set it with: larkbell" +
+                     (m_line.nProfile != 0 ? " --profile " + std::to_string(m_line.nProfile)
+                                           : std::string()) +
+                     " --config set POP \"" + missing + "\" " + example + "\n");
+        return false;
+    }
+    if (HasLineBreakOrNul(settings.m_strServerName) || HasLineBreakOrNul(settings.m_strUserName)) {
+        m_output.Err("larkbell: " + LoadString(IDS_ERR_LINE_BREAK) + "\n");
+        return false;
+    }
+    return true;
+}
+
+std::string CHeadlessApp::ErrorDetail(const std::string& text) const {
+    if (!m_pFrame) {
+        return {};
+    }
+    const CPopSession::SErrorDetail detail = m_pFrame->Session().LastErrorDetail();
+    if (detail.strText.empty() || LoadString(detail.id) != text) {
+        return {};
+    }
+    std::string shown = EscapeTerminalText(detail.strText);
+    if (detail.id == IDS_ERR_TLS && detail.strText.rfind("certificate verify failed", 0) == 0) {
+        shown +=
+            "; if the server's certificate comes from an authority of its own, name that "
+            "authority's certificate file: larkbell --config set POP \"CA File\" FILE";
+    }
+    return shown;
+}
+
+std::string CHeadlessApp::ProgressLine() const {
+    if (!m_pDoc || !m_pFrame || m_pFrame->GetState() != STATE_TRANSFER) {
+        return {};
+    }
+    const int total = m_pDoc->GetServerCount();
+    if (total == 0) {
+        return {};
+    }
+    return "Listing messages: " + std::to_string(m_pDoc->GetMailCount()) + " of " +
+           std::to_string(total);
 }
 
 void CHeadlessApp::Interrupt() {

@@ -4,8 +4,9 @@
 //   --watch            automatic checking until SIGINT or SIGTERM
 //   --view N           a check, then the quick view of row N on standard output
 //   --delete N [--yes] a check, then the deletion of row N after a confirmation
-// Status texts go to standard error; exit status 0 when the command did what it says, 1 when
-// it failed or was stopped.
+// Results and errors go to standard error (with --verbose the steps too); exit status 0 when
+// the command did what it says (for --watch also its end by SIGINT or SIGTERM), 1 when it
+// failed or was stopped, 2 when no server or user name is set.
 #pragma once
 
 #include <iosfwd>
@@ -24,6 +25,7 @@
 class CEmailDoc;
 class CMainFrame;
 class CProfile;
+class CSettings;
 class IProgramStarter;
 
 // Where the window-less program reads and writes.
@@ -63,6 +65,12 @@ public:
 
 private:
     bool OpenSettings();
+    // Says how to set a missing (or unusable) server or user name; false then.
+    bool ExplainMissingServer(const CSettings& settings);
+    // What the terminal prints after the status text `text` of an error, "" for nothing.
+    std::string ErrorDetail(const std::string& text) const;
+    // The progress line's text during a check: messages listed of the server's count.
+    std::string ProgressLine() const;
     void OnOperationEnded(EFrameOperation operation, bool bSucceeded);
     void OnCheckEnded(bool bSucceeded);
     void RunRowCommand();

@@ -275,6 +275,7 @@ void CMainFrame::OnWatchdogTimer() {
     }
     ++m_nWatchdog;
     if (m_nWatchdog > WATCHDOG_LIMIT) {
+        m_bTimedOut = true;
         Stop();
     }
 }
@@ -421,7 +422,12 @@ void CMainFrame::StartTransfer() {
 }
 
 void CMainFrame::OnRasDialEvent(WPARAM state, LPARAM error) {
-    const auto dwState = static_cast<DWORD>(state);
+    // Only the dial the frame waits for moves it on: one given up earlier (stopped, its line
+    // kept after the question) may still end later, and must not end the present one.
+    if (m_nState != STATE_DIALLING || !IsDialEventOf(state, m_dialUp.m_hRasConn)) {
+        return;
+    }
+    const DWORD dwState = DialEventState(state);
     if (error != 0 || (dwState & RASCS_PAUSED) != 0) {
         // A paused dial waits for input (a new password, a callback number) that the
         // program never gives: it counts as failed.
@@ -452,7 +458,7 @@ void CMainFrame::OnCheckDone(WPARAM wParam) {
     bool bSucceeded = false;
     if (m_nState == STATE_CANCELLING) {
         FinishTransferHere(OUTCOME_CANCELLED, 0);
-        ShowStatus(IDS_TRANSFER_CANCELLED, SHOW_ERROR);
+        ShowStatus(m_bTimedOut ? IDS_ERR_NO_ANSWER : IDS_TRANSFER_CANCELLED, SHOW_ERROR);
     } else {
         FinishTransferHere(OUTCOME_DONE, count);
         // -1: the session has shown its error, which stays.
@@ -554,7 +560,7 @@ void CMainFrame::Stop() {
             } else if (!m_bHostResolved) {
                 if (CancelHostLookup(m_hLookup)) {
                     m_hLookup = 0;
-                    ShowStatus(IDS_UPDATE_CANCELLED, SHOW_ERROR);
+                    ShowStatus(m_bTimedOut ? IDS_ERR_LOOKUP : IDS_UPDATE_CANCELLED, SHOW_ERROR);
                 } else {
                     // Too late: the answer is on its way and will still be taken.
                     ShowStatus(IDS_ERR_LOOKUP_CANCEL, SHOW_ERROR);
@@ -884,6 +890,7 @@ void CMainFrame::SetTransferMenus(bool bOn) {
     if (bOn) {
         m_windows.SetTimer(m_hWnd, TIMER_WATCHDOG, WATCHDOG_TIMER_MS);
         m_nWatchdog = 0;
+        m_bTimedOut = false;
         m_window.ReplaceMenuItem(ID_MAIL_CHECK, ID_MAIL_STOP, LoadString(IDS_MENU_STOP));
     } else {
         m_windows.KillTimer(m_hWnd, TIMER_WATCHDOG);

@@ -232,6 +232,8 @@ private:
     CDialUpMonitor m_dialUp;
     // Watchdog ticks since the operation began; -1 = off.
     int m_nWatchdog = -1;
+    // The watchdog, not the user, stopped the running operation.
+    bool m_bTimedOut = false;
     // The lookup the frame waits for; 0 = none.
     UINT_PTR m_hLookup = 0;
     int m_nState = STATE_IDLE;

@@ -1,6 +1,9 @@
 #include "shell/password_prompt.h"
 
 #include "platform/ui_services.h"
+#include "res/string_ids.h"
+#include "res/string_table.h"
+#include "settings/protocol_text.h"
 #include "settings/settings.h"
 
 namespace {
@@ -16,7 +19,11 @@ std::string AccountName(const CSettings& settings) {
 }  // namespace
 
 bool AskPassword(IUiServices& ui, CSettings& settings) {
-    const SPasswordAnswer answer = ui.AskPasswordFor(AccountName(settings));
+    SPasswordAnswer answer = ui.AskPasswordFor(AccountName(settings));
+    while (answer.ok && HasLineBreakOrNul(answer.strPassword)) {
+        ui.MessageBox(LoadString(IDS_ERR_LINE_BREAK), MB_OK | MB_ICONEXCLAMATION, 0);
+        answer = ui.AskPasswordFor(AccountName(settings));
+    }
     settings.m_strPassword = answer.ok ? answer.strPassword : std::string();
     settings.WriteProfile();
     return answer.ok;

@@ -66,6 +66,12 @@ void CTerminalOutput::Out(const std::string& text) {
 void CTerminalOutput::Err(const std::string& text) {
     CMutexLock lock(m_mutex);
     m_err << text << std::flush;
+    m_strLastErr = text;
+}
+
+bool CTerminalOutput::LastErrWas(const std::string& line) const {
+    CMutexLock lock(m_mutex);
+    return m_strLastErr == line + "\n" || m_strLastErr.rfind(line + ": ", 0) == 0;
 }
 
 bool IsYesAnswer(const std::string& answer) {

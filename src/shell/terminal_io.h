@@ -40,8 +40,13 @@ public:
     void Out(const std::string& text);
     void Err(const std::string& text);
 
+    // Whether the last text written to standard error was `line` (a whole line), or began
+    // with it and ": ".
+    bool LastErrWas(const std::string& line) const;
+
 private:
-    CMutex m_mutex;
+    mutable CMutex m_mutex;
+    std::string m_strLastErr GUARDED_BY(m_mutex);
     std::ostream& m_out GUARDED_BY(m_mutex);
     std::ostream& m_err GUARDED_BY(m_mutex);
 };

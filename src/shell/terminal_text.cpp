@@ -68,6 +68,14 @@ bool IsControl(std::uint32_t codePoint) {
     return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
 }
 
+// Unicode's bidirectional controls (the Bidi_Control property): invisible, they reorder what
+// follows, so "Invoice U+202E gpj.exe" reads as "Invoice exe.jpg".
+bool IsBidiControl(std::uint32_t codePoint) {
+    return codePoint == 0x061C || codePoint == 0x200E || codePoint == 0x200F ||
+           (codePoint >= 0x202A && codePoint <= 0x202E) ||
+           (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
 std::string TerminalControl(std::uint32_t codePoint) {
     switch (codePoint) {
         case '\t':
@@ -127,6 +135,8 @@ std::string EscapeTerminalText(std::string_view bytes) {
                 out += "\\\\";
             } else if (IsControl(codePoint)) {
                 out += TerminalControl(codePoint);
+            } else if (IsBidiControl(codePoint)) {
+                out += CodePointEscape(codePoint);
             } else {
                 out += sequence;
             }

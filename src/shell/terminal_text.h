@@ -9,7 +9,8 @@
 // `bytes` made harmless for a terminal, one line, no tabs. Printable UTF-8 passes unchanged;
 // a backslash becomes "\\"; tab, line feed and carriage return become "\t", "\n", "\r"; every
 // other C0 control and DEL becomes "\xNN" (so an escape sequence loses its ESC); the C1
-// controls U+0080 to U+009F become "\u0080" to "\u009f"; each byte that is not part of valid
+// controls U+0080 to U+009F become "\u0080" to "\u009f", and so do the bidirectional controls
+// (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069); each byte that is not part of valid
 // UTF-8 (stray, truncated, overlong, surrogate or beyond U+10FFFF) becomes "\xNN".
 std::string EscapeTerminalText(std::string_view bytes);
 

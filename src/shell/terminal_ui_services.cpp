@@ -2,6 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
 #include "platform/program_starter.h"
 #include "platform/terminal_echo.h"
 #include "res/dialog_ids.h"
@@ -31,7 +36,50 @@ std::string CutAtCharacter(std::string text, std::size_t limit) {
     return text;
 }
 
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// A path under XDG_RUNTIME_DIR exists; false without that folder.
+bool InRuntimeDir(const char* relative) {
+    const std::string runtime = Environment("XDG_RUNTIME_DIR");
+    std::error_code error;
+    return !runtime.empty() &&
+           std::filesystem::exists(std::filesystem::path(runtime) / relative, error);
+}
+
+// An executable file named `program` in one of PATH's folders.
+bool IsOnPath(const std::string& program) {
+    const std::string path = Environment("PATH");
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find(':', start), path.size());
+        const std::string folder = path.substr(start, end - start);
+        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool HasSessionBus() {
+    return !Environment("DBUS_SESSION_BUS_ADDRESS").empty() || InRuntimeDir("bus");
+}
+
+std::optional<std::string> SoundPlayer() {
+    if (InRuntimeDir("pipewire-0") && IsOnPath("pw-play")) {
+        return "pw-play";
+    }
+    const bool bPulse = !Environment("PULSE_SERVER").empty() || InRuntimeDir("pulse/native");
+    if (bPulse && IsOnPath("paplay")) {
+        return "paplay";
+    }
+    return std::nullopt;
+}
 
 std::string QuoteWord(const std::string& text) {
     std::string quoted = "'";
@@ -69,15 +117,14 @@ std::string TerminalLines(const std::string& text) {
     std::string lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
+        // Lines end in CR LF on the wire; a bare LF or CR inside one is part of its text and
+        // is shown escaped, so it cannot start a line that looks like a header of its own.
+        std::size_t end = text.find("\r\n", start);
         const bool bLast = end == std::string::npos;
         if (bLast) {
             end = text.size();
         }
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
+        const std::string line = text.substr(start, end - start);
         // Tabs cannot drive a terminal and keep the message's layout.
         std::size_t from = 0;
         for (std::size_t tab = line.find('\t'); tab != std::string::npos;
@@ -86,7 +133,7 @@ std::string TerminalLines(const std::string& text) {
             from = tab + 1;
         }
         lines += EscapeTerminalText(line.substr(from)) + '\n';
-        start = end + 1;
+        start = bLast ? end : end + 2;
     }
     return lines;
 }
@@ -99,7 +146,10 @@ CTerminalUiServices::CTerminalUiServices(CTerminalInput& input, CTerminalOutput&
 int CTerminalUiServices::MessageBox(const std::string& text, unsigned style,
                                     unsigned /*helpContext*/) {
     if ((style & MB_TYPEMASK) != MB_YESNO) {
-        m_output.Err(BoxPrefix() + text + "\n");
+        // An error box repeats the status line just printed: once is enough.
+        if (!m_output.LastErrWas(text)) {
+            m_output.Err(BoxPrefix() + text + "\n");
+        }
         return IDOK;
     }
     return AskYesNo(BoxPrefix() + text) ? IDYES : IDNO;
@@ -142,8 +192,9 @@ SPasswordAnswer CTerminalUiServices::AskPassword() {
     return {true, CutAtCharacter(std::move(line), MAX_PASSWORD_BYTES)};
 }
 
-bool CTerminalUiServices::PlayWave(const std::string& /*path*/, bool /*synchronous*/) {
-    return false;
+bool CTerminalUiServices::PlayWave(const std::string& path, bool /*synchronous*/) {
+    const std::optional<std::string> player = SoundPlayer();
+    return player && m_starter.StartProgram(*player + " " + QuoteWord(path)) == 0;
 }
 
 void CTerminalUiServices::Beep() {
@@ -154,6 +205,9 @@ void CTerminalUiServices::Beep() {
 
 bool CTerminalUiServices::ShowDesktopNotification(const std::string& title,
                                                   const std::string& text) {
+    if (!HasSessionBus()) {
+        return false;
+    }
     // "--" ends the options, so a subject starting with "-" stays text.
     const std::string command =
         "notify-send -- " + QuoteWord(title) + " " + QuoteWord(EscapeMarkup(text));

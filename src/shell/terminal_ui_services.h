@@ -1,10 +1,12 @@
 // The UI services on a terminal: message boxes on standard error as "Larkbell: TEXT",
 // questions answered by a typed line (No when nobody can type), the password read with the
-// echo off, the quick view printed on standard output. There is no sound in a terminal: a wave
-// is never played; the beep is BEL on standard error when that is a terminal; desktop
-// notifications go through notify-send when it can be started.
+// echo off, the quick view printed on standard output. The wave is played by the sound
+// server's own player where the user's desktop session runs one, and silently not elsewhere;
+// the beep is BEL on standard error when that is a terminal; desktop notifications go through
+// notify-send where a session bus runs (none is ever started for them).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/ui_services.h"
@@ -28,7 +30,8 @@ public:
     CTerminalUiServices(CTerminalInput& input, CTerminalOutput& output, IProgramStarter& starter,
                         const STerminalUiOptions& options);
 
-    // Prints "Larkbell: TEXT". A Yes/No box asks for an answer and gives IDYES only for a
+    // Prints "Larkbell: TEXT", for an OK box only when TEXT is not the line (the status line)
+    // printed last. A Yes/No box asks for an answer and gives IDYES only for a
     // typed "y" or "yes"; without a person to ask it gives IDNO. An OK box gives IDOK.
     int MessageBox(const std::string& text, unsigned style, unsigned helpContext) override;
 
@@ -44,8 +47,11 @@ public:
     // Cancel at the end of the input. At most 250 bytes are kept, cut at a character.
     SPasswordAnswer AskPassword() override;
 
+    // Starts SoundPlayer() on `path` without waiting; false (and nothing said) without one.
     bool PlayWave(const std::string& path, bool synchronous) override;
     void Beep() override;
+    // Skipped (false, nothing said) without a session bus: starting notify-send then would
+    // start a bus and a notification daemon that outlive the program.
     bool ShowDesktopNotification(const std::string& title, const std::string& text) override;
     // Never opens a browser: the caller then says which address to open.
     bool OpenWebAddress(const std::string& url) override;
@@ -61,6 +67,15 @@ private:
     const STerminalUiOptions m_options;
 };
 
+// Whether a session bus runs for this user: DBUS_SESSION_BUS_ADDRESS is set, or the user's
+// bus socket exists in XDG_RUNTIME_DIR.
+bool HasSessionBus();
+
+// The command that plays a wave file through the user's sound server, when one runs and its
+// player is on PATH: "pw-play" for PipeWire ($XDG_RUNTIME_DIR/pipewire-0), "paplay" for
+// PulseAudio or PipeWire's stand-in for it ($PULSE_SERVER or $XDG_RUNTIME_DIR/pulse/native).
+std::optional<std::string> SoundPlayer();
+
 // `text` quoted as one word for SplitCommandLine: inside single quotes, each ' written '\''.
 std::string QuoteWord(const std::string& text);
 
@@ -68,5 +83,6 @@ std::string QuoteWord(const std::string& text);
 // markup.
 std::string EscapeMarkup(const std::string& text);
 
-// The lines of a box (a CR before each LF dropped), each made harmless; tabs are kept.
+// The lines of a box, split at each CR LF, each made harmless (a bare CR or LF inside a line
+// is escaped like any control); tabs are kept.
 std::string TerminalLines(const std::string& text);

@@ -49,6 +49,9 @@ TEST_F(LarkbellCliTest, ExitStatusTellsAUsageError) {
     EXPECT_EQ(Run("--no-such-option").status, 2);
     EXPECT_EQ(Run("--config get POP Nothing").status, 2);
     EXPECT_EQ(Run("--version").output, "Larkbell 1.20\n");
+    EXPECT_EQ(Run("-x --check").status, 2);
+    EXPECT_EQ(Run("-V").output, "Larkbell 1.20\n");
+    EXPECT_EQ(Run("-h").status, 0);
 }
 
 TEST_F(LarkbellCliTest, WithoutADisplayTheWindowCommandSaysSoInOneLine) {

@@ -8,10 +8,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "program_run.h"
@@ -127,8 +130,8 @@ protected:
 TEST_F(LarkbellDovecotTest, CheckListsTheMailboxAndSucceeds) {
     EXPECT_EQ(Run({"--check"}), 0) << Err();
     EXPECT_EQ(Out(), Rows());
-    EXPECT_THAT(Err(), HasSubstr("\n2 Messages in Box\n"));
-    EXPECT_THAT(Err(), Not(HasSubstr("..")));  // no progress steps without --verbose
+    // The result only: no steps, no progress without --verbose.
+    EXPECT_EQ(Err(), "2 Messages in Box\n");
 }
 
 // The "uid" values of a --check --json listing, in order.
@@ -195,11 +198,43 @@ TEST_F(LarkbellDovecotTest, AStoreOnAReadOnlyDiskLetsTheCheckRun) {
     EXPECT_THAT(Err(), HasSubstr("read-only"));
 }
 
+TEST_F(LarkbellDovecotTest, ASpawnedProgramWritesToStandardErrorNotIntoTheJson) {
+    const std::filesystem::path done = m_files / "spawned.done";
+    Set("0", "Notify", "Spawn Program", "1");
+    Set("0", "Notify", "Spawn Program Filename",
+        "sh -c 'echo spawned for $0; read -r typed && echo \"read [$typed]\"; touch \"$1\"' %n " +
+            done.string());
+    EXPECT_EQ(Run({"--check", "--json"}, "typed for larkbell\n"), 0) << Err();
+    // The program runs on after ours has ended.
+    for (int i = 0; i < 2000 && !std::filesystem::exists(done); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(std::filesystem::exists(done)) << Err();
+    const std::string json = Out();
+    EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 1) << json;
+    EXPECT_THAT(json, StartsWith("{\"count\":2,"));
+    EXPECT_THAT(Err(), HasSubstr("spawned for 2\n"));
+    EXPECT_THAT(Err(), Not(HasSubstr("read [")));
+}
+
+TEST_F(LarkbellDovecotTest, AnUntrustedCertificateIsReportedOnceWithItsReasonAndAHint) {
+    Set("0", "POP", "CA File", "");
+    EXPECT_EQ(Run({"--check"}), 1);
+    EXPECT_EQ(Out(), "");
+    EXPECT_THAT(Err(), StartsWith("Error: secure connection (TLS) to POP3 server failed: "
+                                  "certificate verify failed: "));
+    EXPECT_THAT(Err(), HasSubstr("(127.0.0.1 port " + std::to_string(m_pServer->TlsPort()) + ")"));
+    EXPECT_THAT(Err(), HasSubstr("larkbell --config set POP \"CA File\" FILE"));
+    const std::string errors = Err();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
 TEST_F(LarkbellDovecotTest, AWrongPasswordFails) {
     ASSERT_EQ(Run({"--set-password"}, "not-the-password\n"), 0);
     EXPECT_EQ(Run({"--check"}), 1);
     EXPECT_EQ(Out(), "");
-    EXPECT_THAT(Err(), HasSubstr("\nError: POP3 Server refused Username/Password\n"));
+    // Once, not again as a message box.
+    EXPECT_EQ(Err(), "Error: POP3 Server refused Username/Password\n");
 }
 
 TEST_F(LarkbellDovecotTest, AServerThatDoesNotAnswerIsStoppedBySigterm) {
@@ -226,8 +261,7 @@ TEST_F(LarkbellDovecotTest, AServerThatDoesNotAnswerIsStoppedBySigterm) {
     run->Signal(SIGTERM);
     EXPECT_EQ(run->Wait(), 1);
     EXPECT_EQ(run->Output(), "");
-    EXPECT_THAT(run->Errors(), HasSubstr("\nCancel update in progress\n"));
-    EXPECT_THAT(run->Errors(), HasSubstr("\nMail transfer cancelled by user's request\n"));
+    EXPECT_EQ(run->Errors(), "Mail transfer cancelled by user's request\n");
     close(client);
     close(listener);
 }

@@ -12,6 +12,7 @@
 
 namespace {
 
+using testing::Contains;
 using testing::IsEmpty;
 
 const char* const DIAL_ERROR =
@@ -188,8 +189,12 @@ TEST_F(NetworkManagerFrameTest, OfflineTheAutomaticChecksComeAtTheDialUpPace) {
         Advance(6000);
         ASSERT_EQ(m_frame.GetState(), STATE_IDLE) << "tick " << tick;
     }
+    const std::size_t shown = m_window.m_status.size();
     Advance(6000);
-    EXPECT_EQ(m_frame.GetState(), STATE_RESOLVING);
+    // The check began with its lookup, which may already have failed and said so.
+    const std::vector<std::string> since(m_window.m_status.begin() + static_cast<long>(shown),
+                                         m_window.m_status.end());
+    EXPECT_THAT(since, Contains("Updating mail: Host name lookup (DNS) launched"));
     PumpUntil([&] { return m_frame.GetState() == STATE_IDLE; });
 }
 

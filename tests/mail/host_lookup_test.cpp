@@ -2,7 +2,9 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
 #include <netinet/in.h>
+#include <cctype>
 
 #include <algorithm>
 #include <string>
@@ -85,13 +87,24 @@ TEST_P(HostLookupNumericTest, AddressIsTakenAsItIs) {
     EXPECT_EQ(AddressText(*host), numeric.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Literals, HostLookupNumericTest,
-    testing::Values(SNumericCase{"127.0.0.1", AF_INET, sizeof(sockaddr_in)},
-                    SNumericCase{"::1", AF_INET6, sizeof(sockaddr_in6)},
-                    SNumericCase{"192.0.2.77", AF_INET, sizeof(sockaddr_in)},
-                    SNumericCase{"2001:db8::5", AF_INET6, sizeof(sockaddr_in6)}),
-    [](const auto& caseInfo) { return "Case" + std::to_string(caseInfo.index); });
+// The address with each character that cannot be in a test's name written as "_".
+std::string NumericCaseName(const testing::TestParamInfo<SNumericCase>& caseInfo) {
+    std::string name = caseInfo.param.name;
+    for (char& c : name) {
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+            c = '_';
+        }
+    }
+    return (caseInfo.param.family == AF_INET ? "IPv4_" : "IPv6_") + name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Literals, HostLookupNumericTest,
+                         testing::Values(SNumericCase{"127.0.0.1", AF_INET, sizeof(sockaddr_in)},
+                                         SNumericCase{"::1", AF_INET6, sizeof(sockaddr_in6)},
+                                         SNumericCase{"192.0.2.77", AF_INET, sizeof(sockaddr_in)},
+                                         SNumericCase{"2001:db8::5", AF_INET6,
+                                                      sizeof(sockaddr_in6)}),
+                         NumericCaseName);
 
 TEST_F(HostLookupTest, LocalhostResolvesToLoopback) {
     const SResolved answer = LookUp("localhost");

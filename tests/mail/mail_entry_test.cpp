@@ -70,6 +70,41 @@ TEST(MailEntryTest, IdentityIsTheThreeTextsByteForByte) {
     EXPECT_TRUE(CMailEntry() == CMailEntry());
 }
 
+TEST(MailEntryTest, EachTextIsBoundedAndCutAtACharacter) {
+    // What a hostile server sends: a subject of 2 MiB, a sender of two-byte characters whose
+    // cut falls inside one, a date of four-byte characters.
+    const std::string subject(2u * 1024u * 1024u, 's');
+    std::string from = "x";
+    while (from.size() < 3 * MAX_ENTRY_TEXT_BYTES) {
+        from += "\xC3\xA9";
+    }
+    std::string date;
+    while (date.size() < 2 * MAX_ENTRY_TEXT_BYTES) {
+        date += "\xF0\x9F\x93\xAC";
+    }
+    CMailEntry entry;
+    entry.Set(from, subject, date, 7);
+
+    EXPECT_EQ(entry.m_strSubject, subject.substr(0, MAX_ENTRY_TEXT_BYTES));
+    EXPECT_LE(entry.m_strSubject.capacity(), 2 * MAX_ENTRY_TEXT_BYTES);
+    EXPECT_EQ(entry.m_strFrom, from.substr(0, MAX_ENTRY_TEXT_BYTES - 1));
+    EXPECT_EQ(entry.m_strDate, date.substr(0, MAX_ENTRY_TEXT_BYTES));
+    EXPECT_EQ(entry.m_dwSize, 7u);
+
+    // The same long header gives the same entry, so the message is still recognised.
+    CMailEntry again;
+    again.Set(from, subject, date, 9);
+    EXPECT_TRUE(entry == again);
+
+    CMailEntry shorter;
+    shorter.Set("a", "b", "c", 1);
+    EXPECT_EQ(shorter.m_strSubject, "b");
+    EXPECT_EQ(CutAtCharacterBoundary(std::string(5, 'q'), 5), "qqqqq");
+    EXPECT_EQ(CutAtCharacterBoundary("ab\xE2\x82\xAC", 4), "ab");
+    // Not UTF-8 at all: cut at most three bytes early.
+    EXPECT_EQ(CutAtCharacterBoundary(std::string(10, '\x80'), 8), std::string(5, '\x80'));
+}
+
 TEST(MailArrayTest, RemoveAtShiftsLaterEntriesDown) {
     CMailArray array;
     for (int i = 0; i < 5; ++i) {

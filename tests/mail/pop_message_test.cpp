@@ -139,7 +139,13 @@ TEST_P(PopFetchLengthTest, FetchesTheWholeReply) {
 
 INSTANTIATE_TEST_SUITE_P(Lengths, PopFetchLengthTest,
                          testing::Values(std::pair{256, 0}, std::pair{512, 0}, std::pair{300, 0},
-                                         std::pair{5000, 0}, std::pair{600, 7}, std::pair{260, 1}));
+                                         std::pair{5000, 0}, std::pair{600, 7}, std::pair{260, 1}),
+                         [](const auto& caseInfo) {
+                             const std::size_t piece = caseInfo.param.second;
+                             return "Bytes" + std::to_string(caseInfo.param.first) +
+                                    (piece == 0 ? std::string("AtOnce")
+                                                : "InPiecesOf" + std::to_string(piece));
+                         });
 
 TEST_F(PopMessageTest, FetchWithAnUnknownSizeShowsTheFirstStep) {
     const std::string reply = ReplyOfLength(2000);

@@ -198,6 +198,26 @@ TEST_F(PopSessionTest, EmptyRequiredSettingStopsBeforeAnyNetworkActivity) {
     EXPECT_EQ(m_events.Events(), once + once + once);
 }
 
+TEST_F(PopSessionTest, ALineBreakOrNulInANameOrThePasswordStopsBeforeAnyNetworkActivity) {
+    // As a hand-edited settings file could hold them.
+    std::string CSettings::*const fields[] = {&CSettings::m_strServerName,
+                                              &CSettings::m_strUserName, &CSettings::m_strPassword};
+    const std::string values[] = {"alice\r\nDELE 1", "alice\nDELE 1", std::string("a\0b", 3)};
+    std::vector<std::string> expected;
+    for (std::string CSettings::*field : fields) {
+        for (const std::string& value : values) {
+            const std::string kept = (*m_pSettings).*field;
+            (*m_pSettings).*field = value;
+            EXPECT_EQ(OnWorker([this] { return m_pSession->Connect(); }), -1);
+            (*m_pSettings).*field = kept;
+            expected.push_back(LoadString(IDS_ERR_LINE_BREAK));
+        }
+    }
+    // No peer exists: any connection attempt would have logged "Trying to connect".
+    EXPECT_EQ(LogTexts(), expected);
+    EXPECT_EQ(m_events.Events().back(), ShownError(IDS_ERR_LINE_BREAK));
+}
+
 TEST_F(PopSessionTest, ConnectionRefusedIsReported) {
     // A port that nothing listens on: bound, then closed again.
     const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -211,8 +231,8 @@ TEST_F(PopSessionTest, ConnectionRefusedIsReported) {
     m_pSettings->m_nPort = ntohs(address.sin_port);
 
     EXPECT_EQ(Conversation([] { return 0; }), -1);
-    // The socket exists until Disconnect, which still says QUIT into the void.
-    EXPECT_THAT(LogTexts(), ElementsAre("Trying to connect", LoadString(IDS_ERR_CONNECT), "QUIT"));
+    // Nothing could be sent, so no QUIT is logged as sent.
+    EXPECT_THAT(LogTexts(), ElementsAre("Trying to connect", LoadString(IDS_ERR_CONNECT)));
     EXPECT_THAT(m_events.Events(), ElementsAre("AskDisconnect(1,0)", "FinishTransfer(1,0)",
                                                ShownError(IDS_ERR_CONNECT), "FinishTransfer(1,0)"));
 }

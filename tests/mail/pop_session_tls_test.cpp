@@ -15,8 +15,10 @@
 
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 
 const std::vector<SPeerStep> GREETING{ServerSays("+OK ready\r\n")};
 const std::vector<SPeerStep> QUIT{ClientSends("QUIT"), ClientCloses()};
@@ -105,13 +107,15 @@ protected:
         return m_authority.Issue(refused.options).MakeServerContext();
     }
 
-    // The refusal: the reason in the log, 20062 shown, nothing more said to that server.
+    // The refusal: the reason last in the log, 20062 shown, nothing more said to that server
+    // nor logged as said (no QUIT).
     void ExpectRefused(CScriptedPopPeer& peer) {
         EXPECT_THAT(peer.Finish(), ElementsAre(HANDSHAKE_FAILED));
         const std::vector<std::string> log = LogTexts();
         ASSERT_GE(log.size(), 2u);
-        EXPECT_FALSE(log[log.size() - 2].empty());
-        EXPECT_NE(log[log.size() - 2], LoadString(IDS_ERR_TLS));
+        EXPECT_FALSE(log.back().empty());
+        EXPECT_NE(log.back(), LoadString(IDS_ERR_TLS));
+        EXPECT_THAT(log, Not(Contains("QUIT")));
         EXPECT_THAT(m_events.Events(), ElementsAre("AskDisconnect(1,0)", "FinishTransfer(1,0)",
                                                    ShownError(IDS_ERR_TLS), "FinishTransfer(1,0)"));
     }

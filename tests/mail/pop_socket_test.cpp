@@ -170,7 +170,10 @@ TEST_P(PopSocketCloseTest, PeerCloseGivesZeroAfterTheLastByteEveryTime) {
     EXPECT_EQ(socket.Send("x", 1), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Capacities, PopSocketCloseTest, testing::Values(1, 3, 10, 256));
+INSTANTIATE_TEST_SUITE_P(Capacities, PopSocketCloseTest, testing::Values(1, 3, 10, 256),
+                         [](const auto& caseInfo) {
+                             return "Bytes" + std::to_string(caseInfo.param);
+                         });
 
 TEST(PopSocketTest, SilenceLongerThanTheWakeUpPeriodIsWaitedOut) {
     // The periodic wake-up is no time limit: the call goes on waiting for its data.

@@ -72,7 +72,10 @@ TEST_P(DeclinedDeleteTest, MakesNoConnectionAndSetsTheCancelFlag) {
 }
 
 // "Cancel", and the dialog closed another way.
-INSTANTIATE_TEST_SUITE_P(Answers, DeclinedDeleteTest, testing::Values(IDNO, IDCANCEL));
+INSTANTIATE_TEST_SUITE_P(Answers, DeclinedDeleteTest, testing::Values(IDNO, IDCANCEL),
+                         [](const auto& caseInfo) {
+                             return caseInfo.param == IDNO ? "No" : "Cancel";
+                         });
 
 TEST_F(MailFlowsTest, DeleteFindsAMessageRenumberedByAnotherClient) {
     // Message 3 of 5 selected; message 1 has gone and one more arrived since: C is now 2.

@@ -142,6 +142,20 @@ TEST_F(NotifyTest, EveryWayInItsOrderBeforeTheCheckEnds) {
     EXPECT_EQ(boxes[0].nHelpContext, 1u);
 }
 
+TEST_F(NotifyTest, ControlCharactersInTheNewestSubjectAreShownEscaped) {
+    m_pSettings->m_bDesktopNotification = true;
+    std::vector<STestMail> mails = Mails("AB");
+    // A NUL and an escape as an encoded word carries them: the header's decoding leaves no
+    // NUL, and the notification shows the escape written out.
+    mails[1].strSubject = "=?utf-8?q?Pay=00now_=1B[2J?=";
+
+    ASSERT_EQ(CheckServer(mails), 2);
+
+    EXPECT_THAT(m_journal.Entries(), ElementsAre("desktop:You have New Mail: 2 new messages\n"
+                                                 "A@example.org: Subject A\n"
+                                                 "B@example.org: Pay?now \\x1b[2J"));
+}
+
 TEST_F(NotifyTest, WithEverythingOffNothingIsToldButTheFirstTransferCounts) {
     ASSERT_EQ(CheckServer(Mails("AB")), 2);
     EXPECT_THAT(m_journal.Entries(), IsEmpty());

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 namespace {
 
 using Args = std::vector<std::string>;
 
 struct SClassicCase {
+    const char* name;
     Args arguments;
     bool bStartMinimized;
     std::int32_t nProfile;
@@ -30,21 +33,26 @@ Args TwentyOneTokens() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClassicSwitchTest,
-    testing::Values(SClassicCase{{}, false, 0}, SClassicCase{{"/s3", "/h"}, true, 3},
-                    SClassicCase{{"/S3", "/S5"}, false, 5}, SClassicCase{{"/X", "/N"}, false, 0},
-                    SClassicCase{{"/Hidden"}, true, 0}, SClassicCase{{"/S"}, false, 0},
-                    SClassicCase{{"/S-1"}, false, -1}, SClassicCase{{"/S+7x"}, false, 7},
-                    SClassicCase{{"/Sabc"}, false, 0},
-                    SClassicCase{{"/S99999999999999"}, false, 2147483647},
-                    SClassicCase{{"/S-99999999999999"}, false, -2147483647 - 1},
+    testing::Values(SClassicCase{"Nothing", {}, false, 0},
+                    SClassicCase{"LowerCase", {"/s3", "/h"}, true, 3},
+                    SClassicCase{"LastProfileWins", {"/S3", "/S5"}, false, 5},
+                    SClassicCase{"UnknownSwitches", {"/X", "/N"}, false, 0},
+                    SClassicCase{"HiddenWord", {"/Hidden"}, true, 0},
+                    SClassicCase{"ProfileWithoutNumber", {"/S"}, false, 0},
+                    SClassicCase{"NegativeProfile", {"/S-1"}, false, -1},
+                    SClassicCase{"SignAndTrailingLetters", {"/S+7x"}, false, 7},
+                    SClassicCase{"ProfileNotANumber", {"/Sabc"}, false, 0},
+                    SClassicCase{"ProfileTooLarge", {"/S99999999999999"}, false, 2147483647},
+                    SClassicCase{"ProfileTooSmall", {"/S-99999999999999"}, false, -2147483647 - 1},
                     // One argument holding several space-separated tokens.
-                    SClassicCase{{"  /S2   /H "}, true, 2},
+                    SClassicCase{"TokensInOneArgument", {"  /S2   /H "}, true, 2},
                     // Only the first 20 tokens count.
-                    SClassicCase{TwentyOneTokens(), false, 0},
-                    SClassicCase{{"--hidden", "--profile", "7"}, true, 7},
-                    SClassicCase{{"--profile", "4294967295"}, false, -1},
-                    SClassicCase{{"--profile", "2", "/S3"}, false, 3},
-                    SClassicCase{{"/S3", "--profile", "2"}, false, 2}));
+                    SClassicCase{"OnlyTwentyTokens", TwentyOneTokens(), false, 0},
+                    SClassicCase{"LongForms", {"--hidden", "--profile", "7"}, true, 7},
+                    SClassicCase{"LongProfileWraps", {"--profile", "4294967295"}, false, -1},
+                    SClassicCase{"ClassicAfterLong", {"--profile", "2", "/S3"}, false, 3},
+                    SClassicCase{"LongAfterClassic", {"/S3", "--profile", "2"}, false, 2}),
+    CaseName());
 
 TEST(CommandLineTest, ReadsCommandsWithTheirOperands) {
     SCommandLine line = ParseCommandLine(
@@ -90,6 +98,17 @@ TEST(CommandLineTest, ReadsTheWindowlessCommands) {
     EXPECT_FALSE(line.bJson);
 }
 
+TEST(CommandLineTest, DashHAndDashCapitalVAreHelpAndVersion) {
+    EXPECT_EQ(ParseCommandLine({"-h"}).command, ECommand::Help);
+    EXPECT_EQ(ParseCommandLine({"-V"}).command, ECommand::Version);
+    const SCommandLine line = ParseCommandLine({"-V", "/S2"});
+    EXPECT_EQ(line.strError, "");
+    EXPECT_EQ(line.nProfile, 2);
+    // A dash in an operand is the operand's.
+    EXPECT_EQ(ParseCommandLine({"--config", "set", "POP", "User Name", "-joe"}).strError, "");
+    EXPECT_EQ(ParseCommandLine({"--profile", "-1", "--check"}).nProfile, -1);
+}
+
 TEST(CommandLineTest, RefusesUnusableLines) {
     const std::vector<Args> bad = {
         {"--bogus"},
@@ -116,6 +135,13 @@ TEST(CommandLineTest, RefusesUnusableLines) {
         {"--check", "--yes"},
         {"--view", "1", "--yes"},
         {"--config", "list", "--verbose"},
+        // Single-dash options are checked like long ones.
+        {"-x"},
+        {"-"},
+        {"-help"},
+        {"-v"},
+        {"--check", "-j"},
+        {"-h", "-V"},
     };
     for (const Args& args : bad) {
         const SCommandLine line = ParseCommandLine(args);

@@ -2,8 +2,11 @@
 // standard output and standard error, the exit status, and what is left in the settings.
 #include "shell/headless_app.h"
 
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +20,7 @@
 #include "settings/password_cipher.h"
 #include "settings/qsettings_profile_store.h"
 #include "settings/settings.h"
+#include "shell/config_command.h"
 #include "shell/frame_fixture.h"
 #include "support/recording_program_starter.h"
 #include "support/scripted_pop_peer.h"
@@ -24,9 +28,11 @@
 
 namespace {
 
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
+using testing::StartsWith;
 
 // An output stream that another thread can wait on.
 class CObservedStream : public std::ostream {
@@ -117,7 +123,8 @@ protected:
     // Runs the command line with `input` on standard input; `during` runs on another thread
     // while the program runs, with the application to interrupt.
     SRun Run(const std::vector<std::string>& arguments, const std::string& input = "",
-             const std::function<void(CHeadlessApp&, CObservedStream&)>& during = {}) {
+             const std::function<void(CHeadlessApp&, CObservedStream&)>& during = {},
+             bool bErrorIsTerminal = false) {
         const SCommandLine line = ParseCommandLine(arguments);
         EXPECT_EQ(line.strError, "");
         int fds[2];
@@ -126,8 +133,8 @@ protected:
         close(fds[1]);
         CObservedStream out;
         CObservedStream err;
-        const SHeadlessEnvironment env{SettingsFile(), KeyFile(), fds[0],   out, err,
-                                       false,          false,     m_starter};
+        const SHeadlessEnvironment env{SettingsFile(), KeyFile(),        fds[0],   out, err,
+                                       false,          bErrorIsTerminal, m_starter};
         int status = -1;
         {
             CHeadlessApp app(line, env);
@@ -160,13 +167,8 @@ TEST_F(HeadlessAppTest, CheckListsEachMessageOnARowAndStatusOnStandardError) {
     EXPECT_EQ(run.out,
               "1\tsender1@example.org\tSubject 1\tTue, 2 Jan 2024 09:00:01\t1000\n"
               "2\tsender2@example.org\tSubject 2\tTue, 2 Jan 2024 09:00:02\t1001\n");
-    EXPECT_EQ(run.err,
-              "Mail not checked yet\n"
-              "Updating Mail\n"
-              "Updating mail: Host name lookup (DNS) launched\n"
-              "Updating Mail: Host name lookup (DNS) succesfull\n"
-              "Updating Mail\n"
-              "2 Messages in Box\n");
+    // The result; the steps on the way only with --verbose.
+    EXPECT_EQ(run.err, "2 Messages in Box\n");
 }
 
 TEST_F(HeadlessAppTest, VerboseAddsTheProgressSteps) {
@@ -174,6 +176,8 @@ TEST_F(HeadlessAppTest, VerboseAddsTheProgressSteps) {
     UsePeer(peer);
     const SRun run = Run({"--check", "--verbose"});
     EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.err, HasSubstr("Mail not checked yet\nUpdating Mail\n"
+                                   "Updating mail: Host name lookup (DNS) launched\n"));
     EXPECT_THAT(run.err, HasSubstr("Establishing connection to POP3 Server..0%\n"));
     EXPECT_THAT(run.err, HasSubstr("Getting Mail Sizes..90%\n"));
 }
@@ -258,8 +262,8 @@ TEST_F(HeadlessAppTest, AWrongPasswordFailsWithTheServersRefusal) {
     const SRun run = Run({"--check"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_THAT(run.err, HasSubstr("\nError: POP3 Server refused Username/Password\n"));
-    EXPECT_THAT(run.err, HasSubstr("\nLarkbell: Error: POP3 Server refused Username/Password\n"));
+    // Once: the message box on errors repeats nothing in a terminal.
+    EXPECT_EQ(run.err, "Error: POP3 Server refused Username/Password\n");
 }
 
 TEST_F(HeadlessAppTest, InterruptStopsTheTransferAndFails) {
@@ -271,8 +275,7 @@ TEST_F(HeadlessAppTest, InterruptStopsTheTransferAndFails) {
     });
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_THAT(run.err, HasSubstr("Cancel update in progress\n"));
-    EXPECT_THAT(run.err, HasSubstr("Mail transfer cancelled by user's request\n"));
+    EXPECT_EQ(run.err, "Mail transfer cancelled by user's request\n");
 }
 
 TEST_F(HeadlessAppTest, WatchChecksAutomaticallyAndKeepsTheStoredSetting) {
@@ -292,6 +295,85 @@ TEST_F(HeadlessAppTest, WatchChecksAutomaticallyAndKeepsTheStoredSetting) {
               "1\tsender1@example.org\tSubject 1\tTue, 2 Jan 2024 09:00:01\t1000\n"
               "2\tsender2@example.org\tSubject 2\tTue, 2 Jan 2024 09:00:02\t1001\n");
     EXPECT_FALSE(Stored(&CSettings::m_bAutoNotify));
+}
+
+TEST_F(HeadlessAppTest, WatchChecksAtOnceThenAtTheInterval) {
+    Configure([](CSettings& settings) {
+        settings.m_bCheckOnStartup = false;
+        settings.m_dwUpdateInterval = 3600;
+    });
+    CScriptedPopPeer peer(CheckScript(NumberedMails(1)));
+    UsePeer(peer);
+    const SRun run = Run({"--watch"}, "", [&](CHeadlessApp& app, CObservedStream& out) {
+        out.WaitFor("\n");
+        app.Interrupt();
+    });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "1\tsender1@example.org\tSubject 1\tTue, 2 Jan 2024 09:00:01\t1000\n");
+}
+
+TEST_F(HeadlessAppTest, WithoutServerOrUserNameTheCheckSaysHowToSetThemAndLooksNothingUp) {
+    struct SCase {
+        const char* missing;
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const SCase cases[] = {
+        {"Server Name",
+         {"--check"},
+         "larkbell: no \"Server Name\" is set in profile 0; set it with: larkbell --config set "
+         "POP \"Server Name\" HOST\n"},
+        {"User Name",
+         {"--profile", "3", "--watch"},
+         "larkbell: no \"User Name\" is set in profile 3; set it with: larkbell --profile 3 "
+         "--config set POP \"User Name\" NAME\n"},
+    };
+    for (const SCase& c : cases) {
+        const std::uint32_t profile = c.arguments.size() > 1 ? 3 : 0;
+        Configure(
+            [&](CSettings& settings) {
+                settings.m_strServerName = std::string(c.missing) == "Server Name" ? "" : "h";
+                settings.m_strUserName = "";
+            },
+            profile);
+        const SRun run = Run(c.arguments);
+        EXPECT_EQ(run.status, EXIT_USAGE);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.message);
+    }
+}
+
+TEST_F(HeadlessAppTest, ARefusedConnectionNamesHostPortAndReason) {
+    // A port that nothing listens on: bound, then closed again.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ::close(probe);
+    const int port = ntohs(address.sin_port);
+    Configure([&](CSettings& settings) { settings.m_nPort = port; });
+
+    const SRun run = Run({"--check"});
+    EXPECT_EQ(run.status, 1);
+    const std::string line = "Error: connection to POP3 server impossible: 127.0.0.1 port " +
+                             std::to_string(port) + ": ";
+    EXPECT_THAT(run.err, StartsWith(line));
+    EXPECT_GT(run.err.size(), line.size() + 1);                    // the system's reason
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // once, on one line
+}
+
+TEST_F(HeadlessAppTest, OnATerminalALongCheckShowsOneProgressLineClearedAtTheEnd) {
+    CScriptedPopPeer peer(CheckScript(NumberedMails(3)));
+    UsePeer(peer);
+    const SRun run = Run({"--check"}, "", {}, true);
+    EXPECT_EQ(run.status, 0);
+    // How many rows each update finds depends on how the replies arrive; the total does not.
+    EXPECT_THAT(run.err, StartsWith("\rListing messages: "));
+    EXPECT_THAT(run.err, HasSubstr(" of 3\x1b[K"));
+    EXPECT_THAT(run.err, EndsWith("\r\x1b[K3 Messages in Box\n"));
 }
 
 TEST_F(HeadlessAppTest, ThePasswordAskedAtStartUpServesTheRunWithoutBeingStored) {

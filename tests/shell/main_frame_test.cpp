@@ -12,21 +12,38 @@
 #include "res/string_table.h"
 #include "shell/frame_fixture.h"
 #include "shell/state_icons.h"
+#include "support/case_names.h"
 
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 
 // ---- Automatic checking ----
 
 struct SIntervalCase {
+    const char* name;
     std::uint32_t dwInterval;
     UINT nPeriod;  // of TIMER_AUTOCHECK
     int nTicks;    // the tick at which the check starts
 };
 
-class AutoCheckTest : public FrameTest, public testing::WithParamInterface<SIntervalCase> {};
+class AutoCheckTest : public FrameTest, public testing::WithParamInterface<SIntervalCase> {
+protected:
+    AutoCheckTest() { UsePeer(m_silentServer); }
+    ~AutoCheckTest() override {
+        if (State() != STATE_IDLE) {
+            Command(ID_MAIL_STOP);
+            PumpUntil([this] { return State() == STATE_IDLE; });
+        }
+    }
+
+    // A server that never gets past its greeting: a check, once begun, cannot end before the
+    // test has looked at it.
+    CScriptedPopPeer m_silentServer{{ServerSays("+OK ready\r\n"), PauseUntilReleased()}};
+};
 
 TEST_P(AutoCheckTest, TicksAtATenthAndChecksAtTheFirstTickAfterTheInterval) {
     m_settings->m_bAutoNotify = true;
@@ -46,11 +63,14 @@ TEST_P(AutoCheckTest, TicksAtATenthAndChecksAtTheFirstTickAfterTheInterval) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Intervals, AutoCheckTest,
-                         testing::Values(SIntervalCase{0, 1000, 1}, SIntervalCase{9, 1000, 10},
-                                         SIntervalCase{10, 1000, 11}, SIntervalCase{60, 6000, 11},
-                                         SIntervalCase{600, 60000, 11},
-                                         SIntervalCase{601, 60000, 11},
-                                         SIntervalCase{3600, 60000, 61}));
+                         testing::Values(SIntervalCase{"Zero", 0, 1000, 1},
+                                         SIntervalCase{"NineSeconds", 9, 1000, 10},
+                                         SIntervalCase{"TenSeconds", 10, 1000, 11},
+                                         SIntervalCase{"OneMinute", 60, 6000, 11},
+                                         SIntervalCase{"TenMinutes", 600, 60000, 11},
+                                         SIntervalCase{"JustOverTenMinutes", 601, 60000, 11},
+                                         SIntervalCase{"OneHour", 3600, 60000, 61}),
+                         CaseName());
 
 TEST_F(AutoCheckTest, AWrapOfTheTickCounterKeepsTheSchedule) {
     m_clock.Set(0xFFFFFFFFu - 2500u);
@@ -105,6 +125,7 @@ TEST_F(AutoCheckTest, NotifyTogglesMenuToolBarAndTheSetting) {
 // ---- A check and what it shows ----
 
 struct SCountCase {
+    const char* name;
     int nMessages;
     const char* text;
     UINT nIcon;
@@ -128,11 +149,12 @@ TEST_P(CountTest, ShowsTheCountInTitleStatusAndIcon) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, CountTest,
-                         testing::Values(SCountCase{0, "No Messages in Box", 200},
-                                         SCountCase{1, "1 Message in Box", 201},
-                                         SCountCase{3, "3 Messages in Box", 203},
-                                         SCountCase{8, "8 Messages in Box", 208},
-                                         SCountCase{12, "12 Messages in Box", 209}));
+                         testing::Values(SCountCase{"None", 0, "No Messages in Box", 200},
+                                         SCountCase{"One", 1, "1 Message in Box", 201},
+                                         SCountCase{"Three", 3, "3 Messages in Box", 203},
+                                         SCountCase{"Eight", 8, "8 Messages in Box", 208},
+                                         SCountCase{"Twelve", 12, "12 Messages in Box", 209}),
+                         CaseName());
 
 TEST_F(FrameTest, ACheckWalksThroughLookupAndTransfer) {
     Start();
@@ -313,14 +335,17 @@ TEST_F(FrameTest, TheWatchdogStopsAnOperationAtItsHundredAndFirstTick) {
     }
     EXPECT_EQ(State(), STATE_TRANSFER);
     EXPECT_EQ(m_frame.GetWatchdog(), WATCHDOG_LIMIT);
+    EXPECT_THAT(m_window.m_status, Not(Contains("Cancel update in progress")));
     Advance(WATCHDOG_TIMER_MS);
-    // The stop is asked for at once; the worker, woken by it, may already have reported
-    // within the same dispatch, so the state is cancelling or already idle.
+    // The stop is under way; the worker, woken by it, may already have reported it within
+    // the same dispatch.
     EXPECT_TRUE(m_frame.Session().IsCancelled());
-    EXPECT_NE(State(), STATE_TRANSFER);
+    EXPECT_THAT(m_window.m_status, Contains("Cancel update in progress"));
     PumpUntilEnds(1);
     EXPECT_EQ(State(), STATE_IDLE);
-    EXPECT_EQ(m_window.Status(), "Mail transfer cancelled by user's request");
+    // Nobody asked for the stop: the text says why it came.
+    EXPECT_EQ(m_window.Status(), "Error: POP3 server did not answer in time");
+    EXPECT_THAT(m_window.m_ends, ElementsAre(std::pair{EFrameOperation::Check, false}));
 }
 
 // ---- Dial-up ----
@@ -333,8 +358,49 @@ protected:
         m_settings->m_bAskDisconnect = true;
         m_settings->m_strServiceName = "Provider";
     }
+    // The dial-up service's notification of `state` (and `error`) for dial `connection`.
+    void DialEvent(DWORD state, HRASCONN connection, DWORD error = 0) {
+        m_loop.SendMessage(m_frame.Window(), WM_RASDIALEVENT, DialEventParam(state, connection),
+                           static_cast<LPARAM>(error));
+    }
+
     CRasAvailable m_available;
 };
+
+TEST_F(DialUpFrameTest, AStaleDialsFailureLeavesTheCurrentDialAlone) {
+    Start();
+    Command(ID_MAIL_CHECK);
+    ASSERT_EQ(State(), STATE_DIALLING);
+    // Stopped, and the line that is still coming up is kept.
+    m_ui.QueueMessageBoxAnswer(IDNO);
+    Command(ID_MAIL_STOP);
+    ASSERT_EQ(State(), STATE_IDLE);
+    m_ras.m_hNextConnection = 78;
+    Command(ID_MAIL_CHECK);
+    ASSERT_EQ(State(), STATE_DIALLING);
+
+    // The first activation fails after all, and later comes up.
+    DialEvent(RASCS_DISCONNECTED, 77, 651);
+    DialEvent(RASCS_CONNECTED, 77);
+    EXPECT_EQ(State(), STATE_DIALLING);
+    EXPECT_THAT(m_ras.m_hangUps, IsEmpty());
+    EXPECT_THAT(m_window.m_ends, ElementsAre(std::pair{EFrameOperation::Check, false}));
+
+    DialEvent(RASCS_CONNECTED, 78);
+    EXPECT_EQ(State(), STATE_RESOLVING);
+    Command(ID_MAIL_STOP);
+}
+
+TEST_F(DialUpFrameTest, ADialsEventsEndWithTheOperation) {
+    Start();
+    Command(ID_MAIL_CHECK);
+    m_ui.QueueMessageBoxAnswer(IDNO);
+    Command(ID_MAIL_STOP);
+    // The kept line comes up while nothing waits for it.
+    DialEvent(RASCS_CONNECTED, 77);
+    EXPECT_EQ(State(), STATE_IDLE);
+    EXPECT_EQ(m_loop.NextTimerDue(), std::nullopt);
+}
 
 TEST_F(DialUpFrameTest, StopWhileDiallingEndsTheOperationAndAsksNothing) {
     Start();
@@ -376,14 +442,17 @@ TEST_F(DialUpFrameTest, AConnectedLineGoesOnToTheLookupAfterASecond) {
     m_settings->m_strServerName = "no-such-host.invalid";
     Start();
     Command(ID_MAIL_CHECK);
-    m_loop.SendMessage(m_frame.Window(), WM_RASDIALEVENT, 3, 0);  // an intermediate step
+    DialEvent(3, 77);  // an intermediate step
     EXPECT_EQ(State(), STATE_DIALLING);
-    m_loop.SendMessage(m_frame.Window(), WM_RASDIALEVENT, RASCS_CONNECTED, 0);
+    DialEvent(RASCS_CONNECTED, 77);
     EXPECT_EQ(State(), STATE_RESOLVING);
     Advance(DIAL_SETTLE_MS - 1);
     EXPECT_EQ(m_window.Status(), "Connecting to your Internet Provider");
+    const std::size_t shown = m_window.m_status.size();
     Advance(1);
-    EXPECT_EQ(m_window.Status(), "Updating mail: Host name lookup (DNS) launched");
+    // The lookup may already have failed and said so after this text.
+    ASSERT_GT(m_window.m_status.size(), shown);
+    EXPECT_EQ(m_window.m_status[shown], "Updating mail: Host name lookup (DNS) launched");
     // The lookup fails: the question says so and Yes hangs the dialled line up.
     m_ui.QueueMessageBoxAnswer(IDYES);
     PumpUntilEnds(1);
@@ -395,7 +464,7 @@ TEST_F(DialUpFrameTest, AConnectedLineGoesOnToTheLookupAfterASecond) {
 TEST_F(DialUpFrameTest, APausedDialIsHungUpAndReportedAsFailed) {
     Start();
     Command(ID_MAIL_CHECK);
-    m_loop.SendMessage(m_frame.Window(), WM_RASDIALEVENT, RASCS_PAUSED, 0);
+    DialEvent(RASCS_PAUSED, 77);
     EXPECT_EQ(State(), STATE_IDLE);
     EXPECT_THAT(m_ras.m_hangUps, ElementsAre(77u));
     EXPECT_THAT(m_ui.MessageBoxes(), IsEmpty());  // no text for error 0, nothing to ask

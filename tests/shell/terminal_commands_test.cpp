@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "mail/host_lookup.h"
+#include "settings/settings.h"
 #include "shell/config_command.h"
 #include "support/temp_dir.h"
 
@@ -189,6 +191,50 @@ TEST_F(TerminalCommandsTest, SetPasswordNeedsSavePasswordAndInput) {
     EXPECT_EQ(Run({"--config", "get", "POP", "Password"}).out, "not set\n");
 }
 
+TEST_F(TerminalCommandsTest, LineBreaksCannotGetIntoNamesOrThePassword) {
+    for (const char* name : {"User Name", "Server Name"}) {
+        for (const char* value : {"alice\r\nDELE 1", "alice\nDELE 1", "alice\rDELE 1"}) {
+            const SRun run = Run({"--config", "set", "POP", name, value});
+            EXPECT_EQ(run.status, EXIT_USAGE) << name;
+            EXPECT_NE(run.err.find("line break"), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(Run({"--config", "get", "POP", name}).out, "\n");
+    }
+    for (const std::string& typed : {std::string("pass\rDELE 1\n"), std::string("pa\0ss\n", 6)}) {
+        const SRun run = Run({"--set-password"}, typed);
+        EXPECT_EQ(run.status, EXIT_FAILED);
+        EXPECT_NE(run.err.find("cannot hold"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(Run({"--config", "get", "POP", "Password"}).out, "not set\n");
+    // A line end of CR LF is still just a line end.
+    EXPECT_EQ(Run({"--set-password"}, "secret\r\n").status, EXIT_DONE);
+}
+
+TEST_F(TerminalCommandsTest, SecurityTakesWordsAndTheListSaysWhatNumbersMean) {
+    const std::pair<const char*, const char*> words[] = {
+        {"none", "0 (none)"}, {"STARTTLS", "1 (STLS)"}, {"stls", "1 (STLS)"}, {"Tls", "2 (TLS)"}};
+    for (const auto& [word, shown] : words) {
+        const SRun run = Run({"--config", "set", "POP", "Security", word});
+        EXPECT_EQ(run.status, EXIT_DONE) << word << run.err;
+        EXPECT_EQ(run.out, std::string("[POP] Security = ") + shown + "\n");
+    }
+    const SRun refused = Run({"--config", "set", "POP", "Security", "ssl"});
+    EXPECT_EQ(refused.status, EXIT_USAGE);
+    EXPECT_NE(refused.err.find("starttls"), std::string::npos) << refused.err;
+    EXPECT_EQ(Run({"--config", "get", "POP", "Security"}).out, "2\n");  // plain for scripts
+
+    const std::string list = Run({"--config", "list"}).out;
+    EXPECT_NE(list.find("\nSecurity = 2 (TLS)\n"), std::string::npos) << list;
+    EXPECT_NE(
+        list.find("\nPort = 0 (default: " + std::to_string(ServerPort(SECURITY_TLS, 0)) + ")\n"),
+        std::string::npos)
+        << list;
+    EXPECT_NE(list.find("\nUpdate Interval = 60 (seconds)\n"), std::string::npos) << list;
+    EXPECT_NE(list.find("\nDial-Up Interval = 60 (minutes)\n"), std::string::npos) << list;
+    Run({"--config", "set", "POP", "Port", "1995"});
+    EXPECT_NE(Run({"--config", "list"}).out.find("\nPort = 1995\n"), std::string::npos);
+}
+
 TEST_F(TerminalCommandsTest, ListShowsEverySection) {
     const std::string list = Run({"--config", "list"}).out;
     for (const char* section :
@@ -210,7 +256,7 @@ TEST_F(TerminalCommandsTest, AnOldSettingsFileReadsTheSame) {
     const std::string list = Run({"--config", "list"}).out;
     for (const char* line :
          {"Server Name = pop.example.org\n", "User Name = alice\n", "Password = set\n",
-          "Update Interval = 300\n", "Window Position = -5,-3,800,600\n",
+          "Update Interval = 300 (seconds)\n", "Window Position = -5,-3,800,600\n",
           "ListView Position = 116,77,205,81\n", "ListView Font = Arial,-12,0,400,0\n"}) {
         EXPECT_NE(list.find(line), std::string::npos) << line << list;
     }

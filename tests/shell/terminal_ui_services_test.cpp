@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "platform/program_starter.h"
+#include "settings/scoped_env.h"
 #include "shell/terminal_io.h"
 #include "support/recording_program_starter.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -102,6 +106,18 @@ TEST_F(TerminalUiTest, QuickViewPrintsHeaderAnEmptyLineAndBody) {
     EXPECT_EQ(m_out.str(), "+OK\nSubject: \\x1b]2;x\\x07hello\n\nline 1\n\tindented\n.\n");
 }
 
+TEST_F(TerminalUiTest, ABareLineBreakInAHeaderLineCannotFakeAHeaderLine) {
+    CTerminalUiServices ui = Services(false);
+    SQuickViewFields fields;
+    fields.strHeader =
+        "+OK\r\nSubject: hi\nFrom: boss@example.org\rX\r\nTo: Invoice \xE2\x80\xAEgpj.exe\r\n";
+    fields.strBody = "body\r\n";
+    ui.RunQuickViewDialog(fields);
+    EXPECT_EQ(m_out.str(),
+              "+OK\nSubject: hi\\nFrom: boss@example.org\\rX\nTo: Invoice \\u202egpj.exe\n\n"
+              "body\n");
+}
+
 TEST_F(TerminalUiTest, PasswordIsOneLineCutAt250BytesAndEndOfInputIsCancel) {
     std::string typed(248, 'p');
     typed += "\xC3\xA9\xC3\xA9";  // the 250th byte falls inside the second character
@@ -123,9 +139,67 @@ TEST_F(TerminalUiTest, CancelEndsAWaitingRead) {
     EXPECT_FALSE(m_input.ReadLine(line));
 }
 
-TEST_F(TerminalUiTest, NoSoundButNotificationsThroughNotifySend) {
+// A desktop session of the test's own: XDG_RUNTIME_DIR and PATH in a folder of its own, no
+// session bus or sound server until the test makes their sockets (plain files will do).
+class CSessionSandbox {
+public:
+    CSessionSandbox() { std::filesystem::create_directories(m_dir / "bin"); }
+
+    // A bus socket, a sound server's socket: the file under XDG_RUNTIME_DIR.
+    void Make(const std::string& relative) {
+        std::filesystem::create_directories((m_dir / relative).parent_path());
+        std::ofstream(m_dir / relative) << "";
+    }
+    // An installed program that does nothing.
+    void Install(const std::string& program) {
+        const std::filesystem::path file = m_dir / "bin" / program;
+        std::ofstream(file) << "#!/bin/sh\n";
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    }
+
+private:
+    CTempDir m_dir;
+    CScopedEnv m_runtime{"XDG_RUNTIME_DIR", m_dir.Path().c_str()};
+    CScopedEnv m_path{"PATH", (m_dir / "bin").c_str()};
+    CScopedEnv m_bus{"DBUS_SESSION_BUS_ADDRESS", nullptr};
+    CScopedEnv m_pulse{"PULSE_SERVER", nullptr};
+};
+
+TEST_F(TerminalUiTest, TheWaveIsPlayedByTheSoundServersPlayerAndOnlyWhereOneRuns) {
+    CSessionSandbox session;
     CTerminalUiServices ui = Services(false);
-    EXPECT_FALSE(ui.PlayWave("newmail.wav", false));
+    // A console: no sound server, or no player for the one that runs.
+    EXPECT_FALSE(ui.PlayWave("/sounds/new mail.wav", false));
+    session.Install("paplay");
+    EXPECT_FALSE(ui.PlayWave("/sounds/new mail.wav", false));
+    session.Make("pipewire-0");
+    EXPECT_FALSE(ui.PlayWave("/sounds/new mail.wav", false));
+    EXPECT_TRUE(m_starter.CommandLines().empty());
+
+    session.Make("pulse/native");
+    EXPECT_TRUE(ui.PlayWave("/sounds/new mail.wav", false));
+    session.Install("pw-play");
+    EXPECT_TRUE(ui.PlayWave("/sounds/o'brien.wav", true));
+    EXPECT_EQ(m_starter.CommandLines(),
+              (std::vector<std::string>{"paplay '/sounds/new mail.wav'",
+                                        "pw-play '/sounds/o'\\''brien.wav'"}));
+    EXPECT_EQ(m_err.str(), "");
+}
+
+TEST_F(TerminalUiTest, WithoutASessionBusNoNotificationIsTriedSoNoBusIsStarted) {
+    CSessionSandbox session;
+    CTerminalUiServices ui = Services(false);
+    EXPECT_FALSE(ui.ShowDesktopNotification("You have New Mail", "From: a"));
+    EXPECT_TRUE(m_starter.CommandLines().empty());
+    EXPECT_EQ(m_err.str(), "");
+    session.Make("bus");
+    EXPECT_TRUE(ui.ShowDesktopNotification("You have New Mail", "From: a"));
+    EXPECT_EQ(m_starter.CommandLines().size(), 1u);
+}
+
+TEST_F(TerminalUiTest, NotificationsThroughNotifySend) {
+    const CScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus");
+    CTerminalUiServices ui = Services(false);
     ui.Beep();  // standard error is no terminal here
     EXPECT_EQ(m_err.str(), "");
     EXPECT_TRUE(ui.ShowDesktopNotification("You have New Mail", "From: <o'brien@x> & co"));

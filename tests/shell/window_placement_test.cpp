@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 namespace {
 
 struct SPlacementCase {
+    const char* name;
     const char* text;
     SWindowRect rect;
 };
@@ -17,14 +20,18 @@ TEST_P(WindowPositionTest, ReadsTheRectangleWithItsDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowPositionTest,
-    testing::Values(
-        SPlacementCase{"", {100, 100, 600, 400}}, SPlacementCase{"10,20,30,40", {10, 20, 30, 40}},
-        SPlacementCase{"10,20", {10, 20, 600, 400}}, SPlacementCase{"10,20,30", {10, 20, 600, 400}},
-        SPlacementCase{"10", {10, 100, 600, 400}},
-        SPlacementCase{"-5,-3,800,600", {-5, -3, 800, 600}},
-        SPlacementCase{"a,b,c,d", {0, 0, 0, 0}}, SPlacementCase{"12px,7,9x,4y", {12, 7, 9, 4}},
-        SPlacementCase{",,,", {0, 0, 0, 0}}, SPlacementCase{"1,2,3,4,5", {1, 2, 3, 4}},
-        SPlacementCase{"99999999999,0,0,0", {2147483647, 0, 0, 0}}));
+    testing::Values(SPlacementCase{"Empty", "", {100, 100, 600, 400}},
+                    SPlacementCase{"FourNumbers", "10,20,30,40", {10, 20, 30, 40}},
+                    SPlacementCase{"TwoNumbers", "10,20", {10, 20, 600, 400}},
+                    SPlacementCase{"ThreeNumbers", "10,20,30", {10, 20, 600, 400}},
+                    SPlacementCase{"OneNumber", "10", {10, 100, 600, 400}},
+                    SPlacementCase{"Negative", "-5,-3,800,600", {-5, -3, 800, 600}},
+                    SPlacementCase{"Letters", "a,b,c,d", {0, 0, 0, 0}},
+                    SPlacementCase{"TrailingLetters", "12px,7,9x,4y", {12, 7, 9, 4}},
+                    SPlacementCase{"OnlyCommas", ",,,", {0, 0, 0, 0}},
+                    SPlacementCase{"FiveNumbers", "1,2,3,4,5", {1, 2, 3, 4}},
+                    SPlacementCase{"Overflow", "99999999999,0,0,0", {2147483647, 0, 0, 0}}),
+    CaseName());
 
 TEST(WindowPlacementTest, DefaultsGiveAFiveHundredByThreeHundredWindow) {
     const SWindowRect rect = ParseWindowPosition("");

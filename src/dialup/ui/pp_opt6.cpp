@@ -18,7 +18,11 @@
 #include "dialup/ui/login_dlg.h"
 #include "dialup/ui/remote_access_texts.h"
 #include "platform/ui/dialog_controls.h"
+#include "platform/ui_services.h"
 #include "res/dialog_ids.h"
+#include "res/string_ids.h"
+#include "res/string_table.h"
+#include "settings/protocol_text.h"
 #include "settings/settings.h"
 
 namespace {
@@ -183,11 +187,16 @@ void CPPOpt6::OnEditEntry() {
 
 void CPPOpt6::OnLogOnAs() {
     CLoginDlg dialog(window(), m_settings.m_strLogin, m_settings.m_strDialUpPassword);
-    if (dialog.exec() == QDialog::Accepted) {
-        // Kept at once, whatever becomes of the sheet; the next profile write stores them.
-        m_settings.m_strLogin = dialog.m_strUser;
-        m_settings.m_strDialUpPassword = dialog.m_strPassword;
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
     }
+    if (HasLineBreakOrNul(dialog.m_strPassword)) {
+        m_ui.MessageBox(LoadString(IDS_ERR_LINE_BREAK), MB_OK | MB_ICONEXCLAMATION, 0);
+        return;
+    }
+    // Kept at once, whatever becomes of the sheet; the next profile write stores them.
+    m_settings.m_strLogin = dialog.m_strUser;
+    m_settings.m_strDialUpPassword = dialog.m_strPassword;
 }
 
 void CPPOpt6::ReportEditorStart(DWORD result) {

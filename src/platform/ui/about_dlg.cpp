@@ -16,15 +16,12 @@
 
 namespace {
 
-// The middle of the program line on this system (the table's text names the original's).
-constexpr const char* PROGRAM_LINE_MIDDLE = " for Linux v";
-
 constexpr int ICON_SIZE = 32;
 
 }  // namespace
 
 std::string AboutProgramLine(const std::string& version) {
-    return LoadString(IDS_APP_NAME) + PROGRAM_LINE_MIDDLE + version;
+    return LoadString(IDS_APP_NAME) + LoadString(IDS_ABOUT_PROGRAM_MIDDLE) + version;
 }
 
 CAboutDlg::CAboutDlg(const std::string& version, QWidget* parent) : QDialog(parent) {

@@ -8,6 +8,8 @@
 
 #include "platform/ui/dialog_controls.h"
 #include "res/dialog_ids.h"
+#include "res/string_ids.h"
+#include "settings/protocol_text.h"
 
 namespace {
 
@@ -69,6 +71,19 @@ void CDataExchange::Text(UINT id, std::string& value) {
     } else if (edit.text() != shown) {
         value = edit.text().toStdString();
     }
+}
+
+void CDataExchange::ProtocolText(UINT id, std::string& value) {
+    if (!Proceed()) {
+        return;
+    }
+    std::string typed = value;
+    Text(id, typed);
+    if (m_bSaveAndValidate && HasLineBreakOrNul(typed)) {
+        Fail(&Control<QLineEdit>(m_page, id), TableText(IDS_ERR_LINE_BREAK));
+        return;
+    }
+    value = std::move(typed);
 }
 
 void CDataExchange::Check(UINT id, bool& value) {

@@ -29,6 +29,10 @@ public:
     // shows them, so a text that is not valid UTF-8 survives a sheet that did not touch it.
     void Text(UINT id, std::string& value);
 
+    // An edit box like Text whose value goes into protocol commands: saving fails with the
+    // line-break message for text holding a CR, LF or NUL; the field then keeps its value.
+    void ProtocolText(UINT id, std::string& value);
+
     // A check box (QCheckBox).
     void Check(UINT id, bool& value);
 

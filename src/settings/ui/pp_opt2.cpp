@@ -108,9 +108,9 @@ CPPOpt2::CPPOpt2(CSettings& settings, IUiServices& ui)
 }
 
 void CPPOpt2::DoDataExchange(CDataExchange& dx) {
-    dx.Text(IDC_POP_LOGIN, m_strLogin);
-    dx.Text(IDC_POP_PASSWORD, m_strPassword);
-    dx.Text(IDC_POP_SERVER, m_strServerName);
+    dx.ProtocolText(IDC_POP_LOGIN, m_strLogin);
+    dx.ProtocolText(IDC_POP_PASSWORD, m_strPassword);
+    dx.ProtocolText(IDC_POP_SERVER, m_strServerName);
     dx.Choice(IDC_POP_SECURITY, m_nSecurity);
     dx.Number(IDC_POP_PORT, m_nPort);
     dx.Text(IDC_POP_CA_FILE, m_strCaFile);

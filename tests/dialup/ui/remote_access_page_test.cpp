@@ -23,6 +23,8 @@
 #include "platform/ui/qt_window_system.h"
 #include "res/command_ids.h"
 #include "res/dialog_ids.h"
+#include "res/string_ids.h"
+#include "res/string_table.h"
 #include "settings/memory_profile_store.h"
 #include "settings/settings.h"
 #include "settings/ui/control_help.h"
@@ -309,6 +311,20 @@ TEST_F(RemoteAccessPageTest, LogOnAsKeepsTheLoginAtOnceWhateverBecomesOfTheSheet
     Button(*sheet, IDCANCEL).click();
     EXPECT_EQ(m_settings.m_strLogin, "joe");
     EXPECT_EQ(m_settings.m_strDialUpPassword, std::string(300, 'p'));
+}
+
+TEST_F(RemoteAccessPageTest, ADialUpPasswordWithALineBreakIsRefused) {
+    m_settings.m_strDialUpPassword = "old secret";
+    auto sheet = Open();
+    AnswerModal<CLoginDlg>([](CLoginDlg& dialog) {
+        FindControl<QLineEdit>(dialog, IDC_LOGIN_PASSWORD)->setText(QStringLiteral("a\nb"));
+        Button(dialog, IDOK).click();
+    });
+    Button(Page(*sheet), IDC_RAS_LOG_ON_AS).click();
+    EXPECT_EQ(m_settings.m_strDialUpPassword, "old secret");
+    ASSERT_EQ(m_ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(m_ui.MessageBoxes()[0].strText, LoadString(IDS_ERR_LINE_BREAK));
+    Button(*sheet, IDCANCEL).click();
 }
 
 TEST_F(RemoteAccessPageTest, EveryControlHasItsHelpTopicsText) {

@@ -78,16 +78,9 @@ TEST_F(DeleteDlgTest, EveryWayOfEndingGivesItsResult) {
     for (const SEndCase& c : cases) {
         CDeleteDlg dialog(nullptr, "a@example.org", "today", "hello", 10);
         bool wasActive = false;
-        // Activation follows showing through the window system's events: the answer waits for
-        // it, then ends the dialog either way.
-        WhenLoopRuns([&] {
-            auto* shown = dynamic_cast<CDeleteDlg*>(QApplication::activeModalWidget());
-            if (shown == nullptr || !shown->isVisible()) {
-                return false;
-            }
-            wasActive = PumpEventsUntil([shown] { return shown->isActiveWindow(); });
-            c.end(*shown);
-            return true;
+        AnswerActiveModal<CDeleteDlg>([&](CDeleteDlg& shown) {
+            wasActive = shown.isActiveWindow();
+            c.end(shown);
         });
         EXPECT_EQ(dialog.exec(), c.result) << c.name;
         EXPECT_TRUE(wasActive) << c.name;

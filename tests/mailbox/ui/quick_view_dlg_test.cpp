@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QFontInfo>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -53,7 +53,9 @@ TEST_F(QuickViewDlgTest, ShowsHeaderAndBodyAsPlainTextInFixedWidthBoxes) {
         EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::NoWrap);
         EXPECT_EQ(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        EXPECT_TRUE(QFontInfo(box->font()).fixedPitch());
+        // What the dialog asks for; whether the machine's font file says it is fixed-pitch is
+        // not the dialog's doing.
+        EXPECT_EQ(box->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
     }
 
     dialog.show();

@@ -8,6 +8,7 @@
 #include "platform/ui/dialog_controls.h"
 #include "platform/ui_services.h"
 #include "res/dialog_ids.h"
+#include "res/string_table.h"
 #include "shell/version_text.h"
 #include "support/ui/qt_test_app.h"
 
@@ -16,6 +17,8 @@ namespace {
 TEST(AboutDlgTest, TheProgramLineNamesLinuxAndTheVersion) {
     TestApplication();
     EXPECT_EQ(AboutProgramLine("1.20"), "Larkbell for Linux v1.20");
+    // Made of the string table's texts, as every text the user sees.
+    EXPECT_EQ(LoadString(IDS_ABOUT_PROGRAM_MIDDLE), " for Linux v");
 
     CAboutDlg dialog(GetVersionText());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("About Larkbell"));

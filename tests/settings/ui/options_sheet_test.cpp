@@ -26,6 +26,8 @@
 #include "platform/program_starter.h"
 #include "platform/ui/dialog_controls.h"
 #include "res/dialog_ids.h"
+#include "res/string_ids.h"
+#include "res/string_table.h"
 #include "settings/autostart_entry.h"
 #include "settings/memory_profile_store.h"
 #include "settings/memory_secret_store.h"
@@ -259,6 +261,28 @@ TEST_F(OptionsSheetTest, AnInvalidIntervalIsRefusedWithNothingCommitted) {
             EXPECT_EQ(m_store.FlushCount(), flushes);
             EXPECT_TRUE(Button(*sheet, IDC_SHEET_APPLY).isEnabled());
         }
+    }
+}
+
+TEST_F(OptionsSheetTest, ALineBreakInTheServerOrUserNameOrThePasswordIsRefused) {
+    for (const UINT id : {IDC_POP_LOGIN, IDC_POP_PASSWORD, IDC_POP_SERVER}) {
+        m_pUi = std::make_unique<CScriptedUiServices>();
+        m_pSettings->m_strServerName = "before";
+        m_pSettings->m_strUserName = "before";
+        m_pSettings->m_strPassword = "before";
+        auto sheet = Open();
+        // As a paste would put it there.
+        Edit(sheet->Pop3Server(), id).setText(QStringLiteral("alice\r\nDELE 1"));
+        Button(*sheet, IDC_SHEET_APPLY).click();
+
+        const auto boxes = m_pUi->MessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << id;
+        EXPECT_EQ(boxes[0].strText, LoadString(IDS_ERR_LINE_BREAK));
+        EXPECT_EQ(sheet->focusWidget(), &Edit(sheet->Pop3Server(), id));
+        EXPECT_EQ(m_pSettings->m_strServerName, "before");
+        EXPECT_EQ(m_pSettings->m_strUserName, "before");
+        EXPECT_EQ(m_pSettings->m_strPassword, "before");
+        Button(*sheet, IDCANCEL).click();
     }
 }
 

@@ -46,20 +46,28 @@ QMessageBox* ShownMessageBox() {
 // Answers the next message box with `answer` once it shows, after `look` has seen it.
 void AnswerMessageBox(QMessageBox::StandardButton answer,
                       std::function<void(QMessageBox&)> look = nullptr) {
-    // Activation arrives from the window system after the box shows; give it some turns of
-    // the loop before looking, then answer in any case so that the test cannot hang.
-    auto turns = std::make_shared<int>(0);
-    WhenLoopRuns([answer, look, turns] {
-        QMessageBox* box = ShownMessageBox();
-        if (box == nullptr || (!box->isActiveWindow() && ++*turns < 400)) {
-            return false;
-        }
-        if (look) {
-            look(*box);
-        }
-        box->button(answer)->click();
-        return true;
-    });
+    // Activation arrives from the window system after the box shows; wait for it before
+    // looking, then answer in any case so that the test cannot hang.
+    auto shownFor = std::make_shared<QElapsedTimer>();
+    WhenLoopRuns(
+        [answer, look, shownFor] {
+            QMessageBox* box = ShownMessageBox();
+            if (box == nullptr) {
+                return false;
+            }
+            if (!shownFor->isValid()) {
+                shownFor->start();
+            }
+            if (!box->isActiveWindow() && shownFor->elapsed() < ACTIVATION_LIMIT_MS) {
+                return false;
+            }
+            if (look) {
+                look(*box);
+            }
+            box->button(answer)->click();
+            return true;
+        },
+        2 * ACTIVATION_LIMIT_MS);
 }
 
 // Waits, with the event loop running, for a call made on another thread.
