@@ -106,8 +106,9 @@ int CPopSession::Connect() {
         return -1;
     }
     // Also for a hand-edited settings file: such a value would smuggle in commands.
-    if (HasLineBreakOrNul(settings.m_strServerName) || HasLineBreakOrNul(settings.m_strUserName) ||
-        HasLineBreakOrNul(settings.m_strPassword)) {
+    if (HasControlCharacter(settings.m_strServerName) ||
+        HasControlCharacter(settings.m_strUserName) ||
+        HasControlCharacter(settings.m_strPassword)) {
         ReportError(IDS_ERR_LINE_BREAK, {});
         return -1;
     }

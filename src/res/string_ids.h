@@ -69,7 +69,7 @@ inline constexpr UINT IDS_ERR_TLS = 20062;
 inline constexpr UINT IDS_ERR_NO_STLS = 20063;
 // The watchdog ended a conversation that never finished.
 inline constexpr UINT IDS_ERR_NO_ANSWER = 20090;
-// A server name, user name or password holding a line break or NUL.
+// A server name, user name or password holding a line break or another control character.
 inline constexpr UINT IDS_ERR_LINE_BREAK = 20091;
 // The desktop notification's first line: one new message, or "%d" of them.
 inline constexpr UINT IDS_ONE_NEW_MESSAGE = 20130;

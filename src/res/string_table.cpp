@@ -94,7 +94,7 @@ constexpr std::array STRINGS{
     SStringEntry{IDS_ERR_NO_ANSWER, "Error: POP3 server did not answer in time"},
     SStringEntry{IDS_ERR_LINE_BREAK,
                  "Config Error: Server Name, User Name and Password cannot hold line breaks or "
-                 "NUL characters"},
+                 "other control characters"},
     SStringEntry{IDS_ONE_NEW_MESSAGE, "1 new message"},
     SStringEntry{IDS_N_NEW_MESSAGES, "%d new messages"},
     SStringEntry{IDS_AND_MORE, "and %d more"},

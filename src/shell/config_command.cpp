@@ -177,7 +177,7 @@ int RunConfigSet(CSettings& settings, const std::string& group, const std::strin
     if (descriptor == nullptr) {
         return EXIT_USAGE;
     }
-    if (IsProtocolText(*descriptor) && HasLineBreakOrNul(value)) {
+    if (IsProtocolText(*descriptor) && HasControlCharacter(value)) {
         err << "larkbell: \"" << descriptor->pszName
             << "\" cannot hold a line break (CR or LF) or a NUL character; nothing changed\n";
         return EXIT_USAGE;
@@ -226,7 +226,7 @@ int RunSetPassword(CSettings& settings, std::istream& in, bool interactive, std:
         err << "larkbell: no password was given; nothing changed\n";
         return EXIT_FAILED;
     }
-    if (HasLineBreakOrNul(*password)) {
+    if (HasControlCharacter(*password)) {
         err << "larkbell: a password cannot hold a carriage return or a NUL character; nothing "
                "changed\n";
         return EXIT_FAILED;

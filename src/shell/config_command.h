@@ -18,8 +18,8 @@ int RunConfigGet(const CSettings& settings, const std::string& group, const std:
 
 // Changes one value, checked for its kind, and writes the profile (exit 1 when that failed).
 // Both "Password" values are refused: a secret on a command line can be read by every user of
-// the machine; so is a server or user name holding a line break or NUL. "Security" also takes
-// the words none, starttls (or stls) and tls.
+// the machine; so is a server or user name holding a line break or another control character.
+// "Security" also takes the words none, starttls (or stls) and tls.
 int RunConfigSet(CSettings& settings, const std::string& group, const std::string& name,
                  const std::string& value, std::ostream& out, std::ostream& err);
 
@@ -31,6 +31,6 @@ int RunConfigList(const CSettings& settings, std::ostream& out);
 // Reads the POP3 password as one line of `in` and writes the profile. `interactive` means a
 // person types it: a prompt goes to `err` (the caller turns the terminal's echo off). Refused
 // when "Save Password" is off, since the password would not be kept, and for a line holding a
-// carriage return or NUL.
+// carriage return or another control character.
 int RunSetPassword(CSettings& settings, std::istream& in, bool interactive, std::ostream& out,
                    std::ostream& err);

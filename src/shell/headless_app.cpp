@@ -175,7 +175,8 @@ bool CHeadlessApp::ExplainMissingServer(const CSettings& settings) {
                      " --config set POP \"" + missing + "\" " + example + "\n");
         return false;
     }
-    if (HasLineBreakOrNul(settings.m_strServerName) || HasLineBreakOrNul(settings.m_strUserName)) {
+    if (HasControlCharacter(settings.m_strServerName) ||
+        HasControlCharacter(settings.m_strUserName)) {
         m_output.Err("larkbell: " + LoadString(IDS_ERR_LINE_BREAK) + "\n");
         return false;
     }

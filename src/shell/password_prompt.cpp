@@ -20,7 +20,7 @@ std::string AccountName(const CSettings& settings) {
 
 bool AskPassword(IUiServices& ui, CSettings& settings) {
     SPasswordAnswer answer = ui.AskPasswordFor(AccountName(settings));
-    while (answer.ok && HasLineBreakOrNul(answer.strPassword)) {
+    while (answer.ok && HasControlCharacter(answer.strPassword)) {
         ui.MessageBox(LoadString(IDS_ERR_LINE_BREAK), MB_OK | MB_ICONEXCLAMATION, 0);
         answer = ui.AskPasswordFor(AccountName(settings));
     }

@@ -9,5 +9,6 @@ class IUiServices;
 // becomes the password of `settings`; Cancel: the password becomes empty. Either way the whole
 // profile is written (so with "Save Password" on, Cancel also removes a saved password). true for
 // OK. Callers go on whatever the answer; an empty password makes the next login fail with its own
-// message. An answer holding a line break or NUL is refused with a message and asked again.
+// message. An answer holding a line break or another control character is refused with a message
+// and asked again.
 bool AskPassword(IUiServices& ui, CSettings& settings);

@@ -200,14 +200,18 @@ TEST_F(TerminalCommandsTest, LineBreaksCannotGetIntoNamesOrThePassword) {
         }
         EXPECT_EQ(Run({"--config", "get", "POP", name}).out, "\n");
     }
-    for (const std::string& typed : {std::string("pass\rDELE 1\n"), std::string("pa\0ss\n", 6)}) {
+    // Any other control character too: the stored text would not read back as a password.
+    for (const std::string& typed : {std::string("pass\rDELE 1\n"), std::string("pa\0ss\n", 6),
+                                     std::string("pa\x1bss\n"), std::string("pa\x7fss\n")}) {
         const SRun run = Run({"--set-password"}, typed);
         EXPECT_EQ(run.status, EXIT_FAILED);
         EXPECT_NE(run.err.find("cannot hold"), std::string::npos) << run.err;
     }
     EXPECT_EQ(Run({"--config", "get", "POP", "Password"}).out, "not set\n");
-    // A line end of CR LF is still just a line end.
+    // A line end of CR LF is still just a line end; a TAB is text.
     EXPECT_EQ(Run({"--set-password"}, "secret\r\n").status, EXIT_DONE);
+    EXPECT_EQ(Run({"--set-password"}, "sec\tret\n").status, EXIT_DONE);
+    EXPECT_EQ(Run({"--config", "get", "POP", "Password"}).out, "set\n");
 }
 
 TEST_F(TerminalCommandsTest, SecurityTakesWordsAndTheListSaysWhatNumbersMean) {

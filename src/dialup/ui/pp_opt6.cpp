@@ -190,7 +190,7 @@ void CPPOpt6::OnLogOnAs() {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    if (HasLineBreakOrNul(dialog.m_strPassword)) {
+    if (HasControlCharacter(dialog.m_strPassword)) {
         m_ui.MessageBox(LoadString(IDS_ERR_LINE_BREAK), MB_OK | MB_ICONEXCLAMATION, 0);
         return;
     }

@@ -79,7 +79,7 @@ void CDataExchange::ProtocolText(UINT id, std::string& value) {
     }
     std::string typed = value;
     Text(id, typed);
-    if (m_bSaveAndValidate && HasLineBreakOrNul(typed)) {
+    if (m_bSaveAndValidate && HasControlCharacter(typed)) {
         Fail(&Control<QLineEdit>(m_page, id), TableText(IDS_ERR_LINE_BREAK));
         return;
     }

@@ -30,7 +30,8 @@ public:
     void Text(UINT id, std::string& value);
 
     // An edit box like Text whose value goes into protocol commands: saving fails with the
-    // line-break message for text holding a CR, LF or NUL; the field then keeps its value.
+    // line-break message for text holding a CR, LF or another control character; the field then
+    // keeps its value.
     void ProtocolText(UINT id, std::string& value);
 
     // A check box (QCheckBox).
