@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include <unistd.h>
 
 #include "dialup/ras_link.h"
 #include "platform/program_starter.h"
@@ -55,6 +58,19 @@ void BindDialUp(IRasLink& link) {
     g_bRasAvailable = link.Load() == RASLINK_OK;
 }
 
+// Without a session bus in the environment, libdbus would start one of its own for the X
+// display (dbus-launch), which outlives the program. Point it at the user's session socket
+// instead: where none runs, connecting fails and the program goes on without the bus.
+void KeepToTheUsersSessionBus() {
+    if (!Environment("DBUS_SESSION_BUS_ADDRESS").empty()) {
+        return;
+    }
+    const std::string_view runtime = Environment("XDG_RUNTIME_DIR");
+    const std::string folder =
+        runtime.empty() ? "/run/user/" + std::to_string(getuid()) : std::string(runtime);
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder + "/bus").c_str(), 1);
+}
+
 }  // namespace
 
 std::unique_ptr<CSignalWatcher> CloseOnSignals(CDesktopFrontEnd& frontEnd) {
@@ -100,6 +116,7 @@ int RunDesktop(const SCommandLine& line, int& argc, char** argv) {
         std::cerr << NO_DISPLAY_TEXT << "\n";
         return EXIT_FAILED;
     }
+    KeepToTheUsersSessionBus();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromStdString(LoadString(IDS_APP_NAME)));
     QApplication::setDesktopFileName(QStringLiteral("larkbell"));
