@@ -282,6 +282,12 @@ TEST_F(LarkbellDovecotTest, DeleteWithYesRemovesTheMessageOnTheServer) {
     EXPECT_EQ(m_pServer->MessageFileCount(), 2u);
 
     EXPECT_EQ(Run({"--delete", "1", "--yes"}), 0) << Err();
+    // The client does not wait for the answer to QUIT, so the server may still be removing
+    // the file when the program has ended.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (m_pServer->MessageFileCount() != 1u && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(m_pServer->MessageFileCount(), 1u);
     EXPECT_EQ(Run({"--check"}), 0);
     EXPECT_EQ(Out(),
