@@ -11,6 +11,7 @@
 #include "dialup/dbus_interface_xml.h"
 #include "dialup/dial_watcher.h"
 #include "dialup/nm_login_profile.h"
+#include "platform/core_application.h"
 
 namespace {
 
@@ -73,24 +74,6 @@ QString PathArgument(const QDBusMessage& reply, int index) {
     return reply.arguments().at(index).value<QDBusObjectPath>().path();
 }
 
-// Signal delivery to the watcher's thread needs an application object. One made here leaves
-// the process's locale and standard error as they were.
-std::unique_ptr<QCoreApplication> MakeApplicationIfNone() {
-    if (QCoreApplication::instance() != nullptr) {
-        return nullptr;
-    }
-    static int argc = 1;
-    static char name[] = "larkbell";
-    static char* argv[] = {name, nullptr};
-    const std::string locale = std::setlocale(LC_ALL, nullptr);
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    auto app = std::make_unique<QCoreApplication>(argc, argv);
-    qInstallMessageHandler(previous);
-    std::setlocale(LC_ALL, locale.c_str());
-    return app;
-}
-
 }  // namespace
 
 QString SNmProfile::Id() const {
@@ -113,7 +96,7 @@ int CNetworkManagerLink::Bind(const std::string& busAddress,
         return result;
     }
     RegisterNmTypes();
-    link.reset(new CNetworkManagerLink(name, MakeApplicationIfNone()));
+    link.reset(new CNetworkManagerLink(name, MakeCoreApplicationIfNone()));
     return RASLINK_OK;
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/file_descriptor_io.h"
 #include "settings/private_folder.h"
 #include "settings/qsettings_profile_store.h"
 
@@ -40,21 +41,6 @@ std::optional<std::string> RandomPhrase() {
         return std::nullopt;
     }
     return phrase;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t nDone = 0;
-    while (nDone < text.size()) {
-        const ssize_t nWritten = ::write(fd, text.data() + nDone, text.size() - nDone);
-        if (nWritten < 0 && errno == EINTR) {
-            continue;
-        }
-        if (nWritten <= 0) {
-            return false;
-        }
-        nDone += static_cast<std::size_t>(nWritten);
-    }
-    return true;
 }
 
 }  // namespace

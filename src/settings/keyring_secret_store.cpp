@@ -17,6 +17,7 @@
 
 #include <qt6keychain/keychain.h>
 
+#include "platform/core_application.h"
 #include "platform/mutex.h"
 #include "settings/setting_descriptor.h"
 
@@ -24,24 +25,6 @@ namespace {
 
 const QString SECRETS_NAME = QStringLiteral("org.freedesktop.secrets");
 const QString PROBE_CONNECTION = QStringLiteral("larkbell-secret-service-probe");
-
-// QtKeychain's jobs need an event loop, and that an application object. One made here leaves
-// the process's locale and standard error as they were.
-std::unique_ptr<QCoreApplication> MakeApplicationIfNone() {
-    if (QCoreApplication::instance() != nullptr) {
-        return nullptr;
-    }
-    static int argc = 1;
-    static char name[] = "larkbell";
-    static char* argv[] = {name, nullptr};
-    const std::string locale = std::setlocale(LC_ALL, nullptr);
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    auto app = std::make_unique<QCoreApplication>(argc, argv);
-    qInstallMessageHandler(previous);
-    std::setlocale(LC_ALL, locale.c_str());
-    return app;
-}
 
 std::string Environment(const char* pszName) {
     const char* pszValue = std::getenv(pszName);
@@ -106,7 +89,7 @@ SSecretResult CKeyringSecretStore::Run(
     const std::function<QKeychain::Job*()>& makeJob,
     const std::function<SSecretResult(QKeychain::Job&)>& answer) {
     if (!m_pApp) {
-        m_pApp = MakeApplicationIfNone();
+        m_pApp = MakeCoreApplicationIfNone();
     }
     if (!m_pThread) {
         // The jobs run on a thread of their own with its own event loop, so waiting for one

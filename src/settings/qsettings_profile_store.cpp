@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/file_descriptor_io.h"
 #include "settings/private_folder.h"
 #include "settings/setting_descriptor.h"
 
@@ -83,21 +84,6 @@ std::optional<std::string> ReadBytes(const std::string& path) {
     }
 }
 
-bool WriteBytes(int fd, const std::string& bytes) {
-    std::size_t nDone = 0;
-    while (nDone < bytes.size()) {
-        const ssize_t nWritten = ::write(fd, bytes.data() + nDone, bytes.size() - nDone);
-        if (nWritten < 0 && errno == EINTR) {
-            continue;
-        }
-        if (nWritten <= 0) {
-            return false;
-        }
-        nDone += static_cast<std::size_t>(nWritten);
-    }
-    return true;
-}
-
 // A private copy of a settings file, beside it, removed with the object unless it was
 // renamed over the file. QSettings reads and writes only such copies: each has a name of its
 // own, so QSettings' cache of parsed files (which trusts size and modification time) can
@@ -112,7 +98,7 @@ public:
             return;
         }
         m_strPath = pattern;
-        const bool bWritten = ::fchmod(fd, 0600) == 0 && WriteBytes(fd, bytes);
+        const bool bWritten = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes);
         if (::close(fd) != 0 || !bWritten) {
             Remove();
         }
