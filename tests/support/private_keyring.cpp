@@ -14,12 +14,11 @@
 #include <fstream>
 #include <thread>
 
+#include "support/child_process.h"
+
 extern char** environ;
 
 namespace {
-
-// Waiting for another process to come up, never for a result under test.
-constexpr auto START_LIMIT = std::chrono::seconds(20);
 
 const char* const KEYRING_PASSWORD = "keyring password of the test";
 
@@ -32,36 +31,6 @@ bool IsDesktopVariable(const std::string& entry) {
         }
     }
     return false;
-}
-
-std::string ReadLine(int fd) {
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + START_LIMIT;
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd waiting{fd, POLLIN, 0};
-        if (poll(&waiting, 1, 100) <= 0) {
-            continue;
-        }
-        char c = 0;
-        if (read(fd, &c, 1) != 1) {
-            break;
-        }
-        if (c == '\n') {
-            return line;
-        }
-        line += c;
-    }
-    return std::string();
-}
-
-void Stop(pid_t& pid) {
-    if (pid <= 0) {
-        return;
-    }
-    kill(pid, SIGTERM);
-    while (waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
-    }
-    pid = -1;
 }
 
 std::string Quoted(const std::string& text) {
@@ -101,7 +70,7 @@ CPrivateKeyring::CPrivateKeyring(const std::filesystem::path& folder, bool bWith
         Start({"dbus-daemon", "--config-file=" + config.string(), "--nofork", "--print-address"},
               -1, out[1]);
     close(out[1]);
-    m_strAddress = m_nBus > 0 ? ReadLine(out[0]) : std::string();
+    m_strAddress = m_nBus > 0 ? ReadFirstLine(out[0]) : std::string();
     close(out[0]);
     if (m_strAddress.empty()) {
         return;
@@ -121,7 +90,7 @@ CPrivateKeyring::CPrivateKeyring(const std::filesystem::path& folder, bool bWith
     const bool bFed =
         write(in[1], password.data(), password.size()) == static_cast<ssize_t>(password.size());
     close(in[1]);
-    const auto deadline = std::chrono::steady_clock::now() + START_LIMIT;
+    const auto deadline = std::chrono::steady_clock::now() + CHILD_START_LIMIT;
     while (bFed && m_nKeyring > 0 && std::chrono::steady_clock::now() < deadline) {
         if (Shell("dbus-send --session --print-reply --dest=org.freedesktop.DBus "
                   "/org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner "
@@ -135,8 +104,8 @@ CPrivateKeyring::CPrivateKeyring(const std::filesystem::path& folder, bool bWith
 }
 
 CPrivateKeyring::~CPrivateKeyring() {
-    Stop(m_nKeyring);
-    Stop(m_nBus);
+    StopChild(m_nKeyring);
+    StopChild(m_nBus);
 }
 
 pid_t CPrivateKeyring::Start(const std::vector<std::string>& arguments, int stdinFd,

@@ -13,12 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
+
 extern char** environ;
 
 namespace {
-
-// Waiting for another process to come up, never for a result under test.
-constexpr auto START_LIMIT = std::chrono::seconds(20);
 
 QString NextConnectionName() {
     static std::atomic<int> counter{0};
@@ -63,37 +62,6 @@ pid_t Spawn(std::vector<std::string> arguments, const std::vector<std::string>& 
     _exit(127);
 }
 
-void Stop(pid_t& pid) {
-    if (pid <= 0) {
-        return;
-    }
-    kill(pid, SIGTERM);
-    while (waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
-    }
-    pid = -1;
-}
-
-// The first line that `fd` delivers, without its line feed; empty when none comes in time.
-std::string ReadLine(int fd) {
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + START_LIMIT;
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd waiting{fd, POLLIN, 0};
-        if (poll(&waiting, 1, 100) <= 0) {
-            continue;
-        }
-        char c = 0;
-        if (read(fd, &c, 1) != 1) {
-            break;
-        }
-        if (c == '\n') {
-            return line;
-        }
-        line += c;
-    }
-    return std::string();
-}
-
 }  // namespace
 
 CPrivateSystemBus::CPrivateSystemBus() : m_strConnectionName(NextConnectionName()) {
@@ -106,7 +74,7 @@ CPrivateSystemBus::CPrivateSystemBus() : m_strConnectionName(NextConnectionName(
         Spawn({"dbus-daemon", "--session", "--nofork", "--print-address"}, {}, pipeFds[1], true);
     close(pipeFds[1]);
     if (m_nDaemon > 0) {
-        m_strAddress = ReadLine(pipeFds[0]);
+        m_strAddress = ReadFirstLine(pipeFds[0]);
     }
     close(pipeFds[0]);
     if (!m_strAddress.empty()) {
@@ -117,9 +85,9 @@ CPrivateSystemBus::CPrivateSystemBus() : m_strConnectionName(NextConnectionName(
 CPrivateSystemBus::~CPrivateSystemBus() {
     QDBusConnection::disconnectFromBus(m_strConnectionName);
     for (pid_t& mock : m_mocks) {
-        Stop(mock);
+        StopChild(mock);
     }
-    Stop(m_nDaemon);
+    StopChild(m_nDaemon);
 }
 
 bool CPrivateSystemBus::IsRunning() const {
@@ -140,7 +108,7 @@ bool CPrivateSystemBus::StartTemplate(const std::string& templateName, const QSt
         return false;
     }
     m_mocks.push_back(mock);
-    const auto deadline = std::chrono::steady_clock::now() + START_LIMIT;
+    const auto deadline = std::chrono::steady_clock::now() + CHILD_START_LIMIT;
     while (std::chrono::steady_clock::now() < deadline) {
         if (Connection().interface()->isServiceRegistered(busName)) {
             return true;
