@@ -44,6 +44,9 @@ constexpr int EXIT_NO_SERVER = 77;
 struct SOptions {
     std::vector<int> counts{0, 1000, 5000, 20000};
     int nRuns = 5;
+    // With a count: no timing; the server is filled with that many messages and kept
+    // running, for profiling one client by hand, until standard input ends.
+    int nServe = -1;
 };
 
 // How the clients reach the server.
@@ -131,6 +134,16 @@ public:
 
     // Writes every client's configuration; false when larkbell's cannot be made.
     bool Prepare();
+
+    // The shell lines that run larkbell --check against each variant, for profiling.
+    void PrintCommands() const {
+        for (const EVariant variant : VARIANTS) {
+            std::cout << VariantName(variant)
+                      << ":\n  XDG_CONFIG_HOME=" << ConfigHome(variant).string()
+                      << " XDG_STATE_HOME=" << (ConfigHome(variant) / "state").string()
+                      << " LARKBELL_KEY_FILE= " << LARKBELL_BINARY << " --check\n";
+        }
+    }
 
     // The clients of a variant, by name, in the order of the table.
     std::vector<std::string> Clients(EVariant variant) const {
@@ -437,6 +450,8 @@ bool ParseOptions(int argc, char** argv, SOptions& options) {
             options.counts = ParseCounts(value);
         } else if (option == "--runs") {
             options.nRuns = std::stoi(value);
+        } else if (option == "--serve") {
+            options.nServe = std::stoi(value);
         } else {
             return false;
         }
@@ -463,6 +478,18 @@ int RunBenchmark(const SOptions& options) {
     CBench bench(server, relay.Port());
     if (!bench.Prepare()) {
         return 1;
+    }
+    if (options.nServe >= 0) {
+        for (int i = 1; i <= options.nServe; ++i) {
+            server.AddMessage(SampleMessage(i));
+        }
+        bench.PrintCommands();
+        std::cout << "Serving " << options.nServe << " messages; end standard input to stop."
+                  << std::endl;
+        std::string line;
+        while (std::getline(std::cin, line)) {
+        }
+        return 0;
     }
     SResults results;
     int filled = 0;
@@ -513,7 +540,8 @@ int main(int argc, char** argv) {
         bParsed = false;
     }
     if (!bParsed) {
-        std::cerr << "usage: " << argv[0] << " [--counts 0,1000,5000,20000] [--runs 5]\n";
+        std::cerr << "usage: " << argv[0]
+                  << " [--counts 0,1000,5000,20000] [--runs 5] [--serve N]\n";
         return 2;
     }
     return RunBenchmark(options);
