@@ -349,11 +349,26 @@ void CPopSession::ShowProgress(UINT id, int percent) {
 }
 
 void CPopSession::Disconnect(int result) {
+    // Logged only when it went out: after a failed handshake nothing can be sent.
+    if (m_pSocket && !IsCancelled() && SendCommand("QUIT\r\n")) {
+        CMailLog::Write("QUIT");
+    }
+    CloseAndFinish(result);
+}
+
+bool CPopSession::DisconnectAfterDelete(int result) {
+    bool bRemoved = false;
+    if (m_pSocket && !IsCancelled()) {
+        CMailLog::Write("QUIT");
+        std::string reply;
+        bRemoved = ExchangeOrReport("QUIT\r\n", IDS_ERR_SERVER_PROBLEM, reply);
+    }
+    CloseAndFinish(result);
+    return bRemoved;
+}
+
+void CPopSession::CloseAndFinish(int result) {
     if (m_pSocket) {
-        // Logged only when it went out: after a failed handshake nothing can be sent.
-        if (!IsCancelled() && SendCommand("QUIT\r\n")) {
-            CMailLog::Write("QUIT");
-        }
         ReplaceSocket(nullptr);
     }
     if (result == -1) {

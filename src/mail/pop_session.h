@@ -82,6 +82,12 @@ public:
     // destroyed, then FinishTransfer (OUTCOME_ERROR for -1, else OUTCOME_DONE with `result`).
     void Disconnect(int result);
 
+    // Ends a conversation that marked a message deleted. The server removes it only while it
+    // answers QUIT, so the reply is read here: true when QUIT was accepted. A refusal, or a
+    // connection that ends without an answer, is reported like any refused step (the
+    // server's words under IDS_ERR_SERVER_PROBLEM) and gives false. Then as Disconnect.
+    bool DisconnectAfterDelete(int result);
+
     // User-interface thread: marks the command cancelled and interrupts a waiting call.
     // Always true.
     bool Cancel();
@@ -181,6 +187,8 @@ private:
     EExchange Exchange(const std::string& command, std::string& reply);
     // The same, reporting a refusal with `refusedId`; true only when accepted.
     bool ExchangeOrReport(const std::string& command, UINT refusedId, std::string& reply);
+    // Closes and destroys the socket, then FinishTransfer as Disconnect describes.
+    void CloseAndFinish(int result);
     // A multi-line reply: the first part must be "+OK", then parts until the terminator.
     // 1 with `firstPart` and `whole` filled, or -1 after reporting; a refused first part
     // gives 0 without a report when `bReportRefusal` is off.

@@ -109,14 +109,20 @@ int CEmailDoc::DeleteMail() {
     ReportProgress(IDS_PROGRESS_DELETING, 90);
     const int deleted = m_session.DeleteMessage(number);
     ReportProgress(IDS_PROGRESS_DISCONNECTING, DISCONNECT_PERCENT);
-    // QUIT is what makes the server carry the deletion out; after a Stop it is not sent and
-    // the server keeps the message, so the row stays and no success is claimed.
-    m_session.Disconnect(count);
+    // QUIT is what makes the server carry the deletion out, so only its accepted reply counts
+    // as done; after a Stop it is not sent and the server keeps the message, so the row stays
+    // and no success is claimed.
+    bool bRemoved = false;
+    if (deleted == 1) {
+        bRemoved = m_session.DisconnectAfterDelete(count);
+    } else {
+        m_session.Disconnect(count);
+    }
     if (m_session.IsCancelled()) {
         return 0;
     }
 
-    if (deleted == 1) {
+    if (bRemoved) {
         CMutexLock lock(m_mutex);
         if (static_cast<std::size_t>(q) < m_mails.GetSize()) {
             // The later rows move up, as the server renumbers its messages.
@@ -125,5 +131,5 @@ int CEmailDoc::DeleteMail() {
             RememberSelectedLocked();
         }
     }
-    return deleted == 1 ? 1 : 0;
+    return bRemoved ? 1 : 0;
 }

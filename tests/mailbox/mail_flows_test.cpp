@@ -86,7 +86,7 @@ TEST_F(MailFlowsTest, DeleteFindsAMessageRenumberedByAnotherClient) {
                           std::vector{ClientSends("TOP 3 5"), ServerSays(TopReply(server[2])),
                                       ClientSends("TOP 2 5"), ServerSays(TopReply(server[1])),
                                       ClientSends("DELE 2"), ServerSays("+OK marked\r\n")} +
-                          QuitScript());
+                          AnsweredQuitScript());
     UsePeer(peer);
 
     EXPECT_EQ(Delete(), 1);
@@ -109,7 +109,7 @@ TEST_F(MailFlowsTest, DeletingTheLastRowLeavesNoRowSelected) {
     CScriptedPopPeer peer(OpeningScript(2) +
                           std::vector{ClientSends("TOP 2 5"), ServerSays(TopReply(Mail('B'))),
                                       ClientSends("DELE 2"), ServerSays("+OK\r\n")} +
-                          QuitScript());
+                          AnsweredQuitScript());
     UsePeer(peer);
 
     EXPECT_EQ(Delete(), 1);
@@ -153,6 +153,44 @@ TEST_F(MailFlowsTest, RefusedDeleteIsReportedAndKeepsTheRow) {
     EXPECT_EQ(Count("Status(IDS_ERR_SERVER_PROBLEM,2)"), 1);
     EXPECT_THAT(DocRows(), ElementsAreArray(Rows(Mails("AB"))));
 }
+
+// How a conversation that marked a message deleted can end without the server removing it.
+struct SQuitEnding {
+    const char* name;
+    std::vector<SPeerStep> steps;
+};
+
+class UnconfirmedDeleteTest : public MailFlowsTest,
+                              public testing::WithParamInterface<SQuitEnding> {};
+
+// The server removes a marked message only while it answers QUIT: a refused or unanswered
+// QUIT leaves the row, reports the server's words and claims no delete.
+TEST_P(UnconfirmedDeleteTest, KeepsTheRowAndReportsTheFailure) {
+    ListAndSelect("AB", 0);
+    m_ui.QueueDeleteDialogAnswer(IDYES);
+    CScriptedPopPeer peer(OpeningScript(2) +
+                          std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
+                                      ClientSends("DELE 1"), ServerSays("+OK marked\r\n")} +
+                          GetParam().steps);
+    UsePeer(peer);
+
+    EXPECT_EQ(Delete(), 0);
+
+    EXPECT_THAT(peer.Finish(), IsEmpty());
+    EXPECT_EQ(Count("Status(IDS_ERR_SERVER_PROBLEM,2)"), 1);
+    EXPECT_THAT(DocRows(), ElementsAreArray(Rows(Mails("AB"))));
+    EXPECT_EQ(m_frame.Messages().back(), "DeleteDone(0)");
+    EXPECT_FALSE(m_pSession->IsCancelled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, UnconfirmedDeleteTest,
+    testing::Values(SQuitEnding{"Refused",
+                                {ClientSends("QUIT"),
+                                 ServerSays("-ERR some deleted messages not removed\r\n"),
+                                 ClientCloses()}},
+                    SQuitEnding{"Unanswered", {ClientSends("QUIT"), ServerCloses()}}),
+    [](const testing::TestParamInfo<SQuitEnding>& param) { return param.param.name; });
 
 TEST_F(MailFlowsTest, AnEmptyMailboxIsNotSearched) {
     ListAndSelect("AB", 0);

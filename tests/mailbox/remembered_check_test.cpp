@@ -106,7 +106,9 @@ std::vector<SPeerStep> Conversation(const SServerState& state,
         script.push_back(ClientSends(command));
         script.push_back(ServerSays(Answer(state, command)));
     }
-    return script + QuitScript();
+    const bool bDeletes = std::any_of(commands.begin(), commands.end(),
+                                      [](const std::string& c) { return c.starts_with("DELE"); });
+    return script + (bDeletes ? AnsweredQuitScript() : QuitScript());
 }
 
 // A check's commands as the client sends them: CAPA (refused here) before its first header.

@@ -64,6 +64,10 @@ std::vector<SPeerStep> QuitScript() {
     return {ClientSends("QUIT"), ClientCloses()};
 }
 
+std::vector<SPeerStep> AnsweredQuitScript() {
+    return {ClientSends("QUIT"), ServerSays("+OK bye\r\n"), ClientCloses()};
+}
+
 std::vector<SPeerStep> CapaRefused() {
     return {ClientSends("CAPA"), ServerSays("-ERR unknown command\r\n")};
 }

@@ -43,6 +43,8 @@ std::vector<SPeerStep> LoginScript(int count) = delete;
 std::vector<SPeerStep> OpeningScript(std::size_t count);
 // "QUIT", then the client goes.
 std::vector<SPeerStep> QuitScript();
+// "QUIT" answered, as a conversation that deleted a message waits for: then the client goes.
+std::vector<SPeerStep> AnsweredQuitScript();
 // CAPA refused, as by a server without RFC 2449: the check then lists as it always did.
 std::vector<SPeerStep> CapaRefused();
 // CAPA answered with a list that offers PIPELINING.
