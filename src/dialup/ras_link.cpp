@@ -1,23 +1,32 @@
 #include "dialup/ras_link.h"
 
 #include <cstdlib>
+#include <iostream>
 
-#include "dialup/network_manager_link.h"
+#include "platform/optional_module.h"
 
 bool g_bRasAvailable = false;
 
 namespace {
 
 const char* const DEFAULT_SYSTEM_BUS = "unix:path=/run/dbus/system_bus_socket";
-const char* const CONNECTION_EDITOR = "nm-connection-editor";
 
-// `word` as one word of a command line, whatever it holds.
-std::string QuotedWord(const std::string& word) {
-    std::string quoted = "'";
-    for (const char c : word) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+// The module's binding on `busAddress`, unloaded; nothing, after saying why on standard
+// error, when the module cannot be opened.
+std::unique_ptr<IRasLink> MakeModuleLink(const std::string& busAddress,
+                                         IProgramStarter& starter) {
+    std::string error;
+    using FEntries = const SNmModuleEntries* (*)();
+    auto get = reinterpret_cast<FEntries>(ModuleEntry(NM_MODULE_NAME, NM_MODULE_ENTRIES, error));
+    if (get != nullptr && get()->nVersion == NM_MODULE_VERSION) {
+        return get()->create(busAddress, starter);
     }
-    return quoted + "'";
+    if (get != nullptr) {
+        error = "the module " + ModuleFileName(NM_MODULE_NAME) +
+                " belongs to another version; install larkbell again (make install)";
+    }
+    std::cerr << "larkbell: the connection cannot be monitored or dialled: " << error << "\n";
+    return nullptr;
 }
 
 }  // namespace
@@ -43,7 +52,15 @@ CRasLink::~CRasLink() {
 
 int CRasLink::Load() {
     m_pLink.reset();
-    return CNetworkManagerLink::Bind(m_strBusAddress, m_pLink);
+    std::unique_ptr<IRasLink> link = MakeModuleLink(m_strBusAddress, m_starter);
+    if (!link) {
+        return RASLINK_NO_LIBRARY;
+    }
+    const int result = link->Load();
+    if (result == RASLINK_OK) {
+        m_pLink = std::move(link);
+    }
+    return result;
 }
 
 int CRasLink::Unload() {
@@ -53,30 +70,18 @@ int CRasLink::Unload() {
 
 DWORD CRasLink::EnumConnections(DWORD& count) {
     count = 0;
-    return m_pLink ? m_pLink->CountConnections(count) : RAS_ERROR_UNAVAILABLE;
+    return m_pLink ? m_pLink->EnumConnections(count) : RAS_ERROR_UNAVAILABLE;
 }
 
 DWORD CRasLink::EnumEntries(std::vector<std::string>& names) {
     names.clear();
-    if (!m_pLink) {
-        return RAS_ERROR_UNAVAILABLE;
-    }
-    std::vector<SNmProfile> profiles;
-    if (const DWORD error = m_pLink->ListProfiles(profiles); error != 0) {
-        return error;
-    }
-    for (const SNmProfile& profile : profiles) {
-        names.push_back(profile.Id().toStdString());
-    }
-    return 0;
+    return m_pLink ? m_pLink->EnumEntries(names) : RAS_ERROR_UNAVAILABLE;
 }
 
 DWORD CRasLink::Dial(const SRasDialParams& params, IWindowSystem& windows, HWND notifyWindow,
                      HRASCONN& connection) {
-    if (!m_pLink) {
-        return RAS_ERROR_UNAVAILABLE;
-    }
-    return m_pLink->Dial(params, windows, notifyWindow, connection);
+    return m_pLink ? m_pLink->Dial(params, windows, notifyWindow, connection)
+                   : RAS_ERROR_UNAVAILABLE;
 }
 
 DWORD CRasLink::HangUp(HRASCONN connection) {
@@ -85,29 +90,13 @@ DWORD CRasLink::HangUp(HRASCONN connection) {
 
 DWORD CRasLink::GetErrorString(DWORD error, std::string& text) {
     text.clear();
-    if (!m_pLink || error < RAS_ERROR_REASON_BASE) {
-        return RAS_ERROR_UNAVAILABLE;
-    }
-    text = ActiveReasonText(error - RAS_ERROR_REASON_BASE);
-    return text.empty() ? RAS_ERROR_UNAVAILABLE : 0;
+    return m_pLink ? m_pLink->GetErrorString(error, text) : RAS_ERROR_UNAVAILABLE;
 }
 
 DWORD CRasLink::CreateEntry() {
-    if (!m_pLink) {
-        return RAS_ERROR_UNAVAILABLE;
-    }
-    return static_cast<DWORD>(m_starter.StartProgram(std::string(CONNECTION_EDITOR) + " --create"));
+    return m_pLink ? m_pLink->CreateEntry() : RAS_ERROR_UNAVAILABLE;
 }
 
 DWORD CRasLink::EditEntry(const std::string& name) {
-    if (!m_pLink) {
-        return RAS_ERROR_UNAVAILABLE;
-    }
-    SNmProfile profile;
-    if (const DWORD error = m_pLink->FindProfile(QString::fromStdString(name), profile);
-        error != 0) {
-        return error;
-    }
-    return static_cast<DWORD>(m_starter.StartProgram(std::string(CONNECTION_EDITOR) + " --edit " +
-                                                     QuotedWord(profile.Uuid().toStdString())));
+    return m_pLink ? m_pLink->EditEntry(name) : RAS_ERROR_UNAVAILABLE;
 }

@@ -110,9 +110,9 @@ public:
     virtual DWORD EditEntry(const std::string& name) = 0;
 };
 
-class CNetworkManagerLink;
-
-// The binding of this system: NetworkManager on the system bus, reached over QtDBus.
+// The binding of this system: NetworkManager on the system bus, reached over QtDBus. That
+// binding (CNetworkManagerRasLink) is in the module "nm" (larkbell-nm.so), opened by Load;
+// without the module Load answers RASLINK_NO_LIBRARY and says why on standard error.
 //
 // Load answers RASLINK_OK when the service answers and offers every method the program needs,
 // RASLINK_NO_LIBRARY when there is no system bus or no such service on it, RASLINK_NO_FUNCTION
@@ -155,7 +155,7 @@ private:
     const std::string m_strBusAddress;
     CProgramStarter m_ownStarter;
     IProgramStarter& m_starter;
-    std::unique_ptr<CNetworkManagerLink> m_pLink;  // set while loaded
+    std::unique_ptr<IRasLink> m_pLink;  // the module's binding, set while loaded
 };
 
 // The address of the system bus: LARKBELL_SYSTEM_BUS_ADDRESS when set (tests point it at a
@@ -165,3 +165,12 @@ std::string SystemBusAddress();
 // 1 exactly when the binding's Load returned RASLINK_OK; set once at start-up, before any
 // other thread runs.
 extern bool g_bRasAvailable;
+
+// What the module "nm" offers: the version of this table and the binding's maker (unloaded).
+struct SNmModuleEntries {
+    int nVersion;
+    std::unique_ptr<IRasLink> (*create)(const std::string& busAddress, IProgramStarter& starter);
+};
+inline constexpr int NM_MODULE_VERSION = 1;
+inline constexpr const char* NM_MODULE_NAME = "nm";
+inline constexpr const char* NM_MODULE_ENTRIES = "larkbell_nm_entries";

@@ -1,40 +1,42 @@
 #include "mail/header_fields.h"
 
-#include <gmime/gmime.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
+#include <iostream>
 #include <mutex>
+
+#include "mail/mime_header_decoding.h"
+#include "platform/optional_module.h"
 
 namespace {
 
-// The library wants one initialisation per process before any use, and not two at once.
-// The parser options are made with it and only read afterwards, so every thread shares them.
-GMimeParserOptions* MimeOptions() {
-    static GMimeParserOptions* options = nullptr;
+// The module's entries; nothing, after saying why once on standard error, when it cannot be
+// opened. A listing then shows such fields as they came, which beats failing the check.
+const SMimeModuleEntries* MimeModule() {
+    static const SMimeModuleEntries* entries = nullptr;
     static std::once_flag once;
     std::call_once(once, [] {
-        g_mime_init();
-        options = g_mime_parser_options_new();
-        // 8-bit text that declares no charset: UTF-8 when it is valid, Latin-1 else (which
-        // takes any byte).
-        static const char* fallback[] = {"UTF-8", "ISO-8859-1", nullptr};
-        g_mime_parser_options_set_fallback_charsets(options, fallback);
+        std::string error;
+        using FEntries = const SMimeModuleEntries* (*)();
+        auto get = reinterpret_cast<FEntries>(
+            ModuleEntry(MIME_MODULE_NAME, MIME_MODULE_ENTRIES, error));
+        if (get != nullptr && get()->nVersion == MIME_MODULE_VERSION) {
+            entries = get();
+            return;
+        }
+        if (get != nullptr) {
+            error = "the module " + ModuleFileName(MIME_MODULE_NAME) +
+                    " belongs to another version; install larkbell again (make install)";
+        }
+        std::cerr << "larkbell: encoded or 8-bit header fields are shown undecoded: " << error
+                  << "\n";
     });
-    return options;
+    return entries;
 }
-
-struct SUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using GPtr = std::unique_ptr<T, SUnref>;
 
 // `text` with CR, LF and tab (left by unfolding) as spaces, cut to MAX_HEADER_FIELD_BYTES without
 // splitting a UTF-8 sequence.
-std::string BoundedField(const char* text) {
-    std::string field(text == nullptr ? "" : text);
+std::string BoundedField(std::string field) {
     for (char& c : field) {
         if (c == '\r' || c == '\n' || c == '\t') {
             c = ' ';
@@ -50,9 +52,13 @@ std::string BoundedField(const char* text) {
     return field;
 }
 
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return g_ascii_tolower(x) == g_ascii_tolower(y);
+               return AsciiLower(x) == AsciiLower(y);
            });
 }
 
@@ -89,20 +95,61 @@ std::optional<std::string> RawField(std::string_view section, std::string_view n
     return std::nullopt;
 }
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The value of a field that the library would give back as it stands: one line of printable
+// ASCII (and tabs) without "=?", which could start an encoded word. Without the surrounding
+// white space and the line's end, which the library's unfolding drops too.
+std::optional<std::string> PlainValue(std::string_view raw) {
+    if (raw.ends_with('\n')) {
+        raw.remove_suffix(1);
+    }
+    if (raw.ends_with('\r')) {
+        raw.remove_suffix(1);
+    }
+    const bool bPlain = std::all_of(raw.begin(), raw.end(), [](char c) {
+        return c == '\t' || (c >= ' ' && c <= '~');
+    });
+    if (!bPlain || raw.find("=?") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    while (!raw.empty() && IsBlank(raw.front())) {
+        raw.remove_prefix(1);
+    }
+    while (!raw.empty() && IsBlank(raw.back())) {
+        raw.remove_suffix(1);
+    }
+    return std::string(raw);
+}
+
+// `raw` as well as it can be shown without the library: the line ends dropped and every
+// byte that is not printable ASCII as '?'.
+std::string UndecodedValue(std::string_view raw) {
+    std::string value;
+    for (const char c : raw) {
+        if (c != '\r' && c != '\n') {
+            value += c == '\t' || (c >= ' ' && c <= '~') ? c : '?';
+        }
+    }
+    const std::optional<std::string> trimmed = PlainValue(value);
+    return trimmed ? *trimmed : value;
+}
+
 // The field `name` unfolded and decoded (RFC 2047 words, undeclared 8-bit by the fallback
-// charsets), bounded; the library's own reading of a header value, without building a
-// whole message around three fields.
+// charsets), bounded: a plain value as it stands, any other by the library's own reading of
+// a header value.
 std::optional<std::string> FieldOf(std::string_view section, const char* name) {
     const std::optional<std::string> raw = RawField(section, name);
     if (!raw) {
         return std::nullopt;
     }
-    GMimeParserOptions* options = MimeOptions();
-    std::unique_ptr<char, decltype(&g_free)> unfolded(g_mime_utils_header_unfold(raw->c_str()),
-                                                      &g_free);
-    std::unique_ptr<char, decltype(&g_free)> decoded(
-        g_mime_utils_header_decode_text(options, unfolded.get()), &g_free);
-    return BoundedField(decoded.get());
+    if (std::optional<std::string> plain = PlainValue(*raw)) {
+        return BoundedField(std::move(*plain));
+    }
+    const SMimeModuleEntries* mime = MimeModule();
+    return BoundedField(mime != nullptr ? mime->decodeFieldValue(*raw) : UndecodedValue(*raw));
 }
 
 }  // namespace
@@ -146,17 +193,13 @@ SHeaderFields ParseHeaderFields(std::string_view section) {
 }
 
 SSenderParts ParseSender(const std::string& from) {
-    SSenderParts parts;
-    GPtr<InternetAddressList> list(internet_address_list_parse(MimeOptions(), from.c_str()));
-    if (!list || internet_address_list_length(list.get()) == 0) {
-        return parts;
+    const SMimeModuleEntries* mime = MimeModule();
+    if (mime == nullptr) {
+        return {};
     }
-    InternetAddress* first = internet_address_list_get_address(list.get(), 0);
-    parts.strName = BoundedField(internet_address_get_name(first));
-    if (INTERNET_ADDRESS_IS_MAILBOX(first)) {
-        auto* mailbox = reinterpret_cast<InternetAddressMailbox*>(first);
-        parts.strAddress = BoundedField(internet_address_mailbox_get_addr(mailbox));
-    }
+    SSenderParts parts = mime->parseSender(from);
+    parts.strName = BoundedField(std::move(parts.strName));
+    parts.strAddress = BoundedField(std::move(parts.strAddress));
     return parts;
 }
 
@@ -170,29 +213,17 @@ std::string SenderDisplayName(const std::string& from) {
 }
 
 std::optional<SMailDate> ParseMailDate(const std::string& date) {
-    MimeOptions();
-    GDateTime* parsed = g_mime_utils_header_decode_date(date.c_str());
-    if (parsed == nullptr) {
-        return std::nullopt;
-    }
-    SMailDate result;
-    result.nUnixSeconds = g_date_time_to_unix(parsed);
-    result.nOffsetMinutes =
-        static_cast<int>(g_date_time_get_utc_offset(parsed) / G_TIME_SPAN_MINUTE);
-    g_date_time_unref(parsed);
-    return result;
+    const SMimeModuleEntries* mime = MimeModule();
+    return mime != nullptr ? mime->parseMailDate(date) : std::nullopt;
 }
 
 std::string FormatRfc3339(const SMailDate& date) {
     const std::int64_t local = date.nUnixSeconds + std::int64_t{date.nOffsetMinutes} * 60;
-    GDateTime* utc = g_date_time_new_from_unix_utc(local);
-    if (utc == nullptr) {
+    const SMimeModuleEntries* mime = MimeModule();
+    const std::string text = mime != nullptr ? mime->formatDateTime(local) : std::string();
+    if (text.empty()) {
         return {};
     }
-    gchar* stamp = g_date_time_format(utc, "%Y-%m-%dT%H:%M:%S");
-    std::string text(stamp == nullptr ? "" : stamp);
-    g_free(stamp);
-    g_date_time_unref(utc);
     if (date.nOffsetMinutes == 0) {
         return text + "Z";
     }

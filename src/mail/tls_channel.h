@@ -1,9 +1,7 @@
-// The OpenSSL side of a socket's TLS: one client connection over an already connected,
-// non-blocking socket. It never waits; the owner waits for the event a step asks for and
-// calls the step again.
+// A socket's TLS: one client connection over an already connected, non-blocking socket. It
+// never waits; the owner waits for the event a step asks for and calls the step again. The
+// channel itself (OpenSSL) is in the module "tls", opened at the first channel made.
 #pragma once
-
-#include <openssl/ssl.h>
 
 #include <cstddef>
 #include <memory>
@@ -13,12 +11,6 @@
 
 class CTlsChannel {
 public:
-    // What the channel's socket BIO reads and writes through; lives as long as the channel.
-    struct SBioState {
-        int nFd = -1;
-        bool bEof = false;  // the peer closed its side; OpenSSL asks before reporting the end
-    };
-
     // What one step achieved.
     enum class EStep {
         Done,       // the handshake finished, or bytes were read or written
@@ -29,37 +21,39 @@ public:
     };
 
     // Sets up a client on `fd` (the socket stays owned by the caller) that verifies the peer
-    // against `settings`. nullptr on failure, with the reason in `error`.
+    // against `settings`. nullptr on failure, with the reason in `error` (a missing or broken
+    // module among them).
     static std::unique_ptr<CTlsChannel> Create(int fd, const STlsSettings& settings,
                                                std::string& error);
-    ~CTlsChannel();
-    CTlsChannel(const CTlsChannel&) = delete;
-    CTlsChannel& operator=(const CTlsChannel&) = delete;
+    virtual ~CTlsChannel() = default;
 
     // One attempt at the handshake.
-    EStep Handshake();
+    virtual EStep Handshake() = 0;
     // One attempt to read up to `capacity` bytes; `done` gets the count on Done. Bytes already
     // decrypted are returned without touching the socket.
-    EStep Read(void* buffer, std::size_t capacity, std::size_t& done);
+    virtual EStep Read(void* buffer, std::size_t capacity, std::size_t& done) = 0;
     // One attempt to write all `length` bytes; after WantRead/WantWrite call again with the
     // same bytes. `done` gets the count on Done.
-    EStep Write(const void* data, std::size_t length, std::size_t& done);
+    virtual EStep Write(const void* data, std::size_t length, std::size_t& done) = 0;
 
     // Sends the closing alert when the connection is still sound; never waits.
-    void Shutdown();
+    virtual void Shutdown() = 0;
 
     // The reason of the last Failed step, readable; the socket error (errno) it left, or 0.
-    const std::string& Error() const { return m_strError; }
-    int SystemError() const { return m_nSystemError; }
+    virtual const std::string& Error() const = 0;
+    virtual int SystemError() const = 0;
 
-private:
-    explicit CTlsChannel(int fd);
-    EStep Classify(int ret, bool bHandshake);
+protected:
+    CTlsChannel() = default;
+};
 
-    SBioState m_bio;
-    SSL_CTX* m_pContext = nullptr;
-    SSL* m_pSsl = nullptr;
-    bool m_bSound = false;  // handshake completed and no fatal error since
-    std::string m_strError;
-    int m_nSystemError = 0;
+inline constexpr int TLS_MODULE_VERSION = 1;
+inline constexpr const char* TLS_MODULE_NAME = "tls";
+inline constexpr const char* TLS_MODULE_ENTRIES = "larkbell_tls_entries";
+
+// What the module offers: the version of this table and the channel's maker.
+struct STlsModuleEntries {
+    int nVersion;
+    std::unique_ptr<CTlsChannel> (*create)(int fd, const STlsSettings& settings,
+                                           std::string& error);
 };

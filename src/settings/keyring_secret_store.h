@@ -1,19 +1,13 @@
-// The desktop's keyring: the Secret Service (GNOME Keyring, KWallet, KeePassXC) reached
-// through QtKeychain, items kept under the service SECRET_SERVICE_NAME.
+// The desktop's keyring: the Secret Service (GNOME Keyring, KWallet, KeePassXC), items kept
+// under the service SECRET_SERVICE_NAME. The store that talks to it (QtKeychain, Qt DBus) is
+// in the module "keyring", opened at the first use of the keyring, so a profile whose
+// passwords are enciphered with the key file never loads those libraries.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "settings/secret_store.h"
-
-class QCoreApplication;
-class QObject;
-class QThread;
-namespace QKeychain {
-class Job;
-}
 
 class CKeyringSecretStore final : public ISecretStore {
 public:
@@ -23,33 +17,24 @@ public:
     CKeyringSecretStore(const CKeyringSecretStore&) = delete;
     CKeyringSecretStore& operator=(const CKeyringSecretStore&) = delete;
 
-    // Each blocks the calling thread until QtKeychain's job, run on the store's own thread
-    // (an application object is made when the process has none), has answered, or the time
-    // is up.
+    // Each blocks the calling thread until the keyring has answered, or the time is up;
+    // FAILED, saying what to do, when the module cannot be opened.
     SSecretResult Read(const std::string& key) override;
     SSecretResult Write(const std::string& key, const std::string& secret) override;
     SSecretResult Remove(const std::string& key) override;
 
     // Whether a session bus is there (never started for this) and a Secret Service owns, or
-    // can be started for, its name on it.
+    // can be started for, its name on it. Without a session bus the module is not opened.
     bool Answers() override;
 
     // A person may take this long to answer the keyring's unlock prompt.
     static constexpr int DEFAULT_TIMEOUT_MS = 120000;
 
 private:
-    // Makes the job with `makeJob` on the keyring thread, starts it and waits for `answer`.
-    SSecretResult Run(const std::function<QKeychain::Job*()>& makeJob,
-                      const std::function<SSecretResult(QKeychain::Job&)>& answer);
-
-    // Whether the Secret Service holds an item of `key` in a locked collection.
-    bool IsLocked(const std::string& key) const;
-
-    // False, with the reason, when there is no session bus to ask.
-    bool HasSessionBus(std::string& reason) const;
+    // The module's store, made at the first call; nullptr with the reason in m_strError.
+    ISecretStore* Store();
 
     int m_nTimeoutMs;
-    std::unique_ptr<QCoreApplication> m_pApp;
-    std::unique_ptr<QThread> m_pThread;
-    std::unique_ptr<QObject> m_pContext;  // lives on m_pThread: where the jobs are made
+    std::unique_ptr<ISecretStore> m_pStore;
+    std::string m_strError;
 };

@@ -139,7 +139,9 @@ int CHeadlessApp::Run() {
     if (!ExplainMissingServer(settings)) {
         return EXIT_USAGE;
     }
-    g_bRasAvailable = m_ras.Load() == RASLINK_OK;
+    // The binding (and Qt DBus with it) is loaded only for a profile that uses the connection.
+    const bool bDialUp = settings.m_bMonitor || settings.m_bDialIn;
+    g_bRasAvailable = bDialUp && m_ras.Load() == RASLINK_OK;
     if (settings.m_bAskPasswordAtStartup) {
         AskPassword(m_ui, settings);
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/notification_sender.h"
 #include "platform/program_starter.h"
 #include "platform/terminal_echo.h"
 #include "res/dialog_ids.h"
@@ -66,8 +67,13 @@ bool IsOnPath(const std::string& program) {
 
 }  // namespace
 
-bool HasSessionBus() {
-    return !Environment("DBUS_SESSION_BUS_ADDRESS").empty() || InRuntimeDir("bus");
+std::string SessionBusAddress() {
+    const std::string address = Environment("DBUS_SESSION_BUS_ADDRESS");
+    if (!address.empty()) {
+        return address;
+    }
+    return InRuntimeDir("bus") ? "unix:path=" + Environment("XDG_RUNTIME_DIR") + "/bus"
+                               : std::string();
 }
 
 std::optional<std::string> SoundPlayer() {
@@ -91,26 +97,6 @@ std::string QuoteWord(const std::string& text) {
         }
     }
     return quoted + "'";
-}
-
-std::string EscapeMarkup(const std::string& text) {
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
 }
 
 std::string TerminalLines(const std::string& text) {
@@ -142,6 +128,8 @@ CTerminalUiServices::CTerminalUiServices(CTerminalInput& input, CTerminalOutput&
                                          IProgramStarter& starter,
                                          const STerminalUiOptions& options)
     : m_input(input), m_output(output), m_starter(starter), m_options(options) {}
+
+CTerminalUiServices::~CTerminalUiServices() = default;
 
 int CTerminalUiServices::MessageBox(const std::string& text, unsigned style,
                                     unsigned /*helpContext*/) {
@@ -205,13 +193,20 @@ void CTerminalUiServices::Beep() {
 
 bool CTerminalUiServices::ShowDesktopNotification(const std::string& title,
                                                   const std::string& text) {
-    if (!HasSessionBus()) {
+    const std::string address = SessionBusAddress();
+    if (address.empty()) {
         return false;
     }
-    // "--" ends the options, so a subject starting with "-" stays text.
-    const std::string command =
-        "notify-send -- " + QuoteWord(title) + " " + QuoteWord(EscapeMarkup(text));
-    return m_starter.StartProgram(command) == 0;
+    const CMutexLock lock(m_notifierMutex);
+    if (!m_pNotifier && !m_bNotifierFailed) {
+        std::string error;
+        m_pNotifier = MakeNotificationSender(address, LoadString(IDS_APP_NAME), error);
+        if (!m_pNotifier) {
+            m_bNotifierFailed = true;
+            m_output.Err(BoxPrefix() + error + "\n");
+        }
+    }
+    return m_pNotifier && m_pNotifier->Show(title, text);
 }
 
 bool CTerminalUiServices::OpenWebAddress(const std::string& /*url*/) {

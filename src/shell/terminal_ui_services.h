@@ -2,17 +2,21 @@
 // questions answered by a typed line (No when nobody can type), the password read with the
 // echo off, the quick view printed on standard output. The wave is played by the sound
 // server's own player where the user's desktop session runs one, and silently not elsewhere;
-// the beep is BEL on standard error when that is a terminal; desktop notifications go through
-// notify-send where a session bus runs (none is ever started for them).
+// the beep is BEL on standard error when that is a terminal; desktop notifications go to the
+// notification service on the session bus where one runs (none is ever started for them),
+// each in place of the program's one before while that is still open.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/mutex.h"
 #include "platform/ui_services.h"
 
 class CTerminalInput;
 class CTerminalOutput;
+class INotificationSender;
 class IProgramStarter;
 
 struct STerminalUiOptions {
@@ -29,6 +33,9 @@ public:
     // Every reference must outlive the services. Safe from any thread.
     CTerminalUiServices(CTerminalInput& input, CTerminalOutput& output, IProgramStarter& starter,
                         const STerminalUiOptions& options);
+    ~CTerminalUiServices() override;
+    CTerminalUiServices(const CTerminalUiServices&) = delete;
+    CTerminalUiServices& operator=(const CTerminalUiServices&) = delete;
 
     // Prints "Larkbell: TEXT", for an OK box only when TEXT is not the line (the status line)
     // printed last. A Yes/No box asks for an answer and gives IDYES only for a
@@ -50,8 +57,9 @@ public:
     // Starts SoundPlayer() on `path` without waiting; false (and nothing said) without one.
     bool PlayWave(const std::string& path, bool synchronous) override;
     void Beep() override;
-    // Skipped (false, nothing said) without a session bus: starting notify-send then would
-    // start a bus and a notification daemon that outlive the program.
+    // Skipped (false, nothing said) without a session bus: asking then would start a bus and
+    // a notification daemon that outlive the program. The module "notify" is opened at the
+    // first notification; when it cannot be, that is said once and no notification shown.
     bool ShowDesktopNotification(const std::string& title, const std::string& text) override;
     // Never opens a browser: the caller then says which address to open.
     bool OpenWebAddress(const std::string& url) override;
@@ -65,11 +73,14 @@ private:
     CTerminalOutput& m_output;
     IProgramStarter& m_starter;
     const STerminalUiOptions m_options;
+    CMutex m_notifierMutex;
+    std::unique_ptr<INotificationSender> m_pNotifier GUARDED_BY(m_notifierMutex);
+    bool m_bNotifierFailed GUARDED_BY(m_notifierMutex) = false;
 };
 
-// Whether a session bus runs for this user: DBUS_SESSION_BUS_ADDRESS is set, or the user's
-// bus socket exists in XDG_RUNTIME_DIR.
-bool HasSessionBus();
+// The session bus of this user: DBUS_SESSION_BUS_ADDRESS when set, else the user's bus
+// socket in XDG_RUNTIME_DIR when it exists; empty when neither.
+std::string SessionBusAddress();
 
 // The command that plays a wave file through the user's sound server, when one runs and its
 // player is on PATH: "pw-play" for PipeWire ($XDG_RUNTIME_DIR/pipewire-0), "paplay" for
@@ -78,10 +89,6 @@ std::optional<std::string> SoundPlayer();
 
 // `text` quoted as one word for SplitCommandLine: inside single quotes, each ' written '\''.
 std::string QuoteWord(const std::string& text);
-
-// `text` with &, < and > written as entities, since notification bodies may be read as
-// markup.
-std::string EscapeMarkup(const std::string& text);
 
 // The lines of a box, split at each CR LF, each made harmless (a bare CR or LF inside a line
 // is escaped like any control); tabs are kept.

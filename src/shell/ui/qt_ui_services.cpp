@@ -13,7 +13,7 @@
 #include "mailbox/data_files.h"
 #include "mailbox/ui/delete_dlg.h"
 #include "mailbox/ui/quick_view_dlg.h"
-#include "platform/ui/desktop_notifier.h"
+#include "platform/desktop_notifier.h"
 #include "platform/ui/dialog_controls.h"
 #include "platform/ui/display_text.h"
 #include "platform/ui/gui_thread_calls.h"
@@ -50,7 +50,7 @@ QStringList NameFilters(const std::vector<SFileFilter>& filters) {
 
 CQtUiServices::CQtUiServices(const QDBusConnection& bus)
     : m_pCalls(std::make_unique<CGuiThreadCalls>()),
-      m_pNotifier(std::make_unique<CDesktopNotifier>(bus)),
+      m_pNotifier(std::make_unique<CDesktopNotifier>(bus, TableText(IDS_APP_NAME))),
       m_pWavePlayer(std::make_unique<CWavePlayer>()) {}
 
 CQtUiServices::CQtUiServices() : CQtUiServices(QDBusConnection::sessionBus()) {}

@@ -1,4 +1,6 @@
 // Passing desktop notifications through the freedesktop.org notification service on D-Bus.
+// The window links it; the terminal program reaches it through the module "notify"
+// (platform/notification_sender.h).
 #pragma once
 
 #include <QDBusConnection>
@@ -15,8 +17,10 @@ class CDesktopNotifier final : public QObject {
     Q_OBJECT
 
 public:
-    // Talks to the service on `connection` (normally the session bus).
-    explicit CDesktopNotifier(const QDBusConnection& connection, QObject* parent = nullptr);
+    // Talks to the service on `connection` (normally the session bus) as the program
+    // `appName`.
+    CDesktopNotifier(const QDBusConnection& connection, QString appName,
+                     QObject* parent = nullptr);
 
     // Shows a notification of the category "email.arrived" for the desktop entry "larkbell",
     // in place of the one shown last when that is still open,
@@ -36,6 +40,7 @@ private:
     bool ServerReadsBodyMarkup();
 
     QDBusConnection m_connection;
+    const QString m_strAppName;
     std::set<uint> m_ids;  // notifications shown and not yet closed
     uint m_nLastId = 0;
     std::function<void()> m_activated;

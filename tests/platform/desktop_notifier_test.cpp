@@ -1,4 +1,4 @@
-#include "platform/ui/desktop_notifier.h"
+#include "platform/desktop_notifier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,10 @@
-#include "platform/ui/desktop_notifier.h"
+#include "platform/desktop_notifier.h"
 
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QStringList>
 #include <QVariantMap>
 
-#include "platform/ui/dialog_controls.h"
-#include "res/string_ids.h"
 
 namespace {
 
@@ -53,8 +51,9 @@ QString EscapeNotificationMarkup(const QString& text) {
     return escaped;
 }
 
-CDesktopNotifier::CDesktopNotifier(const QDBusConnection& connection, QObject* parent)
-    : QObject(parent), m_connection(connection) {
+CDesktopNotifier::CDesktopNotifier(const QDBusConnection& connection, QString appName,
+                                   QObject* parent)
+    : QObject(parent), m_connection(connection), m_strAppName(std::move(appName)) {
     if (!m_connection.isConnected()) {
         return;
     }
@@ -74,13 +73,13 @@ bool CDesktopNotifier::Show(const QString& title, const QString& text) {
         {QStringLiteral("desktop-entry"), DESKTOP_ENTRY},
         {QStringLiteral("suppress-sound"), true},
     };
-    const QStringList actions{DEFAULT_ACTION, TableText(IDS_APP_NAME)};
+    const QStringList actions{DEFAULT_ACTION, m_strAppName};
     QDBusMessage call =
         QDBusMessage::createMethodCall(SERVICE, PATH, INTERFACE, QStringLiteral("Notify"));
     // The news of the last check replaces the one before, while that is still shown, instead
     // of piling up.
     const uint replaces = m_ids.count(m_nLastId) != 0 ? m_nLastId : 0;
-    call << TableText(IDS_APP_NAME) << replaces << ICON << title << body << actions << hints
+    call << m_strAppName << replaces << ICON << title << body << actions << hints
          << SERVER_DEFAULT_EXPIRY;
     const QDBusReply<uint> reply = m_connection.call(call, QDBus::Block, CALL_TIMEOUT_MS);
     if (!reply.isValid()) {

@@ -1,0 +1,22 @@
+// The program's optional parts that bring big libraries with them (GMime, OpenSSL, QtKeychain,
+// Qt DBus) live in shared modules, opened when first needed, so a run that never needs them
+// never loads those libraries. A module is looked for beside the running program (a build
+// folder, or the window program's folder of an installation) and at LARKBELL_MODULE_DIR from
+// its folder (the installed `larkbell`); never where outside input says.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// The file name of module `name`: "larkbell-NAME.so".
+std::string ModuleFileName(const std::string& name);
+
+// Where module `name` is for the program running at `self`: beside it or at
+// `relativeInstallDir` from its folder; empty when neither exists.
+std::filesystem::path FindModule(const std::filesystem::path& self,
+                                 const std::string& relativeInstallDir, const std::string& name);
+
+// The address of the entry `symbol` of module `name`, opening the module on first use (and
+// keeping it open to the process's end). Nothing when the module is missing or broken: then
+// `error` says which file it is and what to do, in one line. Safe from any thread.
+void* ModuleEntry(const std::string& name, const char* symbol, std::string& error);
