@@ -1,10 +1,12 @@
 // Larkbell: picks the front end for the command line and runs it. This program links only
-// Qt Core and Qt DBus; the window is a program of its own that it starts in its place.
+// Qt Core and SQLite; the window is a program of its own that it starts in its place, and
+// what needs GMime, OpenSSL, QtKeychain or Qt DBus is in modules opened when first needed.
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/command_dispatch.h"
+#include "settings/password_cipher.h"
 #include "shell/command_line.h"
 #include "shell/config_command.h"
 
@@ -13,6 +15,7 @@
 #endif
 
 int main(int argc, char** argv) {
+    LimitSecureMemoryPool();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const SCommandLine line = ParseCommandLine(arguments);
     if (!line.strError.empty()) {

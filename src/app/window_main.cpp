@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "app/command_dispatch.h"
+#include "settings/password_cipher.h"
 #include "shell/command_line.h"
 #include "shell/config_command.h"
 #include "shell/ui/desktop_app.h"
 
 int main(int argc, char** argv) {
+    LimitSecureMemoryPool();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const SCommandLine line = ParseCommandLine(arguments);
     if (!line.strError.empty()) {

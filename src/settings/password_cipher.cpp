@@ -7,6 +7,7 @@
 #include <botan/system_rng.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -147,4 +148,10 @@ std::optional<std::string> CPasswordCipher::TryDecode(const std::string& stored)
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+void LimitSecureMemoryPool() {
+    // In KiB; an allocation that finds the pool full comes from the ordinary heap instead.
+    constexpr const char* POOL_KIB = "32";
+    ::setenv("BOTAN_MLOCK_POOL_SIZE", POOL_KIB, 0);
 }

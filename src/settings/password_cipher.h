@@ -41,3 +41,9 @@ public:
 private:
     std::array<std::uint8_t, 16> m_key{};
 };
+
+// Botan locks a pool of memory for its secure allocations at the first of them, of 512 KiB
+// by default, which costs milliseconds a process. The program's secrets (the password key,
+// the passwords and their enciphered texts) need a few pages: the pool is cut to that unless
+// the user set BOTAN_MLOCK_POOL_SIZE. Call at the start of main, before any other thread.
+void LimitSecureMemoryPool();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QDBusMessage>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,8 @@
 #include "platform/program_starter.h"
 #include "settings/scoped_env.h"
 #include "shell/terminal_io.h"
+#include "support/dbus_values.h"
+#include "support/private_system_bus.h"
 #include "support/recording_program_starter.h"
 #include "support/temp_dir.h"
 
@@ -192,26 +196,52 @@ TEST_F(TerminalUiTest, WithoutASessionBusNoNotificationIsTriedSoNoBusIsStarted) 
     EXPECT_FALSE(ui.ShowDesktopNotification("You have New Mail", "From: a"));
     EXPECT_TRUE(m_starter.CommandLines().empty());
     EXPECT_EQ(m_err.str(), "");
-    session.Make("bus");
-    EXPECT_TRUE(ui.ShowDesktopNotification("You have New Mail", "From: a"));
-    EXPECT_EQ(m_starter.CommandLines().size(), 1u);
 }
 
-TEST_F(TerminalUiTest, NotificationsThroughNotifySend) {
-    const CScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus");
+// The Notify calls that the mock notification service received, each as its arguments.
+std::vector<QVariantList> NotifyCalls(const CPrivateSystemBus& bus) {
+    const QDBusMessage reply = bus.Connection().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"),
+        QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetCalls")));
+    std::vector<QVariantList> calls;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return calls;
+    }
+    for (const QVariant& call : PlainDBusValue(reply.arguments().at(0)).toList()) {
+        const QVariantList fields = call.toList();  // timestamp, method, arguments
+        if (fields.size() == 3 && fields.at(1).toString() == QStringLiteral("Notify")) {
+            calls.push_back(fields.at(2).toList());
+        }
+    }
+    return calls;
+}
+
+TEST_F(TerminalUiTest, EachNotificationReplacesTheOneBeforeOnTheSessionBus) {
+    CPrivateSystemBus bus;
+    ASSERT_TRUE(
+        bus.StartTemplate("notification_daemon", QStringLiteral("org.freedesktop.Notifications")));
+    const CScopedEnv session("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str());
     CTerminalUiServices ui = Services(false);
-    ui.Beep();  // standard error is no terminal here
-    EXPECT_EQ(m_err.str(), "");
     EXPECT_TRUE(ui.ShowDesktopNotification("You have New Mail", "From: <o'brien@x> & co"));
-    ASSERT_EQ(m_starter.CommandLines().size(), 1u);
-    const std::string line = m_starter.CommandLines()[0];
-    const auto words = SplitCommandLine(line);
-    ASSERT_TRUE(words.has_value());
-    EXPECT_EQ(*words, (std::vector<std::string>{"notify-send", "--", "You have New Mail",
-                                                "From: &lt;o'brien@x&gt; &amp; co"}));
-    m_starter.SetResult(2);
-    EXPECT_FALSE(ui.ShowDesktopNotification("t", "x"));
-    EXPECT_FALSE(ui.OpenWebAddress("https://example.org/"));
+    EXPECT_TRUE(ui.ShowDesktopNotification("You have New Mail", "From: b"));
+    EXPECT_TRUE(m_starter.CommandLines().empty());
+    EXPECT_EQ(m_err.str(), "");
+
+    const std::vector<QVariantList> calls = NotifyCalls(bus);
+    ASSERT_EQ(calls.size(), 2u);
+    // app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout
+    ASSERT_EQ(calls[0].size(), 8);
+    EXPECT_EQ(calls[0].at(0).toString(), QStringLiteral("Larkbell"));
+    EXPECT_EQ(calls[0].at(1).toUInt(), 0u);
+    EXPECT_EQ(calls[0].at(3).toString(), QStringLiteral("You have New Mail"));
+    EXPECT_EQ(calls[0].at(4).toString(), QStringLiteral("From: &lt;o&apos;brien@x&gt; &amp; co"));
+    EXPECT_EQ(calls[0].at(6).toMap().value(QStringLiteral("category")).toString(),
+              QStringLiteral("email.arrived"));
+    // The first one's id, which the service gave it: the second one takes its place.
+    ASSERT_EQ(calls[1].size(), 8);
+    EXPECT_NE(calls[1].at(1).toUInt(), 0u);
+    EXPECT_EQ(calls[1].at(4).toString(), QStringLiteral("From: b"));
 }
 
 TEST(TerminalIoTest, YesAnswers) {

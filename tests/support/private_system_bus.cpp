@@ -102,8 +102,10 @@ bool CPrivateSystemBus::StartTemplate(const std::string& templateName, const QSt
     if (!IsRunning()) {
         return false;
     }
-    pid_t mock = Spawn({"/usr/bin/python3", "-m", "dbusmock", "--template", templateName},
-                       {"DBUS_SYSTEM_BUS_ADDRESS=" + m_strAddress}, -1, false);
+    pid_t mock = Spawn(
+        {"/usr/bin/python3", "-m", "dbusmock", "--template", templateName},
+        {"DBUS_SYSTEM_BUS_ADDRESS=" + m_strAddress, "DBUS_SESSION_BUS_ADDRESS=" + m_strAddress}, -1,
+        false);
     if (mock <= 0) {
         return false;
     }

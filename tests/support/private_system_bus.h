@@ -26,8 +26,9 @@ public:
     const std::string& Address() const { return m_strAddress; }
     QDBusConnection Connection() const;
 
-    // Starts dbusmock's template `templateName` on this bus as the system bus; true once the
-    // mock owns `busName`. Each template runs in a mock of its own.
+    // Starts dbusmock's template `templateName` on this bus (as the system bus, or as the
+    // session bus for a template of the session); true once the mock owns `busName`. Each
+    // template runs in a mock of its own.
     bool StartTemplate(const std::string& templateName, const QString& busName);
 
 private:
