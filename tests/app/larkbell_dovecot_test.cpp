@@ -12,7 +12,9 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -331,6 +333,82 @@ TEST_F(LarkbellDovecotTest, WatchPrintsNewMailAndEndsCleanlyOnSigint) {
     // Automatic checking was on for that run only.
     EXPECT_EQ(Run({"--config", "get", "Checking", "Auto Notify"}), 0);
     EXPECT_EQ(Out(), "0\n");
+}
+
+// The file names of what is mapped into the running process `pid`: its libraries and modules.
+std::set<std::string> MappedFiles(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::set<std::string> files;
+    std::string line;
+    while (std::getline(maps, line)) {
+        const std::size_t slash = line.rfind('/');
+        if (slash != std::string::npos) {
+            files.insert(line.substr(slash + 1));
+        }
+    }
+    return files;
+}
+
+// Whether one of `files` starts with `prefix`.
+bool HasFile(const std::set<std::string>& files, const std::string& prefix) {
+    return std::any_of(files.begin(), files.end(),
+                       [&prefix](const std::string& file) { return file.starts_with(prefix); });
+}
+
+// What a check loads: a watch, which checks as --check does, looked at once its listing is
+// out. With the key file and plain ASCII headers nothing but Qt Core and SQLite is needed;
+// TLS brings OpenSSL through its module, and nothing else.
+TEST_F(LarkbellDovecotTest, ACheckLoadsOnlyWhatItUses) {
+    Set("0", "Checking", "Update Interval", "0");
+    Set("0", "Checking", "Check On Startup", "1");
+    const struct {
+        const char* name;
+        bool bTls;
+    } cases[] = {{"plain", false}, {"tls", true}};
+    for (const auto& c : cases) {
+        if (!c.bTls) {
+            Set("0", "POP", "Port", std::to_string(m_pServer->PlainPort()));
+            Set("0", "POP", "Security", "0");
+        } else {
+            ConfigureForServer(0);
+        }
+        std::unique_ptr<CProgramRun> run = Start({"--watch"});
+        ASSERT_TRUE(run->WaitForOutput("\n2\t")) << c.name << ": " << run->Errors();
+        const std::set<std::string> files = MappedFiles(run->Pid());
+        EXPECT_TRUE(HasFile(files, "libQt6Core.so")) << c.name;
+        EXPECT_TRUE(HasFile(files, "libsqlite3.so")) << c.name;
+        for (const char* absent :
+             {"libgmime-3.0.so", "larkbell-mime.so", "libQt6DBus.so", "libqt6keychain.so",
+              "larkbell-keyring.so", "larkbell-nm.so", "larkbell-notify.so"}) {
+            EXPECT_FALSE(HasFile(files, absent)) << c.name << ": " << absent;
+        }
+        EXPECT_EQ(HasFile(files, "larkbell-tls.so"), c.bTls) << c.name;
+        EXPECT_EQ(HasFile(files, "libssl.so"), c.bTls) << c.name;
+        run->Signal(SIGINT);
+        EXPECT_EQ(run->Wait(), 0) << c.name;
+    }
+}
+
+// A program without its modules (copied away from them): the plain ASCII mailbox is checked
+// all the same; TLS fails, saying which module is missing and what to do.
+TEST_F(LarkbellDovecotTest, AMissingModuleIsReportedWithWhatToDo) {
+    CTempDir alone;
+    const std::filesystem::path binary = alone / "larkbell";
+    std::filesystem::copy_file(LARKBELL_BINARY, binary);
+    Set("0", "POP", "Port", std::to_string(m_pServer->PlainPort()));
+    Set("0", "POP", "Security", "0");
+    m_pRun = Start({"--check"}, "", binary.string());
+    EXPECT_EQ(m_pRun->Wait(), 0) << Err();
+    EXPECT_EQ(Out(), Rows());
+
+    ConfigureForServer(0);
+    m_pRun = Start({"--check"}, "", binary.string());
+    EXPECT_NE(m_pRun->Wait(), 0);
+    EXPECT_NE(
+        Err().find("the module larkbell-tls.so is not installed beside " + alone.Path().string() +
+                   "; install larkbell again (make install) to have it"),
+        std::string::npos)
+        << Err();
 }
 
 TEST_F(LarkbellDovecotTest, ChangesMadeWhileAWatchRunsSurviveItsEnd) {

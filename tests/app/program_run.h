@@ -21,6 +21,8 @@ public:
     CProgramRun& operator=(const CProgramRun&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    // The program's process id.
+    pid_t Pid() const { return m_pid; }
 
     // Sends `signalNumber` to the program.
     void Signal(int signalNumber);
