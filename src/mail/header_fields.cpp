@@ -18,8 +18,8 @@ const SMimeModuleEntries* MimeModule() {
     std::call_once(once, [] {
         std::string error;
         using FEntries = const SMimeModuleEntries* (*)();
-        auto get = reinterpret_cast<FEntries>(
-            ModuleEntry(MIME_MODULE_NAME, MIME_MODULE_ENTRIES, error));
+        auto get =
+            reinterpret_cast<FEntries>(ModuleEntry(MIME_MODULE_NAME, MIME_MODULE_ENTRIES, error));
         if (get != nullptr && get()->nVersion == MIME_MODULE_VERSION) {
             entries = get();
             return;
@@ -99,19 +99,19 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// The value of a field that the library would give back as it stands: one line of printable
-// ASCII (and tabs) without "=?", which could start an encoded word. Without the surrounding
-// white space and the line's end, which the library's unfolding drops too.
-std::optional<std::string> PlainValue(std::string_view raw) {
+}  // namespace
+
+// "=?" could start an encoded word; the white space around and the line's end are what the
+// library's unfolding drops too.
+std::optional<std::string> PlainFieldValue(std::string_view raw) {
     if (raw.ends_with('\n')) {
         raw.remove_suffix(1);
     }
     if (raw.ends_with('\r')) {
         raw.remove_suffix(1);
     }
-    const bool bPlain = std::all_of(raw.begin(), raw.end(), [](char c) {
-        return c == '\t' || (c >= ' ' && c <= '~');
-    });
+    const bool bPlain = std::all_of(raw.begin(), raw.end(),
+                                    [](char c) { return c == '\t' || (c >= ' ' && c <= '~'); });
     if (!bPlain || raw.find("=?") != std::string_view::npos) {
         return std::nullopt;
     }
@@ -124,6 +124,8 @@ std::optional<std::string> PlainValue(std::string_view raw) {
     return std::string(raw);
 }
 
+namespace {
+
 // `raw` as well as it can be shown without the library: the line ends dropped and every
 // byte that is not printable ASCII as '?'.
 std::string UndecodedValue(std::string_view raw) {
@@ -133,7 +135,7 @@ std::string UndecodedValue(std::string_view raw) {
             value += c == '\t' || (c >= ' ' && c <= '~') ? c : '?';
         }
     }
-    const std::optional<std::string> trimmed = PlainValue(value);
+    const std::optional<std::string> trimmed = PlainFieldValue(value);
     return trimmed ? *trimmed : value;
 }
 
@@ -145,7 +147,7 @@ std::optional<std::string> FieldOf(std::string_view section, const char* name) {
     if (!raw) {
         return std::nullopt;
     }
-    if (std::optional<std::string> plain = PlainValue(*raw)) {
+    if (std::optional<std::string> plain = PlainFieldValue(*raw)) {
         return BoundedField(std::move(*plain));
     }
     const SMimeModuleEntries* mime = MimeModule();

@@ -2,7 +2,9 @@
 // regard to case, white space after the colon optional, folded lines unfolded, RFC 2047 encoded
 // words decoded in any charset the library knows, undeclared 8-bit text taken as UTF-8 when it
 // is valid and as Latin-1 otherwise. Also the sender's parts and the date's moment, which the
-// front ends show. Safe to call from any thread.
+// front ends show. GMime is in the module "mime" (mail/mime_header_decoding.h), opened only for
+// a field that needs it: plain ASCII values read the same without it. Safe to call from any
+// thread.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +32,11 @@ std::string HeaderSectionOfReply(std::string_view reply);
 // The fields of a header section (lines ending in CR LF or LF). The first occurrence of a
 // field counts.
 SHeaderFields ParseHeaderFields(std::string_view section);
+
+// The value of a field that needs no decoding, from its raw text (after the colon, the line's
+// end included): one line of printable ASCII and tabs without "=?", without the white space
+// around it; exactly what GMime's unfolding and decoding would give. Nothing for any other.
+std::optional<std::string> PlainFieldValue(std::string_view raw);
 
 // The parts of a sender text ("Ann Example <ann@example.org>"): the display name (empty when
 // the text names none) and the address (empty when it holds none that parses).

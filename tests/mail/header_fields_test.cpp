@@ -1,5 +1,8 @@
-// The sender's parts and the date's moment, as the list and the terminal show them.
+// The sender's parts and the date's moment, as the list and the terminal show them; the field
+// values read without GMime exactly as with it.
 #include "mail/header_fields.h"
+
+#include "mail/mime_header_decoding.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +94,71 @@ TEST(HeaderFieldsTest, ThreadsMayReadAtOnceFromTheStart) {
         thread.join();
     }
     EXPECT_EQ(right.load(), 8);
+}
+
+// A value read without the module is the one GMime gives; what it cannot be sure of goes to
+// GMime.
+TEST(HeaderFieldsTest, PlainValuesReadAsTheLibraryReadsThem) {
+    const struct {
+        std::string raw;
+        bool bPlain;
+    } cases[] = {
+        {" Hello world\r\n", true},
+        {"\tTabbed\tinside \t\r\n", true},
+        {"a  b   c\r\n", true},
+        {"trailing   \n", true},
+        {"no line end", true},
+        {"", true},
+        {" \r\n", true},
+        {" \"Doe, John\" <jd@example.org> (work)\r\n", true},
+        {" ends in ?= and = ?\r\n", true},
+        {" =?UTF-8?Q?n=C2=B0?=\r\n", false},
+        {" x=?y\r\n", false},
+        {" folded\r\n more\r\n", false},
+        {" folded\n\tmore\n", false},
+        {" J\xC3\xB6rg\r\n", false},
+        {" Latin \xE9\r\n", false},
+        {" control\x01\r\n", false},
+        {" delete\x7F\r\n", false},
+        {" bare\rCR\r\n", false},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> plain = PlainFieldValue(c.raw);
+        EXPECT_EQ(plain.has_value(), c.bPlain) << c.raw;
+        if (plain) {
+            EXPECT_EQ(*plain, MimeDecodeFieldValue(c.raw)) << c.raw;
+        }
+    }
+}
+
+// Every short value of the characters that matter to the library's reading (blanks, the
+// parts of an encoded word, quotes, comments) with either line end: where it is read without
+// the module, it is read the same.
+TEST(HeaderFieldsTest, EveryShortPlainValueReadsAsWithTheLibrary) {
+    const std::string alphabet = " \ta=?\"(\\";
+    std::vector<std::string> values{""};
+    for (int length = 1; length <= 4; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& value : values) {
+            if (value.size() + 1 == static_cast<std::size_t>(length)) {
+                for (const char c : alphabet) {
+                    longer.push_back(value + c);
+                }
+            }
+        }
+        values.insert(values.end(), longer.begin(), longer.end());
+    }
+    int nPlain = 0;
+    for (const std::string& value : values) {
+        for (const char* end : {"", "\n", "\r\n"}) {
+            const std::string raw = value + end;
+            if (const std::optional<std::string> plain = PlainFieldValue(raw)) {
+                ++nPlain;
+                ASSERT_EQ(*plain, MimeDecodeFieldValue(raw)) << "[" << raw << "]";
+            }
+        }
+    }
+    EXPECT_GT(nPlain, 1000);
 }
 
 }  // namespace
