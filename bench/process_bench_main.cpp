@@ -4,7 +4,11 @@
 // offscreen platform); for the server without pipelining, larkbell and poplib go through a
 // relay that refuses CAPA.
 //
-//   larkbell_bench [--counts 0,1000,5000,20000] [--runs 5]
+//   larkbell_bench [--counts 0,1000,5000,20000] [--runs 5] [--baseline-larkbell PATH]
+//
+// First a start-up table: `larkbell --version` and `larkbell --help`, 20 runs per --runs each,
+// wall time and peak memory (medians); with --baseline-larkbell the same for that other
+// larkbell binary, in turn with ours in the same rounds, and the ratio of the times.
 //
 // For each mailbox size and each of plain text, TLS and plain text without pipelining, every
 // client runs once untimed (Dovecot's first session after new mail reads every message),
@@ -47,6 +51,8 @@ struct SOptions {
     // With a count: no timing; the server is filled with that many messages and kept
     // running, for profiling one client by hand, until standard input ends.
     int nServe = -1;
+    // Another larkbell binary whose start-up is measured beside ours (an older build).
+    std::string strBaselineLarkbell;
 };
 
 // How the clients reach the server.
@@ -428,6 +434,82 @@ void PrintTables(const SResults& results) {
     }
 }
 
+// The start-up runs of one binary and option: the samples of each round.
+struct SStartupSeries {
+    std::string strProgram;
+    std::string strOption;
+    std::vector<SSample> samples;
+};
+
+// Runs each of `programs` with --version and --help, `rounds` times in turn, so a baseline
+// and ours share the machine's noise; nothing when one fails.
+std::optional<std::vector<SStartupSeries>> MeasureStartup(const std::vector<std::string>& programs,
+                                                          int rounds) {
+    std::vector<SStartupSeries> series;
+    for (const std::string& program : programs) {
+        for (const char* option : {"--version", "--help"}) {
+            series.push_back({program, option, {}});
+        }
+    }
+    for (int round = -1; round < rounds; ++round) {
+        for (SStartupSeries& one : series) {
+            const SChildResult child = RunChild({one.strProgram, one.strOption}, "", {}, true);
+            if (!child.bStarted || child.nExitStatus != 0) {
+                std::cerr << one.strProgram << " " << one.strOption << " failed\n";
+                return std::nullopt;
+            }
+            if (round >= 0) {  // the first round only fills the caches
+                one.samples.push_back(
+                    {child.dSeconds, child.dCpuSeconds, static_cast<double>(child.nPeakKib)});
+            }
+        }
+    }
+    return series;
+}
+
+// The start-up table: one row per binary and option; the ratio column compares each of ours
+// with the baseline's same option.
+void PrintStartupTable(const std::vector<SStartupSeries>& series, const std::string& ours) {
+    std::printf("\nStart-up: wall time and peak memory, medians of %zu runs%s.\n\n",
+                series.empty() ? std::size_t{0} : series.front().samples.size(),
+                series.size() > 2 ? "; ratio: ours / baseline" : "");
+    std::printf("| program | command | wall ms | peak MB | ratio |\n");
+    std::printf("|---|---|---:|---:|---:|\n");
+    for (const SStartupSeries& one : series) {
+        const SFigures figures = Medians(one.samples);
+        std::string ratio = "-";
+        if (one.strProgram == ours && series.size() > 2) {
+            for (const SStartupSeries& other : series) {
+                if (other.strProgram != ours && other.strOption == one.strOption) {
+                    ratio = Ratio(figures, Medians(other.samples));
+                }
+            }
+        }
+        std::printf("| %s | %s | %s | %s | %s |\n",
+                    one.strProgram == ours ? "larkbell" : one.strProgram.c_str(),
+                    one.strOption.c_str(), Milliseconds(figures).c_str(),
+                    Megabytes(figures).c_str(), ratio.c_str());
+    }
+    std::fflush(stdout);
+}
+
+// Measures and prints the start-up table; false when a run failed.
+bool RunStartupTable(const SOptions& options) {
+    std::vector<std::string> programs{LARKBELL_BINARY};
+    if (!options.strBaselineLarkbell.empty()) {
+        programs.push_back(options.strBaselineLarkbell);
+    }
+    std::cerr << "start-up:" << std::flush;
+    const std::optional<std::vector<SStartupSeries>> series =
+        MeasureStartup(programs, 20 * options.nRuns);
+    std::cerr << "\n";
+    if (!series) {
+        return false;
+    }
+    PrintStartupTable(*series, LARKBELL_BINARY);
+    return true;
+}
+
 std::vector<int> ParseCounts(const std::string& text) {
     std::vector<int> counts;
     std::istringstream input(text);
@@ -452,6 +534,8 @@ bool ParseOptions(int argc, char** argv, SOptions& options) {
             options.nRuns = std::stoi(value);
         } else if (option == "--serve") {
             options.nServe = std::stoi(value);
+        } else if (option == "--baseline-larkbell") {
+            options.strBaselineLarkbell = value;
         } else {
             return false;
         }
@@ -460,6 +544,9 @@ bool ParseOptions(int argc, char** argv, SOptions& options) {
 }
 
 int RunBenchmark(const SOptions& options) {
+    if (options.nServe < 0 && !RunStartupTable(options)) {
+        return 1;
+    }
     if (CDovecotServer::Binary().empty()) {
         std::cerr << "dovecot is not installed (scripts/deps.sh installs it)\n";
         return EXIT_NO_SERVER;
@@ -541,7 +628,8 @@ int main(int argc, char** argv) {
     }
     if (!bParsed) {
         std::cerr << "usage: " << argv[0]
-                  << " [--counts 0,1000,5000,20000] [--runs 5] [--serve N]\n";
+                  << " [--counts 0,1000,5000,20000] [--runs 5] [--serve N]"
+                     " [--baseline-larkbell PATH]\n";
         return 2;
     }
     return RunBenchmark(options);
