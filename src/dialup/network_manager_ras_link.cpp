@@ -54,8 +54,8 @@ DWORD CNetworkManagerRasLink::EnumEntries(std::vector<std::string>& names) {
     return 0;
 }
 
-DWORD CNetworkManagerRasLink::Dial(const SRasDialParams& params, IWindowSystem& windows, HWND notifyWindow,
-                     HRASCONN& connection) {
+DWORD CNetworkManagerRasLink::Dial(const SRasDialParams& params, IWindowSystem& windows,
+                                   HWND notifyWindow, HRASCONN& connection) {
     if (!m_pLink) {
         return RAS_ERROR_UNAVAILABLE;
     }

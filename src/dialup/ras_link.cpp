@@ -13,8 +13,7 @@ const char* const DEFAULT_SYSTEM_BUS = "unix:path=/run/dbus/system_bus_socket";
 
 // The module's binding on `busAddress`, unloaded; nothing, after saying why on standard
 // error, when the module cannot be opened.
-std::unique_ptr<IRasLink> MakeModuleLink(const std::string& busAddress,
-                                         IProgramStarter& starter) {
+std::unique_ptr<IRasLink> MakeModuleLink(const std::string& busAddress, IProgramStarter& starter) {
     std::string error;
     using FEntries = const SNmModuleEntries* (*)();
     auto get = reinterpret_cast<FEntries>(ModuleEntry(NM_MODULE_NAME, NM_MODULE_ENTRIES, error));

@@ -127,7 +127,7 @@ COpenSslTlsChannel::~COpenSslTlsChannel() {
 }
 
 std::unique_ptr<CTlsChannel> COpenSslTlsChannel::Create(int fd, const STlsSettings& settings,
-                                                 std::string& error) {
+                                                        std::string& error) {
     ERR_clear_error();
     // A host name with a NUL inside would be checked only up to the NUL.
     if (settings.strHostName.empty() || settings.strHostName.find('\0') != std::string::npos) {
@@ -237,7 +237,8 @@ COpenSslTlsChannel::EStep COpenSslTlsChannel::Handshake() {
     return Classify(ret, true);
 }
 
-COpenSslTlsChannel::EStep COpenSslTlsChannel::Read(void* buffer, std::size_t capacity, std::size_t& done) {
+COpenSslTlsChannel::EStep COpenSslTlsChannel::Read(void* buffer, std::size_t capacity,
+                                                   std::size_t& done) {
     ERR_clear_error();
     if (SSL_read_ex(m_pSsl, buffer, capacity, &done) == 1) {
         return EStep::Done;
@@ -245,7 +246,8 @@ COpenSslTlsChannel::EStep COpenSslTlsChannel::Read(void* buffer, std::size_t cap
     return Classify(0, false);
 }
 
-COpenSslTlsChannel::EStep COpenSslTlsChannel::Write(const void* data, std::size_t length, std::size_t& done) {
+COpenSslTlsChannel::EStep COpenSslTlsChannel::Write(const void* data, std::size_t length,
+                                                    std::size_t& done) {
     ERR_clear_error();
     if (SSL_write_ex(m_pSsl, data, length, &done) == 1) {
         return EStep::Done;
@@ -262,8 +264,7 @@ void COpenSslTlsChannel::Shutdown() {
     }
 }
 
-extern "C" __attribute__((visibility("default"))) const STlsModuleEntries*
-larkbell_tls_entries() {
+extern "C" __attribute__((visibility("default"))) const STlsModuleEntries* larkbell_tls_entries() {
     static const STlsModuleEntries entries = {TLS_MODULE_VERSION, &COpenSslTlsChannel::Create};
     return &entries;
 }

@@ -5,8 +5,7 @@
 std::unique_ptr<CTlsChannel> CTlsChannel::Create(int fd, const STlsSettings& settings,
                                                  std::string& error) {
     using FEntries = const STlsModuleEntries* (*)();
-    auto get =
-        reinterpret_cast<FEntries>(ModuleEntry(TLS_MODULE_NAME, TLS_MODULE_ENTRIES, error));
+    auto get = reinterpret_cast<FEntries>(ModuleEntry(TLS_MODULE_NAME, TLS_MODULE_ENTRIES, error));
     if (get == nullptr) {
         error = "TLS is not available: " + error;
         return nullptr;

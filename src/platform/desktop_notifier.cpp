@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-
 namespace {
 
 const QString SERVICE = QStringLiteral("org.freedesktop.Notifications");

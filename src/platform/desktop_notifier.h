@@ -19,8 +19,7 @@ class CDesktopNotifier final : public QObject {
 public:
     // Talks to the service on `connection` (normally the session bus) as the program
     // `appName`.
-    CDesktopNotifier(const QDBusConnection& connection, QString appName,
-                     QObject* parent = nullptr);
+    CDesktopNotifier(const QDBusConnection& connection, QString appName, QObject* parent = nullptr);
 
     // Shows a notification of the category "email.arrived" for the desktop entry "larkbell",
     // in place of the one shown last when that is still open,

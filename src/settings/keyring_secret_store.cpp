@@ -37,8 +37,8 @@ ISecretStore* CKeyringSecretStore::Store() {
     }
     std::string error;
     using FEntries = const SKeyringModuleEntries* (*)();
-    auto get = reinterpret_cast<FEntries>(
-        ModuleEntry(KEYRING_MODULE_NAME, KEYRING_MODULE_ENTRIES, error));
+    auto get =
+        reinterpret_cast<FEntries>(ModuleEntry(KEYRING_MODULE_NAME, KEYRING_MODULE_ENTRIES, error));
     if (get != nullptr && get()->nVersion == KEYRING_MODULE_VERSION) {
         m_pStore = get()->create(m_nTimeoutMs);
         return m_pStore.get();
@@ -48,13 +48,15 @@ ISecretStore* CKeyringSecretStore::Store() {
                 " belongs to another version; install larkbell again (make install)";
     }
     m_strError = "the desktop keyring cannot be used: " + error +
-                 ", or keep the password in the key file (larkbell --config set POP \"Password Store\" file)";
+                 ", or keep the password in the key file (larkbell --config set POP \"Password "
+                 "Store\" file)";
     return nullptr;
 }
 
 SSecretResult CKeyringSecretStore::Read(const std::string& key) {
     ISecretStore* store = Store();
-    return store != nullptr ? store->Read(key) : SSecretResult{SSecretResult::FAILED, "", m_strError};
+    return store != nullptr ? store->Read(key)
+                            : SSecretResult{SSecretResult::FAILED, "", m_strError};
 }
 
 SSecretResult CKeyringSecretStore::Write(const std::string& key, const std::string& secret) {

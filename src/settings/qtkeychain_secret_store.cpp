@@ -247,8 +247,7 @@ SSecretResult CQtKeychainSecretStore::Remove(const std::string& key) {
 extern "C" __attribute__((visibility("default"))) const SKeyringModuleEntries*
 larkbell_keyring_entries() {
     static const SKeyringModuleEntries entries = {
-        KEYRING_MODULE_VERSION,
-        [](int timeoutMs) -> std::unique_ptr<ISecretStore> {
+        KEYRING_MODULE_VERSION, [](int timeoutMs) -> std::unique_ptr<ISecretStore> {
             return std::make_unique<CQtKeychainSecretStore>(timeoutMs);
         }};
     return &entries;
