@@ -126,8 +126,8 @@ std::optional<std::string> PlainFieldValue(std::string_view raw) {
 
 namespace {
 
-// `raw` as well as it can be shown without the library: the line ends dropped and every
-// byte that is not printable ASCII as '?'.
+// `raw` as well as it can be shown without the library: the line ends dropped, every byte
+// that is not printable ASCII as '?', without the white space around.
 std::string UndecodedValue(std::string_view raw) {
     std::string value;
     for (const char c : raw) {
@@ -135,8 +135,11 @@ std::string UndecodedValue(std::string_view raw) {
             value += c == '\t' || (c >= ' ' && c <= '~') ? c : '?';
         }
     }
-    const std::optional<std::string> trimmed = PlainFieldValue(value);
-    return trimmed ? *trimmed : value;
+    const std::size_t first = value.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    return value.substr(first, value.find_last_not_of(" \t") - first + 1);
 }
 
 // The field `name` unfolded and decoded (RFC 2047 words, undeclared 8-bit by the fallback

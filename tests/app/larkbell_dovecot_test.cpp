@@ -390,8 +390,9 @@ TEST_F(LarkbellDovecotTest, ACheckLoadsOnlyWhatItUses) {
 }
 
 // A program without its modules (copied away from them): the plain ASCII mailbox is checked
-// all the same; TLS fails, saying which module is missing and what to do.
-TEST_F(LarkbellDovecotTest, AMissingModuleIsReportedWithWhatToDo) {
+// all the same, an encoded subject is listed as it came with a note why; TLS fails, saying
+// which module is missing and what to do. A damaged module is reported the same way.
+TEST_F(LarkbellDovecotTest, AMissingOrBrokenModuleIsReportedWithWhatToDo) {
     CTempDir alone;
     const std::filesystem::path binary = alone / "larkbell";
     std::filesystem::copy_file(LARKBELL_BINARY, binary);
@@ -400,6 +401,22 @@ TEST_F(LarkbellDovecotTest, AMissingModuleIsReportedWithWhatToDo) {
     m_pRun = Start({"--check"}, "", binary.string());
     EXPECT_EQ(m_pRun->Wait(), 0) << Err();
     EXPECT_EQ(Out(), Rows());
+    EXPECT_EQ(Err(), "2 Messages in Box\n");
+
+    const std::string encoded =
+        Message("Cy <cy@example.org>", "=?UTF-8?Q?caf=C3=A9?=", "Thu, 4 Jan 2024 11:00:00 +0000",
+                "third\n");
+    m_pServer->AddMessage(encoded);
+    m_pRun = Start({"--check"}, "", binary.string());
+    EXPECT_EQ(m_pRun->Wait(), 0) << Err();
+    EXPECT_EQ(Out(), Rows() + Row(3, "Cy <cy@example.org>", "=?UTF-8?Q?caf=C3=A9?=",
+                                  "Thu, 4 Jan 2024 11:00:00 +0000", encoded));
+    EXPECT_NE(
+        Err().find("larkbell: encoded or 8-bit header fields are shown undecoded: the "
+                   "module larkbell-mime.so is not installed beside " +
+                   alone.Path().string() + "; install larkbell again (make install) to have it\n"),
+        std::string::npos)
+        << Err();
 
     ConfigureForServer(0);
     m_pRun = Start({"--check"}, "", binary.string());
@@ -408,6 +425,17 @@ TEST_F(LarkbellDovecotTest, AMissingModuleIsReportedWithWhatToDo) {
         Err().find("the module larkbell-tls.so is not installed beside " + alone.Path().string() +
                    "; install larkbell again (make install) to have it"),
         std::string::npos)
+        << Err();
+
+    std::ofstream(alone / "larkbell-tls.so") << "not a shared object\n";
+    m_pRun = Start({"--check"}, "", binary.string());
+    EXPECT_NE(m_pRun->Wait(), 0);
+    EXPECT_NE(
+        Err().find("the module " + (alone / "larkbell-tls.so").string() + " cannot be loaded ("),
+        std::string::npos)
+        << Err();
+    EXPECT_NE(Err().find("); install larkbell again (make install) to repair it"),
+              std::string::npos)
         << Err();
 }
 
