@@ -15,14 +15,10 @@ const char* const DEFAULT_SYSTEM_BUS = "unix:path=/run/dbus/system_bus_socket";
 // error, when the module cannot be opened.
 std::unique_ptr<IRasLink> MakeModuleLink(const std::string& busAddress, IProgramStarter& starter) {
     std::string error;
-    using FEntries = const SNmModuleEntries* (*)();
-    auto get = reinterpret_cast<FEntries>(ModuleEntry(NM_MODULE_NAME, NM_MODULE_ENTRIES, error));
-    if (get != nullptr && get()->nVersion == NM_MODULE_VERSION) {
-        return get()->create(busAddress, starter);
-    }
-    if (get != nullptr) {
-        error = "the module " + ModuleFileName(NM_MODULE_NAME) +
-                " belongs to another version; install larkbell again (make install)";
+    const SNmModuleEntries* entries = ModuleEntries<SNmModuleEntries>(
+        NM_MODULE_NAME, NM_MODULE_ENTRIES, NM_MODULE_VERSION, error);
+    if (entries != nullptr) {
+        return entries->create(busAddress, starter);
     }
     std::cerr << "larkbell: the connection cannot be monitored or dialled: " << error << "\n";
     return nullptr;

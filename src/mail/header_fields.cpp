@@ -17,16 +17,10 @@ const SMimeModuleEntries* MimeModule() {
     static std::once_flag once;
     std::call_once(once, [] {
         std::string error;
-        using FEntries = const SMimeModuleEntries* (*)();
-        auto get =
-            reinterpret_cast<FEntries>(ModuleEntry(MIME_MODULE_NAME, MIME_MODULE_ENTRIES, error));
-        if (get != nullptr && get()->nVersion == MIME_MODULE_VERSION) {
-            entries = get();
+        entries = ModuleEntries<SMimeModuleEntries>(MIME_MODULE_NAME, MIME_MODULE_ENTRIES,
+                                                    MIME_MODULE_VERSION, error);
+        if (entries != nullptr) {
             return;
-        }
-        if (get != nullptr) {
-            error = "the module " + ModuleFileName(MIME_MODULE_NAME) +
-                    " belongs to another version; install larkbell again (make install)";
         }
         std::cerr << "larkbell: encoded or 8-bit header fields are shown undecoded: " << error
                   << "\n";

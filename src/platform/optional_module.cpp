@@ -91,3 +91,8 @@ void* ModuleEntry(const std::string& name, const char* symbol, std::string& erro
     }
     return entry;
 }
+
+std::string ModuleVersionError(const std::string& name) {
+    return "the module " + ModuleFileName(name) +
+           " belongs to another version; install larkbell again (make install)";
+}

@@ -20,3 +20,25 @@ std::filesystem::path FindModule(const std::filesystem::path& self,
 // keeping it open to the process's end). Nothing when the module is missing or broken: then
 // `error` says which file it is and what to do, in one line. Safe from any thread.
 void* ModuleEntry(const std::string& name, const char* symbol, std::string& error);
+
+// The line that says module `name` belongs to another build, and what to do.
+std::string ModuleVersionError(const std::string& name);
+
+// The table of entries `T` (whose first member is `int nVersion`) that the function `symbol`
+// of module `name` gives, when it is of `version`; nothing, with the reason in `error`, when
+// the module is missing, broken or of another build.
+template <typename T>
+const T* ModuleEntries(const std::string& name, const char* symbol, int version,
+                       std::string& error) {
+    using FEntries = const T* (*)();
+    const auto get = reinterpret_cast<FEntries>(ModuleEntry(name, symbol, error));
+    if (get == nullptr) {
+        return nullptr;
+    }
+    const T* entries = get();
+    if (entries == nullptr || entries->nVersion != version) {
+        error = ModuleVersionError(name);
+        return nullptr;
+    }
+    return entries;
+}

@@ -36,16 +36,11 @@ ISecretStore* CKeyringSecretStore::Store() {
         return m_pStore.get();
     }
     std::string error;
-    using FEntries = const SKeyringModuleEntries* (*)();
-    auto get =
-        reinterpret_cast<FEntries>(ModuleEntry(KEYRING_MODULE_NAME, KEYRING_MODULE_ENTRIES, error));
-    if (get != nullptr && get()->nVersion == KEYRING_MODULE_VERSION) {
-        m_pStore = get()->create(m_nTimeoutMs);
+    const SKeyringModuleEntries* entries = ModuleEntries<SKeyringModuleEntries>(
+        KEYRING_MODULE_NAME, KEYRING_MODULE_ENTRIES, KEYRING_MODULE_VERSION, error);
+    if (entries != nullptr) {
+        m_pStore = entries->create(m_nTimeoutMs);
         return m_pStore.get();
-    }
-    if (get != nullptr) {
-        error = "the module " + ModuleFileName(KEYRING_MODULE_NAME) +
-                " belongs to another version; install larkbell again (make install)";
     }
     m_strError = "the desktop keyring cannot be used: " + error +
                  ", or keep the password in the key file (larkbell --config set POP \"Password "

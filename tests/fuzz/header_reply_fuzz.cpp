@@ -1,10 +1,15 @@
 // Header extraction from a TOP reply over any bytes: the sender, subject and date of an entry
-// never hold a line break, whatever the server folded, split or left out.
+// never hold a line break, whatever the server folded, split or left out; a field value read
+// without GMime is the one GMime gives.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "mail/header_fields.h"
+#include "mail/mime_header_decoding.h"
 #include "mail/pop_reply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -17,5 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzRequire(HasNoLineBreak(entry.m_strFrom), "the sender holds no CR or LF");
     FuzzRequire(HasNoLineBreak(entry.m_strSubject), "the subject holds no CR or LF");
     FuzzRequire(HasNoLineBreak(entry.m_strDate), "the date holds no CR or LF");
+
+    // The whole input as one field's raw value (a NUL ends what the library reads).
+    const std::string raw(whole.substr(0, whole.find('\0')));
+    if (const std::optional<std::string> plain = PlainFieldValue(raw)) {
+        FuzzRequire(*plain == MimeDecodeFieldValue(raw), "a plain value reads as GMime reads it");
+    }
     return 0;
 }
