@@ -34,9 +34,12 @@ SModule OpenModule(const std::string& name) {
     const std::filesystem::path path =
         error ? std::filesystem::path{} : FindModule(self, LARKBELL_MODULE_DIR, name);
     if (path.empty()) {
-        module.strError = "the module " + file + " is not installed beside " +
-                          self.parent_path().string() +
-                          "; install larkbell again (make install) to have it";
+        const std::filesystem::path folder = self.parent_path();
+        const std::string installed(LARKBELL_MODULE_DIR);
+        module.strError =
+            "the module " + file + " is not installed (looked in " + folder.string() +
+            (installed.empty() ? "" : " and " + (folder / installed).lexically_normal().string()) +
+            "); install larkbell again (make install) to have it";
         return module;
     }
     ::dlerror();

@@ -411,20 +411,21 @@ TEST_F(LarkbellDovecotTest, AMissingOrBrokenModuleIsReportedWithWhatToDo) {
     EXPECT_EQ(m_pRun->Wait(), 0) << Err();
     EXPECT_EQ(Out(), Rows() + Row(3, "Cy <cy@example.org>", "=?UTF-8?Q?caf=C3=A9?=",
                                   "Thu, 4 Jan 2024 11:00:00 +0000", encoded));
-    EXPECT_NE(
-        Err().find("larkbell: encoded or 8-bit header fields are shown undecoded: the "
-                   "module larkbell-mime.so is not installed beside " +
-                   alone.Path().string() + "; install larkbell again (make install) to have it\n"),
-        std::string::npos)
+    // Looked for beside the program and where an installation puts it, from there.
+    const std::string looked = "(looked in " + alone.Path().string() + " and " +
+                               (alone.Path().parent_path() / "libexec").string() + ")";
+    EXPECT_NE(Err().find("larkbell: encoded or 8-bit header fields are shown undecoded: the "
+                         "module larkbell-mime.so is not installed " +
+                         looked + "; install larkbell again (make install) to have it\n"),
+              std::string::npos)
         << Err();
 
     ConfigureForServer(0);
     m_pRun = Start({"--check"}, "", binary.string());
     EXPECT_NE(m_pRun->Wait(), 0);
-    EXPECT_NE(
-        Err().find("the module larkbell-tls.so is not installed beside " + alone.Path().string() +
-                   "; install larkbell again (make install) to have it"),
-        std::string::npos)
+    EXPECT_NE(Err().find("the module larkbell-tls.so is not installed " + looked +
+                         "; install larkbell again (make install) to have it"),
+              std::string::npos)
         << Err();
 
     std::ofstream(alone / "larkbell-tls.so") << "not a shared object\n";
