@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -30,6 +31,9 @@ constexpr const char* SCHEMA_SQL =
     "  first_seen INTEGER NOT NULL,"
     "  announced INTEGER NOT NULL,"
     "  seen INTEGER NOT NULL);";
+
+// The most rows a load makes room for before reading them.
+constexpr sqlite3_int64 MAX_RESERVED_ROWS = 1000000;
 
 // One prepared statement, finalised with its scope.
 class CStatement {
@@ -159,7 +163,7 @@ bool CMailboxStore::OpenFile(const std::string& path, int busyMs, std::string& r
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(
         path.c_str(), &db,
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
         nullptr);
     m_pDb = db;
     if (rc != SQLITE_OK) {
@@ -168,8 +172,8 @@ bool CMailboxStore::OpenFile(const std::string& path, int busyMs, std::string& r
     }
     sqlite3_extended_result_codes(m_pDb, 1);
     sqlite3_busy_timeout(m_pDb, busyMs);
-    // Closing leaves the log for the next run to fold in, so that a short-lived `--check` does
-    // not wait for the disk at its end; the log is folded in as it grows.
+    // The log is folded in after each save (FoldInLog), not on closing, so that a check that
+    // saved nothing ends without touching the file.
     sqlite3_db_config(m_pDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (sqlite3_db_readonly(m_pDb, "main") == 1) {
         reason = "the store " + path + " is read-only";
@@ -268,18 +272,26 @@ bool CMailboxStore::Load(SStoredMailbox& mailbox, std::string& reason) {
         } else if (rc != SQLITE_DONE) {
             ok = false;
         }
+        CStatement last(m_pDb, "SELECT max(position) FROM messages");
+        if (last.IsReady() && sqlite3_step(last.Get()) == SQLITE_ROW) {
+            // Positions run from 1 without gaps: room for every row at once, within reason
+            // for a damaged file.
+            const sqlite3_int64 count = sqlite3_column_int64(last.Get(), 0);
+            loaded.mails.Reserve(
+                static_cast<std::size_t>(std::clamp<sqlite3_int64>(count, 0, MAX_RESERVED_ROWS)));
+        }
         CStatement rows(m_pDb,
                         "SELECT uid, sender, subject, date, size, first_seen, announced, seen "
                         "FROM messages ORDER BY position");
         while (ok && (rc = sqlite3_step(rows.Get())) == SQLITE_ROW) {
-            SStoredMail mail;
-            mail.entry.m_strUid = rows.Bytes(0);
-            mail.entry.Set(rows.Bytes(1), rows.Bytes(2), rows.Bytes(3),
-                           static_cast<std::uint32_t>(sqlite3_column_int64(rows.Get(), 4)));
-            mail.nFirstSeen = sqlite3_column_int64(rows.Get(), 5);
-            mail.bAnnounced = sqlite3_column_int(rows.Get(), 6) != 0;
-            mail.bSeen = sqlite3_column_int(rows.Get(), 7) != 0;
-            loaded.mails.push_back(std::move(mail));
+            CMailEntry entry;
+            entry.m_strUid = rows.Bytes(0);
+            entry.Set(rows.Bytes(1), rows.Bytes(2), rows.Bytes(3),
+                      static_cast<std::uint32_t>(sqlite3_column_int64(rows.Get(), 4)));
+            entry.m_nFirstSeen = sqlite3_column_int64(rows.Get(), 5);
+            entry.m_bAnnounced = sqlite3_column_int(rows.Get(), 6) != 0;
+            entry.m_bUnseen = sqlite3_column_int(rows.Get(), 7) == 0;
+            loaded.mails.Append(std::move(entry));
         }
         if (ok && (!rows.IsReady() || rc != SQLITE_DONE)) {
             ok = false;
@@ -325,22 +337,23 @@ bool CMailboxStore::Save(const SStoredMailbox& mailbox, std::string& reason) {
                           "INSERT INTO messages(position, uid, sender, subject, date, size, "
                           "first_seen, announced, seen) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
         ok = insert.IsReady();
-        for (std::size_t i = 0; ok && i < mailbox.mails.size(); ++i) {
-            const SStoredMail& mail = mailbox.mails[i];
+        for (std::size_t i = 0; ok && i < mailbox.mails.GetSize(); ++i) {
+            const CMailEntry& mail = mailbox.mails.At(i);
             sqlite3_bind_int64(insert.Get(), 1, static_cast<sqlite3_int64>(i + 1));
-            insert.BindBytes(2, mail.entry.m_strUid);
-            insert.BindBytes(3, mail.entry.m_strFrom);
-            insert.BindBytes(4, mail.entry.m_strSubject);
-            insert.BindBytes(5, mail.entry.m_strDate);
-            sqlite3_bind_int64(insert.Get(), 6, mail.entry.m_dwSize);
-            sqlite3_bind_int64(insert.Get(), 7, mail.nFirstSeen);
-            sqlite3_bind_int(insert.Get(), 8, mail.bAnnounced ? 1 : 0);
-            sqlite3_bind_int(insert.Get(), 9, mail.bSeen ? 1 : 0);
+            insert.BindBytes(2, mail.m_strUid);
+            insert.BindBytes(3, mail.m_strFrom);
+            insert.BindBytes(4, mail.m_strSubject);
+            insert.BindBytes(5, mail.m_strDate);
+            sqlite3_bind_int64(insert.Get(), 6, mail.m_dwSize);
+            sqlite3_bind_int64(insert.Get(), 7, mail.m_nFirstSeen);
+            sqlite3_bind_int(insert.Get(), 8, mail.m_bAnnounced ? 1 : 0);
+            sqlite3_bind_int(insert.Get(), 9, mail.m_bUnseen ? 0 : 1);
             ok = sqlite3_step(insert.Get()) == SQLITE_DONE;
             sqlite3_reset(insert.Get());
         }
     }
     if (ok && Execute("COMMIT", reason)) {
+        FoldInLog();
         return true;
     }
     if (ok) {
@@ -349,6 +362,14 @@ bool CMailboxStore::Save(const SStoredMailbox& mailbox, std::string& reason) {
     reason = Error("cannot be written");
     sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
+}
+
+void CMailboxStore::FoldInLog() {
+    // Without waiting for anyone: a reader of the window keeps the log, and the next opening
+    // reads it back as it would have anyway.
+    sqlite3_busy_timeout(m_pDb, 0);
+    sqlite3_wal_checkpoint_v2(m_pDb, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(m_pDb, m_nBusyMs);
 }
 
 bool CMailboxStore::MarkAllSeen(std::string& reason) {

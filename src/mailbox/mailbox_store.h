@@ -19,17 +19,13 @@
 
 struct sqlite3;
 
-// One remembered message. The entry carries its unique id (empty when the server gave none).
-struct SStoredMail {
-    CMailEntry entry;
-    std::int64_t nFirstSeen = 0;  // Unix seconds
-    bool bAnnounced = false;
-    bool bSeen = false;
-};
-
 // The mailbox as the last check left it.
 struct SStoredMailbox {
-    std::vector<SStoredMail> mails;  // server order
+    // Server order. Each entry carries its unique id (empty when the server gave none), when
+    // it was first seen (m_nFirstSeen), whether it was announced (m_bAnnounced) and whether
+    // the user has seen it (m_bUnseen false). m_bNew is not stored: a loaded entry has it
+    // false.
+    CMailArray mails;
     // The total of octets that STAT gave at that check.
     std::uint64_t qwOctets = 0;
     // Whether the listing was made with unique ids.
@@ -93,6 +89,10 @@ private:
     // Closes, renames the damaged file and its journal aside, and makes a fresh store.
     bool SetAsideAndRecreate(std::string& reason) REQUIRES(m_mutex);
     bool Execute(const char* sql, std::string& reason) REQUIRES(m_mutex);
+    // Copies the write-ahead log into the file and empties it, when no other process reads
+    // at that moment: every opening of a store rebuilds its index of the log by reading the
+    // whole log, so a log left full would cost each later check that much.
+    void FoldInLog() REQUIRES(m_mutex);
     std::string Error(const char* what) const REQUIRES(m_mutex);
     bool IsDamaged() const REQUIRES(m_mutex);
 
