@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <future>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
@@ -137,13 +138,17 @@ int CEmailDoc::CheckMail() {
         m_nServerCount.store(n < 0 ? 0 : n);
         return CheckListing(n, previous, false);
     }
-    m_memory.Prepare(settings);
+    // The store is read while the server is reached and counts its messages: on a large
+    // box both take a while, and neither needs the other.
+    std::future<void> prepared =
+        std::async(std::launch::async, [this, &settings] { m_memory.Prepare(settings); });
+    const int n = m_session.Connect();
+    prepared.get();
+    m_nServerCount.store(n < 0 ? 0 : n);
     if (const std::string notice = m_memory.TakeNotice(); !notice.empty()) {
         m_ui.MessageBox(LoadString(IDS_ERR_STORE) + " " + notice, MB_OK, 0);
     }
     const SStoredMailbox known = m_memory.Known();
-    const int n = m_session.Connect();
-    m_nServerCount.store(n < 0 ? 0 : n);
     if (n < 0) {
         return EndFailedCheck();
     }
