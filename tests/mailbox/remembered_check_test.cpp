@@ -323,6 +323,35 @@ TEST_F(RememberedCheckTest, TheStoreAndItsFolderAreTheUsersAlone) {
     EXPECT_EQ(ModeOf(StorePath() + "-shm"), 0600);
 }
 
+// A file's bytes and time of change, to tell whether anything wrote to it.
+struct SFileState {
+    std::string strBytes;
+    std::filesystem::file_time_type changed;
+    bool operator==(const SFileState&) const = default;
+};
+
+SFileState StateOf(const std::string& path) {
+    return {ReadWholeFile(path), std::filesystem::last_write_time(path)};
+}
+
+TEST_F(RememberedCheckTest, ASaveLeavesNoLogAndAnUnchangedCheckWritesNothing) {
+    RunStep(FirstCheckOfAB(), "first");
+    // Folded into the file: the next opening has no log to read back.
+    EXPECT_EQ(std::filesystem::file_size(StorePath() + "-wal"), 0u);
+    const SFileState store = StateOf(StorePath());
+    const SFileState log = StateOf(StorePath() + "-wal");
+
+    Restart();
+    RunStep({{"AB"}, {"UIDL 2"}, "", "AB"}, "unchanged, new run");
+    RunStep({{"AB"}, {"UIDL 2"}, "", "AB"}, "unchanged, same run");
+    EXPECT_TRUE(StateOf(StorePath()) == store);
+    EXPECT_TRUE(StateOf(StorePath() + "-wal") == log);
+
+    RunStep({{"ABC"}, {"UIDL", "TOP 3 5", "LIST"}, "C", "ABC"}, "arrival");
+    EXPECT_EQ(std::filesystem::file_size(StorePath() + "-wal"), 0u);
+    EXPECT_NE(ReadWholeFile(StorePath()), store.strBytes);
+}
+
 // The boxes the user was shown that name the store.
 std::vector<std::string> StoreNotices(const CJournal& journal) {
     std::vector<std::string> notices;
