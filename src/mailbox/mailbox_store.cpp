@@ -81,7 +81,12 @@ std::uint64_t StableHash(const std::string& text) {
 void MakeFilePrivate(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0) {
-        ::fchmod(fd, 0600);
+        // Only a mode that differs is changed: a check that saves nothing leaves the file as
+        // it was, its inode's change time too.
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || (info.st_mode & 07777) != 0600) {
+            ::fchmod(fd, 0600);
+        }
         ::close(fd);
     }
 }
