@@ -83,7 +83,7 @@ void CEmailDoc::GetMailFields(int index, std::string& from, std::string& subject
     if (index < 0 || static_cast<std::size_t>(index) >= m_mails.GetSize()) {
         return;
     }
-    m_mails.GetAt(static_cast<std::size_t>(index)).Get(from, subject, date, size);
+    m_mails.At(static_cast<std::size_t>(index)).Get(from, subject, date, size);
 }
 
 int CEmailDoc::GetSelectedNumber() const {
