@@ -204,8 +204,11 @@ bool CMailboxStore::PrepareSchema(std::string& reason) {
     }
     // A store that exists is only read here, so that an unchanged check writes nothing.
     // NORMAL: with the write-ahead log a crash can cost the last listing, never the file.
+    // A small page cache: the listing is read and written once, in order, into the list that
+    // holds it, so a larger cache would only keep a second copy of it.
     if (!Execute("PRAGMA journal_mode=WAL", reason) ||
-        !Execute("PRAGMA synchronous=NORMAL", reason)) {
+        !Execute("PRAGMA synchronous=NORMAL", reason) ||
+        !Execute("PRAGMA cache_size=-256", reason)) {
         return false;
     }
     if (version == MAILBOX_STORE_SCHEMA) {
