@@ -66,6 +66,14 @@ private:
     int m_nPrepare = SQLITE_ERROR;
 };
 
+// Whether two entries give the same row of the messages table.
+bool SameStoredRow(const CMailEntry& a, const CMailEntry& b) {
+    return a.m_strUid == b.m_strUid && a.m_strFrom == b.m_strFrom &&
+           a.m_strSubject == b.m_strSubject && a.m_strDate == b.m_strDate &&
+           a.m_dwSize == b.m_dwSize && a.m_nFirstSeen == b.m_nFirstSeen &&
+           a.m_bAnnounced == b.m_bAnnounced && a.m_bUnseen == b.m_bUnseen;
+}
+
 // FNV-1a, 64 bits: fixed across builds and machines, unlike std::hash.
 std::uint64_t StableHash(const std::string& text) {
     std::uint64_t hash = 0xcbf29ce484222325ULL;
@@ -130,6 +138,7 @@ std::string CMailboxStore::Path() const {
 
 void CMailboxStore::Close() {
     CMutexLock lock(m_mutex);
+    m_onDisk.reset();
     sqlite3_close(m_pDb);
     m_pDb = nullptr;
     m_strPath.clear();
@@ -140,6 +149,7 @@ bool CMailboxStore::Open(const std::string& path, int busyMs, std::string& reaso
     if (m_pDb != nullptr && m_strPath == path) {
         return true;
     }
+    m_onDisk.reset();
     sqlite3_close(m_pDb);
     m_pDb = nullptr;
     m_strPath = path;
@@ -226,6 +236,7 @@ bool CMailboxStore::IsDamaged() const {
 }
 
 bool CMailboxStore::SetAsideAndRecreate(std::string& reason) {
+    m_onDisk.reset();
     sqlite3_close(m_pDb);
     m_pDb = nullptr;
     const std::string aside = m_strPath + ".corrupt-" + std::to_string(std::time(nullptr));
@@ -270,6 +281,7 @@ bool CMailboxStore::Load(SStoredMailbox& mailbox, std::string& reason) {
         return false;
     }
     SStoredMailbox loaded;
+    std::int64_t version = -1;
     bool ok = Execute("BEGIN", reason);
     if (ok) {
         CStatement head(m_pDb, "SELECT octets, has_uids FROM mailbox WHERE id = 1");
@@ -304,6 +316,8 @@ bool CMailboxStore::Load(SStoredMailbox& mailbox, std::string& reason) {
         if (ok && (!rows.IsReady() || rc != SQLITE_DONE)) {
             ok = false;
         }
+        // Within the reading transaction: the version of the rows just read.
+        version = DataVersion();
         if (!ok) {
             reason = Error("cannot be read");
         }
@@ -318,6 +332,7 @@ bool CMailboxStore::Load(SStoredMailbox& mailbox, std::string& reason) {
         reason = why;
     }
     if (ok) {
+        RememberOnDisk(loaded.mails, version);
         mailbox = std::move(loaded);
     }
     return ok;
@@ -332,7 +347,13 @@ bool CMailboxStore::Save(const SStoredMailbox& mailbox, std::string& reason) {
     if (!Execute("BEGIN IMMEDIATE", reason)) {
         return false;
     }
-    bool ok = Execute("DELETE FROM messages", reason);
+    // Only the rows that differ from the file's are written when this connection knows what
+    // the file holds: an arrival then writes one row, not the whole listing again.
+    // Read inside the transaction: no one else can commit until it ends.
+    const std::int64_t version = DataVersion();
+    const CMailArray* pOnDisk =
+        m_onDisk && version >= 0 && version == m_onDisk->nVersion ? &m_onDisk->mails : nullptr;
+    bool ok = pOnDisk != nullptr || Execute("DELETE FROM messages", reason);
     if (ok) {
         CStatement head(m_pDb,
                         "INSERT OR REPLACE INTO mailbox(id, octets, has_uids) VALUES(1, ?, ?)");
@@ -341,35 +362,73 @@ bool CMailboxStore::Save(const SStoredMailbox& mailbox, std::string& reason) {
         ok = head.IsReady() && sqlite3_step(head.Get()) == SQLITE_DONE;
     }
     if (ok) {
-        CStatement insert(m_pDb,
-                          "INSERT INTO messages(position, uid, sender, subject, date, size, "
-                          "first_seen, announced, seen) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        ok = insert.IsReady();
-        for (std::size_t i = 0; ok && i < mailbox.mails.GetSize(); ++i) {
-            const CMailEntry& mail = mailbox.mails.At(i);
-            sqlite3_bind_int64(insert.Get(), 1, static_cast<sqlite3_int64>(i + 1));
-            insert.BindBytes(2, mail.m_strUid);
-            insert.BindBytes(3, mail.m_strFrom);
-            insert.BindBytes(4, mail.m_strSubject);
-            insert.BindBytes(5, mail.m_strDate);
-            sqlite3_bind_int64(insert.Get(), 6, mail.m_dwSize);
-            sqlite3_bind_int64(insert.Get(), 7, mail.m_nFirstSeen);
-            sqlite3_bind_int(insert.Get(), 8, mail.m_bAnnounced ? 1 : 0);
-            sqlite3_bind_int(insert.Get(), 9, mail.m_bUnseen ? 0 : 1);
-            ok = sqlite3_step(insert.Get()) == SQLITE_DONE;
-            sqlite3_reset(insert.Get());
-        }
+        ok = WriteRows(mailbox.mails, pOnDisk);
     }
     if (ok && Execute("COMMIT", reason)) {
+        RememberOnDisk(mailbox.mails, version);
         FoldInLog();
         return true;
     }
+    m_onDisk.reset();
     if (ok) {
         return false;
     }
     reason = Error("cannot be written");
     sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
+}
+
+bool CMailboxStore::WriteRows(const CMailArray& mails, const CMailArray* pOnDisk) {
+    const std::size_t kept = pOnDisk != nullptr ? std::min(pOnDisk->GetSize(), mails.GetSize()) : 0;
+    if (pOnDisk != nullptr && pOnDisk->GetSize() > mails.GetSize()) {
+        CStatement trim(m_pDb, "DELETE FROM messages WHERE position > ?");
+        sqlite3_bind_int64(trim.Get(), 1, static_cast<sqlite3_int64>(mails.GetSize()));
+        if (!trim.IsReady() || sqlite3_step(trim.Get()) != SQLITE_DONE) {
+            return false;
+        }
+    }
+    CStatement insert(m_pDb,
+                      "INSERT OR REPLACE INTO messages(position, uid, sender, subject, date, size, "
+                      "first_seen, announced, seen) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    if (!insert.IsReady()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < mails.GetSize(); ++i) {
+        const CMailEntry& mail = mails.At(i);
+        if (i < kept && SameStoredRow(mail, pOnDisk->At(i))) {
+            continue;
+        }
+        sqlite3_bind_int64(insert.Get(), 1, static_cast<sqlite3_int64>(i + 1));
+        insert.BindBytes(2, mail.m_strUid);
+        insert.BindBytes(3, mail.m_strFrom);
+        insert.BindBytes(4, mail.m_strSubject);
+        insert.BindBytes(5, mail.m_strDate);
+        sqlite3_bind_int64(insert.Get(), 6, mail.m_dwSize);
+        sqlite3_bind_int64(insert.Get(), 7, mail.m_nFirstSeen);
+        sqlite3_bind_int(insert.Get(), 8, mail.m_bAnnounced ? 1 : 0);
+        sqlite3_bind_int(insert.Get(), 9, mail.m_bUnseen ? 0 : 1);
+        if (sqlite3_step(insert.Get()) != SQLITE_DONE) {
+            return false;
+        }
+        sqlite3_reset(insert.Get());
+    }
+    return true;
+}
+
+std::int64_t CMailboxStore::DataVersion() const {
+    CStatement query(m_pDb, "PRAGMA data_version");
+    if (!query.IsReady() || sqlite3_step(query.Get()) != SQLITE_ROW) {
+        return -1;
+    }
+    return sqlite3_column_int64(query.Get(), 0);
+}
+
+void CMailboxStore::RememberOnDisk(const CMailArray& mails, std::int64_t version) {
+    if (version < 0) {
+        m_onDisk.reset();
+        return;
+    }
+    m_onDisk = SOnDisk{mails, version};
 }
 
 void CMailboxStore::FoldInLog() {
@@ -386,5 +445,16 @@ bool CMailboxStore::MarkAllSeen(std::string& reason) {
         reason = "no store is open";
         return false;
     }
-    return Execute("UPDATE messages SET seen = 1 WHERE seen = 0", reason);
+    if (!Execute("UPDATE messages SET seen = 1 WHERE seen = 0", reason)) {
+        m_onDisk.reset();
+        return false;
+    }
+    if (m_onDisk) {
+        for (std::size_t i = 0; i < m_onDisk->mails.GetSize(); ++i) {
+            if (m_onDisk->mails.At(i).m_bUnseen) {
+                m_onDisk->mails.ElementAt(i).m_bUnseen = false;
+            }
+        }
+    }
+    return true;
 }
