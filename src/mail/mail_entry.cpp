@@ -1,7 +1,9 @@
 #include "mail/mail_entry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
+#include <stdexcept>
 #include <utility>
 
 std::string CutAtCharacterBoundary(std::string text, std::size_t limit) {
@@ -46,11 +48,39 @@ bool CMailEntry::IsSameMessage(const CMailEntry& other) const {
     return *this == other;
 }
 
+const CMailEntry& CMailArray::At(std::size_t index) const {
+    if (!m_pEntries) {
+        throw std::out_of_range("CMailArray::At");
+    }
+    return m_pEntries->at(index);
+}
+
+CMailEntry& CMailArray::ElementAt(std::size_t index) {
+    if (index >= GetSize()) {
+        throw std::out_of_range("CMailArray::ElementAt");
+    }
+    return Own()[index];
+}
+
+std::vector<CMailEntry>& CMailArray::Own() {
+    if (!m_pEntries) {
+        m_pEntries = std::make_shared<std::vector<CMailEntry>>();
+    } else if (m_pEntries.use_count() > 1) {
+        m_pEntries = std::make_shared<std::vector<CMailEntry>>(*m_pEntries);
+    } else {
+        // The last other owner may just have let go on another thread: its reads of the
+        // entries come before our writes.
+        std::atomic_thread_fence(std::memory_order_acquire);
+    }
+    return *m_pEntries;
+}
+
 void CMailArray::RemoveAt(std::size_t index, std::size_t count) {
-    if (index >= m_entries.size()) {
+    if (index >= GetSize()) {
         return;
     }
-    const std::size_t removed = std::min(count, m_entries.size() - index);
-    const auto first = std::next(m_entries.begin(), static_cast<std::ptrdiff_t>(index));
-    m_entries.erase(first, std::next(first, static_cast<std::ptrdiff_t>(removed)));
+    std::vector<CMailEntry>& entries = Own();
+    const std::size_t removed = std::min(count, entries.size() - index);
+    const auto first = std::next(entries.begin(), static_cast<std::ptrdiff_t>(index));
+    entries.erase(first, std::next(first, static_cast<std::ptrdiff_t>(removed)));
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,35 +51,57 @@ public:
     bool m_bNew = false;
     // Arrived since the user last looked at the window.
     bool m_bUnseen = false;
+    // What the remembered mailbox keeps beside the texts: when the message was first seen
+    // (Unix seconds) and whether a check has announced it. Not part of equality.
+    std::int64_t m_nFirstSeen = 0;
+    bool m_bAnnounced = false;
 };
 
 // Index 0 holds message 1 of the listing that filled it. Never holds gaps: a removal moves
 // the later entries down, as the server renumbers after a deletion.
+//
+// Copies share their entries until one of them changes (copy on write), so that the
+// remembered mailbox, the document's list and every reader's copy of an unchanged listing
+// hold its texts once. A shared array is never changed in place; each array is used by one
+// thread at a time, as a std::vector would be, while copies may live on other threads.
 class CMailArray {
 public:
     // Number of entries.
-    std::size_t GetSize() const { return m_entries.size(); }
+    std::size_t GetSize() const { return m_pEntries ? m_pEntries->size() : 0; }
 
     // Copy of the entry at `index`; requires index < GetSize().
-    CMailEntry GetAt(std::size_t index) const { return m_entries.at(index); }
+    CMailEntry GetAt(std::size_t index) const { return At(index); }
 
     // The entry at `index` to read without copying; requires index < GetSize(). Valid until
     // the array changes.
-    const CMailEntry& At(std::size_t index) const { return m_entries.at(index); }
+    const CMailEntry& At(std::size_t index) const;
 
-    // The entry at `index` for changing in place; requires index < GetSize().
-    CMailEntry& ElementAt(std::size_t index) { return m_entries.at(index); }
+    // The entry at `index` for changing in place; requires index < GetSize(). Takes the
+    // entries for this array alone first when they are shared.
+    CMailEntry& ElementAt(std::size_t index);
 
     // Stores a copy at index GetSize().
-    void Append(const CMailEntry& entry) { m_entries.push_back(entry); }
+    void Append(const CMailEntry& entry) { Own().push_back(entry); }
+    void Append(CMailEntry&& entry) { Own().push_back(std::move(entry)); }
+
+    // Room for `count` entries without reallocating.
+    void Reserve(std::size_t count) { Own().reserve(count); }
 
     // Removes `count` entries from `index` on (fewer when the array ends first); later
     // entries move down by the number removed.
     void RemoveAt(std::size_t index, std::size_t count = 1);
 
-    // Removes every entry.
-    void RemoveAll() { m_entries.clear(); }
+    // Removes every entry and lets go of this array's share of them.
+    void RemoveAll() { m_pEntries.reset(); }
+
+    // Whether both arrays share the same entries (then they are equal without comparing).
+    bool SharesEntriesWith(const CMailArray& other) const {
+        return m_pEntries != nullptr && m_pEntries == other.m_pEntries;
+    }
 
 private:
-    std::vector<CMailEntry> m_entries;
+    // The entries for changing: a private copy when they are shared, a new vector when none.
+    std::vector<CMailEntry>& Own();
+
+    std::shared_ptr<std::vector<CMailEntry>> m_pEntries;
 };

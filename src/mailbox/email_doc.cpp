@@ -83,7 +83,7 @@ void CEmailDoc::GetMailFields(int index, std::string& from, std::string& subject
     if (index < 0 || static_cast<std::size_t>(index) >= m_mails.GetSize()) {
         return;
     }
-    m_mails.GetAt(static_cast<std::size_t>(index)).Get(from, subject, date, size);
+    m_mails.At(static_cast<std::size_t>(index)).Get(from, subject, date, size);
 }
 
 int CEmailDoc::GetSelectedNumber() const {
@@ -112,7 +112,7 @@ void CEmailDoc::RememberSelectedLocked() {
     SSelectedMail selected{m_mails.GetAt(static_cast<std::size_t>(m_nSelected)), 0};
     // By reference: a key held down runs this for every step through a long list.
     for (std::size_t i = 0; i < static_cast<std::size_t>(m_nSelected); ++i) {
-        if (m_mails.ElementAt(i).IsSameMessage(selected.entry)) {
+        if (m_mails.At(i).IsSameMessage(selected.entry)) {
             ++selected.nEqualBefore;
         }
     }
@@ -126,7 +126,7 @@ int CEmailDoc::SelectAfterCheck() {
         if (m_selectedMail) {
             int equal = 0;
             for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
-                if (m_mails.ElementAt(i).IsSameMessage(m_selectedMail->entry)) {
+                if (m_mails.At(i).IsSameMessage(m_selectedMail->entry)) {
                     // The n-th of equal messages is taken for the n-th, or the last there is.
                     row = static_cast<int>(i);
                     if (equal++ == m_selectedMail->nEqualBefore) {
@@ -184,8 +184,12 @@ bool CEmailDoc::IsUnseen(int index) const {
 void CEmailDoc::MarkAllSeen() {
     {
         CMutexLock lock(m_mutex);
+        // Only rows that change are written, so that a list shared with the memory stays
+        // shared when everything was seen already.
         for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
-            m_mails.ElementAt(i).m_bUnseen = false;
+            if (m_mails.At(i).m_bUnseen) {
+                m_mails.ElementAt(i).m_bUnseen = false;
+            }
         }
     }
     m_memory.MarkAllSeen();

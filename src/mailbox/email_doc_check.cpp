@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <future>
 #include <numeric>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -34,13 +36,15 @@ bool UsesWholeSizeListing(int n, std::size_t unknown) {
     return unknown * SINGLE_SIZE_SHARE > static_cast<std::size_t>(n);
 }
 
+// The rows the document shows for a remembered mailbox: its entries, none of them new. The
+// entries are shared with the memory unless one still carries the mark of the check that
+// saved it.
 CMailArray EntriesOf(const SStoredMailbox& mailbox) {
-    CMailArray entries;
-    for (const SStoredMail& mail : mailbox.mails) {
-        CMailEntry entry = mail.entry;
-        entry.m_bNew = false;
-        entry.m_bUnseen = !mail.bSeen;
-        entries.Append(entry);
+    CMailArray entries = mailbox.mails;
+    for (std::size_t i = 0; i < entries.GetSize(); ++i) {
+        if (entries.At(i).m_bNew) {
+            entries.ElementAt(i).m_bNew = false;
+        }
     }
     return entries;
 }
@@ -51,6 +55,9 @@ bool SameMessage(const CMailEntry& x, const CMailEntry& y) {
 
 // Whether two lists hold the same messages in the same order.
 bool SameRows(const CMailArray& a, const CMailArray& b) {
+    if (a.SharesEntriesWith(b)) {
+        return true;
+    }
     if (a.GetSize() != b.GetSize()) {
         return false;
     }
@@ -62,12 +69,16 @@ bool SameRows(const CMailArray& a, const CMailArray& b) {
     return true;
 }
 
-bool SameRows(const CMailArray& a, const SStoredMailbox& b) {
-    if (a.GetSize() != b.mails.size()) {
+// Whether the document's rows `shown` are those of `known` with the same marks, so that the
+// document can share the memory's entries instead of keeping its own.
+bool SameRowsAndMarks(const CMailArray& shown, const CMailArray& known) {
+    if (!SameRows(shown, known)) {
         return false;
     }
-    for (std::size_t i = 0; i < a.GetSize(); ++i) {
-        if (!SameMessage(a.At(i), b.mails[i].entry)) {
+    for (std::size_t i = 0; i < shown.GetSize(); ++i) {
+        const CMailEntry& x = shown.At(i);
+        const CMailEntry& y = known.At(i);
+        if (x.m_bNew || y.m_bNew || x.m_bUnseen != y.m_bUnseen || x.m_dwSize != y.m_dwSize) {
             return false;
         }
     }
@@ -80,20 +91,26 @@ SStoredMailbox MemoryOfListing(const CMailArray& previous, const CMailArray& cur
                                std::uint64_t octets) {
     SStoredMailbox mailbox;
     mailbox.qwOctets = octets;
+    mailbox.mails.Reserve(current.GetSize());
     const std::int64_t now = std::time(nullptr);
+    const auto remember = [&](std::size_t i, bool bUnseen) {
+        CMailEntry mail = current.At(i);
+        mail.m_strUid.clear();
+        mail.m_bNew = false;
+        mail.m_nFirstSeen = now;
+        mail.m_bAnnounced = true;
+        mail.m_bUnseen = bUnseen;
+        mailbox.mails.Append(std::move(mail));
+    };
     std::size_t matched = 0;
     for (std::size_t i = 0; i < previous.GetSize() && matched < current.GetSize(); ++i) {
-        if (current.GetAt(matched) == previous.GetAt(i)) {
-            SStoredMail mail{current.GetAt(matched), now, true, !previous.GetAt(i).m_bUnseen};
-            mail.entry.m_strUid.clear();
-            mailbox.mails.push_back(mail);
+        if (current.At(matched) == previous.At(i)) {
+            remember(matched, previous.At(i).m_bUnseen);
             ++matched;
         }
     }
     for (std::size_t i = matched; i < current.GetSize(); ++i) {
-        SStoredMail mail{current.GetAt(i), now, true, false};
-        mail.entry.m_strUid.clear();
-        mailbox.mails.push_back(mail);
+        remember(i, true);
     }
     return mailbox;
 }
@@ -108,7 +125,9 @@ int CEmailDoc::CheckMail() {
     {
         CMutexLock lock(m_mutex);
         for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
-            m_mails.ElementAt(i).m_bNew = false;
+            if (m_mails.At(i).m_bNew) {
+                m_mails.ElementAt(i).m_bNew = false;
+            }
         }
     }
     const CSettings& settings = GetSettings();
@@ -119,13 +138,17 @@ int CEmailDoc::CheckMail() {
         m_nServerCount.store(n < 0 ? 0 : n);
         return CheckListing(n, previous, false);
     }
-    m_memory.Prepare(settings);
+    // The store is read while the server is reached and counts its messages: on a large
+    // box both take a while, and neither needs the other.
+    std::future<void> prepared =
+        std::async(std::launch::async, [this, &settings] { m_memory.Prepare(settings); });
+    const int n = m_session.Connect();
+    prepared.get();
+    m_nServerCount.store(n < 0 ? 0 : n);
     if (const std::string notice = m_memory.TakeNotice(); !notice.empty()) {
         m_ui.MessageBox(LoadString(IDS_ERR_STORE) + " " + notice, MB_OK, 0);
     }
     const SStoredMailbox known = m_memory.Known();
-    const int n = m_session.Connect();
-    m_nServerCount.store(n < 0 ? 0 : n);
     if (n < 0) {
         return EndFailedCheck();
     }
@@ -144,10 +167,13 @@ int CEmailDoc::EndUnchangedCheck(int n, const SStoredMailbox& known) {
     bool bChanged = false;
     {
         CMutexLock lock(m_mutex);
-        if (!SameRows(m_mails, known)) {
+        if (!SameRows(m_mails, known.mails)) {
             m_mails = EntriesOf(known);
             m_nSelected = -1;
             bChanged = true;
+        } else if (SameRowsAndMarks(m_mails, known.mails)) {
+            // The same rows: one copy of them is enough.
+            m_mails = known.mails;
         }
     }
     if (bChanged) {
@@ -164,7 +190,8 @@ int CEmailDoc::CheckWithIds(int n, const SStoredMailbox& known) {
     // an arrival changes the last id (new mail is numbered after the old), a deletion alone
     // lowers the count, and a message that took another's place differs in octets unless
     // their sizes match exactly.
-    if (known.bHasUids && known.mails.size() == count && known.qwOctets == m_session.StatOctets()) {
+    if (known.bHasUids && known.mails.GetSize() == count &&
+        known.qwOctets == m_session.StatOctets()) {
         if (n == 0) {
             return EndUnchangedCheck(n, known);
         }
@@ -176,7 +203,7 @@ int CEmailDoc::CheckWithIds(int n, const SStoredMailbox& known) {
         if (answer == 0) {
             return CheckListing(n, EntriesOf(known), true);
         }
-        if (last == known.mails.back().entry.m_strUid) {
+        if (last == known.mails.At(count - 1).m_strUid) {
             return EndUnchangedCheck(n, known);
         }
     }
@@ -195,24 +222,27 @@ int CEmailDoc::CheckWithIds(int n, const SStoredMailbox& known) {
 
 int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known,
                                const std::vector<std::string>& uids) {
-    std::unordered_map<std::string, std::size_t> byUid;
-    for (std::size_t i = 0; i < known.mails.size(); ++i) {
-        if (!known.mails[i].entry.m_strUid.empty()) {
-            byUid.emplace(known.mails[i].entry.m_strUid, i);
+    std::unordered_map<std::string_view, std::size_t> byUid;
+    byUid.reserve(known.mails.GetSize());
+    for (std::size_t i = 0; i < known.mails.GetSize(); ++i) {
+        if (!known.mails.At(i).m_strUid.empty()) {
+            byUid.emplace(known.mails.At(i).m_strUid, i);
         }
     }
     SStoredMailbox next;
     next.bHasUids = true;
     next.qwOctets = m_session.StatOctets();
-    next.mails.resize(uids.size());
+    next.mails.Reserve(uids.size());
     std::vector<std::size_t> unknown;
     for (std::size_t i = 0; i < uids.size(); ++i) {
+        CMailEntry entry;
         if (const auto found = byUid.find(uids[i]); found != byUid.end()) {
-            next.mails[i] = known.mails[found->second];
+            entry = known.mails.At(found->second);
         } else {
             unknown.push_back(i);
         }
-        next.mails[i].entry.m_strUid = uids[i];
+        entry.m_strUid = uids[i];
+        next.mails.Append(std::move(entry));
     }
 
     if (!unknown.empty()) {
@@ -233,9 +263,9 @@ int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known,
             },
             [&](int k, const CMailEntry& header) {
                 const std::size_t i = unknown[static_cast<std::size_t>(k - 1)];
-                CMailEntry entry = header;
+                CMailEntry& entry = next.mails.ElementAt(i);
+                entry = header;
                 entry.m_strUid = uids[i];
-                next.mails[i].entry = entry;
             },
             UsesWholeSizeListing(n, unknown.size()));
         if (listed != 1) {
@@ -249,20 +279,18 @@ int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known,
     ReportProgress(IDS_PROGRESS_COMPARING, 95);
 
     CarryOverRenamed(known, uids, unknown, next);
-    CMailArray rows;
     bool bNewMail = false;
-    for (SStoredMail& mail : next.mails) {
-        CMailEntry entry = mail.entry;
-        entry.m_bNew = !mail.bAnnounced;
-        entry.m_bUnseen = !mail.bSeen;
+    for (std::size_t i = 0; i < next.mails.GetSize(); ++i) {
+        CMailEntry& entry = next.mails.ElementAt(i);
+        entry.m_bNew = !entry.m_bAnnounced;
         bNewMail = bNewMail || entry.m_bNew;
-        mail.bAnnounced = true;
-        rows.Append(entry);
+        entry.m_bAnnounced = true;
     }
+    // The document and the memory share the rows; the marks of this check go with them.
     m_memory.Commit(next);
     {
         CMutexLock lock(m_mutex);
-        m_mails = rows;
+        m_mails = next.mails;
         m_nSelected = -1;
     }
     m_windows.SendMessage(m_hMainWnd.load(), WM_MAIL_ADDED, 0, 0);
@@ -280,14 +308,14 @@ void CEmailDoc::ReadNewSizes(int n, const std::vector<std::size_t>& unknown, SSt
                 // As with a failed listing: the estimates stay.
                 return;
             }
-            next.mails[i].entry.m_dwSize = size;
+            next.mails.ElementAt(i).m_dwSize = size;
         }
         return;
     }
     std::vector<std::uint32_t> sizes(static_cast<std::size_t>(n));
     if (m_session.GetSizes(sizes) == 1) {
         for (const std::size_t i : unknown) {
-            next.mails[i].entry.m_dwSize = sizes[i];
+            next.mails.ElementAt(i).m_dwSize = sizes[i];
         }
     }
 }
@@ -297,28 +325,29 @@ void CEmailDoc::CarryOverRenamed(const SStoredMailbox& known, const std::vector<
     // A server that gave its messages new ids (or a memory made without ids) must not make
     // old mail new: an unknown id whose header matches a remembered message that has gone
     // from the listing is taken as that message.
-    const std::unordered_set<std::string> present(uids.begin(), uids.end());
-    std::vector<const SStoredMail*> gone;
-    for (const SStoredMail& mail : known.mails) {
-        if (mail.entry.m_strUid.empty() || present.count(mail.entry.m_strUid) == 0) {
+    const std::unordered_set<std::string_view> present(uids.begin(), uids.end());
+    std::vector<const CMailEntry*> gone;
+    for (std::size_t i = 0; i < known.mails.GetSize(); ++i) {
+        const CMailEntry& mail = known.mails.At(i);
+        if (mail.m_strUid.empty() || present.count(mail.m_strUid) == 0) {
             gone.push_back(&mail);
         }
     }
     const std::int64_t now = std::time(nullptr);
     for (const std::size_t i : unknown) {
-        SStoredMail& mail = next.mails[i];
-        const auto match = std::find_if(gone.begin(), gone.end(), [&mail](const SStoredMail* old) {
-            return old != nullptr && old->entry == mail.entry;
+        CMailEntry& mail = next.mails.ElementAt(i);
+        const auto match = std::find_if(gone.begin(), gone.end(), [&mail](const CMailEntry* old) {
+            return old != nullptr && *old == mail;
         });
         if (match != gone.end()) {
-            mail.nFirstSeen = (*match)->nFirstSeen;
-            mail.bAnnounced = (*match)->bAnnounced;
-            mail.bSeen = (*match)->bSeen;
+            mail.m_nFirstSeen = (*match)->m_nFirstSeen;
+            mail.m_bAnnounced = (*match)->m_bAnnounced;
+            mail.m_bUnseen = (*match)->m_bUnseen;
             *match = nullptr;
         } else {
-            mail.nFirstSeen = now;
-            mail.bAnnounced = false;
-            mail.bSeen = false;
+            mail.m_nFirstSeen = now;
+            mail.m_bAnnounced = false;
+            mail.m_bUnseen = true;
         }
     }
 }
@@ -401,8 +430,8 @@ bool CEmailDoc::MarkNewRows(const CMailArray& previous, bool bRemember) {
     const std::size_t n = m_mails.GetSize();
     std::size_t matched = 0;
     for (std::size_t i = 0; i < previous.GetSize() && matched < n; ++i) {
-        if (m_mails.GetAt(matched) == previous.GetAt(i)) {
-            m_mails.ElementAt(matched).m_bUnseen = bRemember && previous.GetAt(i).m_bUnseen;
+        if (m_mails.At(matched) == previous.At(i)) {
+            m_mails.ElementAt(matched).m_bUnseen = bRemember && previous.At(i).m_bUnseen;
             ++matched;
         }
     }

@@ -50,17 +50,18 @@ std::string NotificationField(const std::string& text) {
 }  // namespace
 
 std::string NewMailNotificationText(const CMailArray& mails) {
-    std::vector<CMailEntry> fresh;
+    // The rows themselves, not copies: a first check may find the whole box new.
+    std::vector<const CMailEntry*> fresh;
     for (std::size_t i = 0; i < mails.GetSize(); ++i) {
-        if (mails.GetAt(i).m_bNew) {
-            fresh.push_back(mails.GetAt(i));
+        if (mails.At(i).m_bNew) {
+            fresh.push_back(&mails.At(i));
         }
     }
     std::string text = fresh.size() == 1 ? LoadString(IDS_ONE_NEW_MESSAGE)
                                          : WithCount(IDS_N_NEW_MESSAGES, fresh.size());
     for (std::size_t i = 0; i < fresh.size() && i < NAMED_NEW_MAX; ++i) {
-        text += "\n" + NotificationField(fresh[i].m_strFrom) + ": " +
-                NotificationField(fresh[i].m_strSubject);
+        text += "\n" + NotificationField(fresh[i]->m_strFrom) + ": " +
+                NotificationField(fresh[i]->m_strSubject);
     }
     if (fresh.size() > NAMED_NEW_MAX) {
         text += "\n" + WithCount(IDS_AND_MORE, fresh.size() - NAMED_NEW_MAX);

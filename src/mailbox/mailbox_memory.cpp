@@ -79,8 +79,12 @@ void CMailboxMemory::Commit(const SStoredMailbox& mailbox) {
 
 void CMailboxMemory::MarkAllSeen() {
     CMutexLock lock(m_mutex);
-    for (SStoredMail& mail : m_known.mails) {
-        mail.bSeen = true;
+    // Only rows that change are written, so that a list shared with the document stays
+    // shared when everything was seen already.
+    for (std::size_t i = 0; i < m_known.mails.GetSize(); ++i) {
+        if (m_known.mails.At(i).m_bUnseen) {
+            m_known.mails.ElementAt(i).m_bUnseen = false;
+        }
     }
     std::string reason;
     if (m_store.IsOpen() && !m_store.MarkAllSeen(reason)) {

@@ -23,7 +23,7 @@ public:
     // when the store cannot be read, and forgotten when the account changed.
     void Prepare(const CSettings& settings);
 
-    // A copy of what is remembered.
+    // What is remembered; the copy shares the entries (see CMailArray).
     SStoredMailbox Known() const;
 
     // Replaces what is remembered, on disk too. Whatever the store says, the memory holds it.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -30,6 +31,9 @@ constexpr const char* SCHEMA_SQL =
     "  first_seen INTEGER NOT NULL,"
     "  announced INTEGER NOT NULL,"
     "  seen INTEGER NOT NULL);";
+
+// The most rows a load makes room for before reading them.
+constexpr sqlite3_int64 MAX_RESERVED_ROWS = 1000000;
 
 // One prepared statement, finalised with its scope.
 class CStatement {
@@ -62,6 +66,14 @@ private:
     int m_nPrepare = SQLITE_ERROR;
 };
 
+// Whether two entries give the same row of the messages table.
+bool SameStoredRow(const CMailEntry& a, const CMailEntry& b) {
+    return a.m_strUid == b.m_strUid && a.m_strFrom == b.m_strFrom &&
+           a.m_strSubject == b.m_strSubject && a.m_strDate == b.m_strDate &&
+           a.m_dwSize == b.m_dwSize && a.m_nFirstSeen == b.m_nFirstSeen &&
+           a.m_bAnnounced == b.m_bAnnounced && a.m_bUnseen == b.m_bUnseen;
+}
+
 // FNV-1a, 64 bits: fixed across builds and machines, unlike std::hash.
 std::uint64_t StableHash(const std::string& text) {
     std::uint64_t hash = 0xcbf29ce484222325ULL;
@@ -77,7 +89,12 @@ std::uint64_t StableHash(const std::string& text) {
 void MakeFilePrivate(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0) {
-        ::fchmod(fd, 0600);
+        // Only a mode that differs is changed: a check that saves nothing leaves the file as
+        // it was, its inode's change time too.
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || (info.st_mode & 07777) != 0600) {
+            ::fchmod(fd, 0600);
+        }
         ::close(fd);
     }
 }
@@ -121,6 +138,7 @@ std::string CMailboxStore::Path() const {
 
 void CMailboxStore::Close() {
     CMutexLock lock(m_mutex);
+    m_onDisk.reset();
     sqlite3_close(m_pDb);
     m_pDb = nullptr;
     m_strPath.clear();
@@ -131,6 +149,7 @@ bool CMailboxStore::Open(const std::string& path, int busyMs, std::string& reaso
     if (m_pDb != nullptr && m_strPath == path) {
         return true;
     }
+    m_onDisk.reset();
     sqlite3_close(m_pDb);
     m_pDb = nullptr;
     m_strPath = path;
@@ -159,7 +178,7 @@ bool CMailboxStore::OpenFile(const std::string& path, int busyMs, std::string& r
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(
         path.c_str(), &db,
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
         nullptr);
     m_pDb = db;
     if (rc != SQLITE_OK) {
@@ -168,8 +187,8 @@ bool CMailboxStore::OpenFile(const std::string& path, int busyMs, std::string& r
     }
     sqlite3_extended_result_codes(m_pDb, 1);
     sqlite3_busy_timeout(m_pDb, busyMs);
-    // Closing leaves the log for the next run to fold in, so that a short-lived `--check` does
-    // not wait for the disk at its end; the log is folded in as it grows.
+    // The log is folded in after each save (FoldInLog), not on closing, so that a check that
+    // saved nothing ends without touching the file.
     sqlite3_db_config(m_pDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (sqlite3_db_readonly(m_pDb, "main") == 1) {
         reason = "the store " + path + " is read-only";
@@ -195,8 +214,11 @@ bool CMailboxStore::PrepareSchema(std::string& reason) {
     }
     // A store that exists is only read here, so that an unchanged check writes nothing.
     // NORMAL: with the write-ahead log a crash can cost the last listing, never the file.
+    // A small page cache: the listing is read and written once, in order, into the list that
+    // holds it, so a larger cache would only keep a second copy of it.
     if (!Execute("PRAGMA journal_mode=WAL", reason) ||
-        !Execute("PRAGMA synchronous=NORMAL", reason)) {
+        !Execute("PRAGMA synchronous=NORMAL", reason) ||
+        !Execute("PRAGMA cache_size=-256", reason)) {
         return false;
     }
     if (version == MAILBOX_STORE_SCHEMA) {
@@ -214,6 +236,7 @@ bool CMailboxStore::IsDamaged() const {
 }
 
 bool CMailboxStore::SetAsideAndRecreate(std::string& reason) {
+    m_onDisk.reset();
     sqlite3_close(m_pDb);
     m_pDb = nullptr;
     const std::string aside = m_strPath + ".corrupt-" + std::to_string(std::time(nullptr));
@@ -258,6 +281,7 @@ bool CMailboxStore::Load(SStoredMailbox& mailbox, std::string& reason) {
         return false;
     }
     SStoredMailbox loaded;
+    std::int64_t version = -1;
     bool ok = Execute("BEGIN", reason);
     if (ok) {
         CStatement head(m_pDb, "SELECT octets, has_uids FROM mailbox WHERE id = 1");
@@ -268,22 +292,32 @@ bool CMailboxStore::Load(SStoredMailbox& mailbox, std::string& reason) {
         } else if (rc != SQLITE_DONE) {
             ok = false;
         }
+        CStatement last(m_pDb, "SELECT max(position) FROM messages");
+        if (last.IsReady() && sqlite3_step(last.Get()) == SQLITE_ROW) {
+            // Positions run from 1 without gaps: room for every row at once, within reason
+            // for a damaged file.
+            const sqlite3_int64 count = sqlite3_column_int64(last.Get(), 0);
+            loaded.mails.Reserve(
+                static_cast<std::size_t>(std::clamp<sqlite3_int64>(count, 0, MAX_RESERVED_ROWS)));
+        }
         CStatement rows(m_pDb,
                         "SELECT uid, sender, subject, date, size, first_seen, announced, seen "
                         "FROM messages ORDER BY position");
         while (ok && (rc = sqlite3_step(rows.Get())) == SQLITE_ROW) {
-            SStoredMail mail;
-            mail.entry.m_strUid = rows.Bytes(0);
-            mail.entry.Set(rows.Bytes(1), rows.Bytes(2), rows.Bytes(3),
-                           static_cast<std::uint32_t>(sqlite3_column_int64(rows.Get(), 4)));
-            mail.nFirstSeen = sqlite3_column_int64(rows.Get(), 5);
-            mail.bAnnounced = sqlite3_column_int(rows.Get(), 6) != 0;
-            mail.bSeen = sqlite3_column_int(rows.Get(), 7) != 0;
-            loaded.mails.push_back(std::move(mail));
+            CMailEntry entry;
+            entry.m_strUid = rows.Bytes(0);
+            entry.Set(rows.Bytes(1), rows.Bytes(2), rows.Bytes(3),
+                      static_cast<std::uint32_t>(sqlite3_column_int64(rows.Get(), 4)));
+            entry.m_nFirstSeen = sqlite3_column_int64(rows.Get(), 5);
+            entry.m_bAnnounced = sqlite3_column_int(rows.Get(), 6) != 0;
+            entry.m_bUnseen = sqlite3_column_int(rows.Get(), 7) == 0;
+            loaded.mails.Append(std::move(entry));
         }
         if (ok && (!rows.IsReady() || rc != SQLITE_DONE)) {
             ok = false;
         }
+        // Within the reading transaction: the version of the rows just read.
+        version = DataVersion();
         if (!ok) {
             reason = Error("cannot be read");
         }
@@ -298,6 +332,7 @@ bool CMailboxStore::Load(SStoredMailbox& mailbox, std::string& reason) {
         reason = why;
     }
     if (ok) {
+        RememberOnDisk(loaded.mails, version);
         mailbox = std::move(loaded);
     }
     return ok;
@@ -312,7 +347,13 @@ bool CMailboxStore::Save(const SStoredMailbox& mailbox, std::string& reason) {
     if (!Execute("BEGIN IMMEDIATE", reason)) {
         return false;
     }
-    bool ok = Execute("DELETE FROM messages", reason);
+    // Only the rows that differ from the file's are written when this connection knows what
+    // the file holds: an arrival then writes one row, not the whole listing again.
+    // Read inside the transaction: no one else can commit until it ends.
+    const std::int64_t version = DataVersion();
+    const CMailArray* pOnDisk =
+        m_onDisk && version >= 0 && version == m_onDisk->nVersion ? &m_onDisk->mails : nullptr;
+    bool ok = pOnDisk != nullptr || Execute("DELETE FROM messages", reason);
     if (ok) {
         CStatement head(m_pDb,
                         "INSERT OR REPLACE INTO mailbox(id, octets, has_uids) VALUES(1, ?, ?)");
@@ -321,28 +362,14 @@ bool CMailboxStore::Save(const SStoredMailbox& mailbox, std::string& reason) {
         ok = head.IsReady() && sqlite3_step(head.Get()) == SQLITE_DONE;
     }
     if (ok) {
-        CStatement insert(m_pDb,
-                          "INSERT INTO messages(position, uid, sender, subject, date, size, "
-                          "first_seen, announced, seen) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        ok = insert.IsReady();
-        for (std::size_t i = 0; ok && i < mailbox.mails.size(); ++i) {
-            const SStoredMail& mail = mailbox.mails[i];
-            sqlite3_bind_int64(insert.Get(), 1, static_cast<sqlite3_int64>(i + 1));
-            insert.BindBytes(2, mail.entry.m_strUid);
-            insert.BindBytes(3, mail.entry.m_strFrom);
-            insert.BindBytes(4, mail.entry.m_strSubject);
-            insert.BindBytes(5, mail.entry.m_strDate);
-            sqlite3_bind_int64(insert.Get(), 6, mail.entry.m_dwSize);
-            sqlite3_bind_int64(insert.Get(), 7, mail.nFirstSeen);
-            sqlite3_bind_int(insert.Get(), 8, mail.bAnnounced ? 1 : 0);
-            sqlite3_bind_int(insert.Get(), 9, mail.bSeen ? 1 : 0);
-            ok = sqlite3_step(insert.Get()) == SQLITE_DONE;
-            sqlite3_reset(insert.Get());
-        }
+        ok = WriteRows(mailbox.mails, pOnDisk);
     }
     if (ok && Execute("COMMIT", reason)) {
+        RememberOnDisk(mailbox.mails, version);
+        FoldInLog();
         return true;
     }
+    m_onDisk.reset();
     if (ok) {
         return false;
     }
@@ -351,11 +378,83 @@ bool CMailboxStore::Save(const SStoredMailbox& mailbox, std::string& reason) {
     return false;
 }
 
+bool CMailboxStore::WriteRows(const CMailArray& mails, const CMailArray* pOnDisk) {
+    const std::size_t kept = pOnDisk != nullptr ? std::min(pOnDisk->GetSize(), mails.GetSize()) : 0;
+    if (pOnDisk != nullptr && pOnDisk->GetSize() > mails.GetSize()) {
+        CStatement trim(m_pDb, "DELETE FROM messages WHERE position > ?");
+        sqlite3_bind_int64(trim.Get(), 1, static_cast<sqlite3_int64>(mails.GetSize()));
+        if (!trim.IsReady() || sqlite3_step(trim.Get()) != SQLITE_DONE) {
+            return false;
+        }
+    }
+    CStatement insert(m_pDb,
+                      "INSERT OR REPLACE INTO messages(position, uid, sender, subject, date, size, "
+                      "first_seen, announced, seen) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    if (!insert.IsReady()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < mails.GetSize(); ++i) {
+        const CMailEntry& mail = mails.At(i);
+        if (i < kept && SameStoredRow(mail, pOnDisk->At(i))) {
+            continue;
+        }
+        sqlite3_bind_int64(insert.Get(), 1, static_cast<sqlite3_int64>(i + 1));
+        insert.BindBytes(2, mail.m_strUid);
+        insert.BindBytes(3, mail.m_strFrom);
+        insert.BindBytes(4, mail.m_strSubject);
+        insert.BindBytes(5, mail.m_strDate);
+        sqlite3_bind_int64(insert.Get(), 6, mail.m_dwSize);
+        sqlite3_bind_int64(insert.Get(), 7, mail.m_nFirstSeen);
+        sqlite3_bind_int(insert.Get(), 8, mail.m_bAnnounced ? 1 : 0);
+        sqlite3_bind_int(insert.Get(), 9, mail.m_bUnseen ? 0 : 1);
+        if (sqlite3_step(insert.Get()) != SQLITE_DONE) {
+            return false;
+        }
+        sqlite3_reset(insert.Get());
+    }
+    return true;
+}
+
+std::int64_t CMailboxStore::DataVersion() const {
+    CStatement query(m_pDb, "PRAGMA data_version");
+    if (!query.IsReady() || sqlite3_step(query.Get()) != SQLITE_ROW) {
+        return -1;
+    }
+    return sqlite3_column_int64(query.Get(), 0);
+}
+
+void CMailboxStore::RememberOnDisk(const CMailArray& mails, std::int64_t version) {
+    if (version < 0) {
+        m_onDisk.reset();
+        return;
+    }
+    m_onDisk = SOnDisk{mails, version};
+}
+
+void CMailboxStore::FoldInLog() {
+    // Without waiting for anyone: a reader of the window keeps the log, and the next opening
+    // reads it back as it would have anyway.
+    sqlite3_busy_timeout(m_pDb, 0);
+    sqlite3_wal_checkpoint_v2(m_pDb, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(m_pDb, m_nBusyMs);
+}
+
 bool CMailboxStore::MarkAllSeen(std::string& reason) {
     CMutexLock lock(m_mutex);
     if (m_pDb == nullptr) {
         reason = "no store is open";
         return false;
     }
-    return Execute("UPDATE messages SET seen = 1 WHERE seen = 0", reason);
+    if (!Execute("UPDATE messages SET seen = 1 WHERE seen = 0", reason)) {
+        m_onDisk.reset();
+        return false;
+    }
+    if (m_onDisk) {
+        for (std::size_t i = 0; i < m_onDisk->mails.GetSize(); ++i) {
+            if (m_onDisk->mails.At(i).m_bUnseen) {
+                m_onDisk->mails.ElementAt(i).m_bUnseen = false;
+            }
+        }
+    }
+    return true;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,17 +20,13 @@
 
 struct sqlite3;
 
-// One remembered message. The entry carries its unique id (empty when the server gave none).
-struct SStoredMail {
-    CMailEntry entry;
-    std::int64_t nFirstSeen = 0;  // Unix seconds
-    bool bAnnounced = false;
-    bool bSeen = false;
-};
-
 // The mailbox as the last check left it.
 struct SStoredMailbox {
-    std::vector<SStoredMail> mails;  // server order
+    // Server order. Each entry carries its unique id (empty when the server gave none), when
+    // it was first seen (m_nFirstSeen), whether it was announced (m_bAnnounced) and whether
+    // the user has seen it (m_bUnseen false). m_bNew is not stored: a loaded entry has it
+    // false.
+    CMailArray mails;
     // The total of octets that STAT gave at that check.
     std::uint64_t qwOctets = 0;
     // Whether the listing was made with unique ids.
@@ -93,6 +90,17 @@ private:
     // Closes, renames the damaged file and its journal aside, and makes a fresh store.
     bool SetAsideAndRecreate(std::string& reason) REQUIRES(m_mutex);
     bool Execute(const char* sql, std::string& reason) REQUIRES(m_mutex);
+    // Writes the rows of `mails` that differ from `pOnDisk` (every row when it is null, the
+    // table then empty), and removes those beyond.
+    bool WriteRows(const CMailArray& mails, const CMailArray* pOnDisk) REQUIRES(m_mutex);
+    // SQLite's count of commits by other connections; -1 when it cannot be read.
+    std::int64_t DataVersion() const REQUIRES(m_mutex);
+    // The file holds `mails` at data version `version` (nothing is remembered when -1).
+    void RememberOnDisk(const CMailArray& mails, std::int64_t version) REQUIRES(m_mutex);
+    // Copies the write-ahead log into the file and empties it, when no other process reads
+    // at that moment: every opening of a store rebuilds its index of the log by reading the
+    // whole log, so a log left full would cost each later check that much.
+    void FoldInLog() REQUIRES(m_mutex);
     std::string Error(const char* what) const REQUIRES(m_mutex);
     bool IsDamaged() const REQUIRES(m_mutex);
 
@@ -100,4 +108,12 @@ private:
     sqlite3* m_pDb GUARDED_BY(m_mutex) = nullptr;
     std::string m_strPath GUARDED_BY(m_mutex);
     int m_nBusyMs GUARDED_BY(m_mutex) = MAILBOX_STORE_BUSY_MS;
+    // The rows the file held after this connection last read or wrote them (sharing the
+    // caller's entries), and the data version then: a save compares against them while no
+    // other process has written since.
+    struct SOnDisk {
+        CMailArray mails;
+        std::int64_t nVersion = 0;
+    };
+    std::optional<SOnDisk> m_onDisk GUARDED_BY(m_mutex);
 };

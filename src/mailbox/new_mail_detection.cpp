@@ -7,7 +7,7 @@ bool HasNewMail(const CMailArray& previous, const CMailArray& current) {
     }
     std::size_t matched = 0;
     for (std::size_t i = 0; i < previous.GetSize() && matched < n; ++i) {
-        if (current.GetAt(matched) == previous.GetAt(i)) {
+        if (current.At(matched) == previous.At(i)) {
             ++matched;
         }
     }

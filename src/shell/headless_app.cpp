@@ -1,5 +1,6 @@
 #include "shell/headless_app.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -42,20 +43,37 @@ STerminalUiOptions UiOptions(const SCommandLine& line, const SHeadlessEnvironmen
 
 }  // namespace
 
+// Rows are written in pieces of about this many bytes: the listing of a large box never
+// exists as one text beside the list it comes from.
+constexpr std::size_t LISTING_PIECE_BYTES = 64 * 1024;
+
 std::size_t FirstNewRow(const CMailArray& previous, const CMailArray& current) {
     std::size_t matched = 0;
     for (std::size_t i = 0; i < previous.GetSize() && matched < current.GetSize(); ++i) {
-        if (current.GetAt(matched) == previous.GetAt(i)) {
+        if (current.At(matched) == previous.At(i)) {
             ++matched;
         }
     }
     return matched;
 }
 
+void AppendListingRow(std::string& out, std::size_t index, const CMailEntry& entry) {
+    out += std::to_string(index);
+    out += '\t';
+    AppendTerminalText(out, entry.m_strFrom);
+    out += '\t';
+    AppendTerminalText(out, entry.m_strSubject);
+    out += '\t';
+    AppendTerminalText(out, entry.m_strDate);
+    out += '\t';
+    out += std::to_string(entry.m_dwSize);
+    out += '\n';
+}
+
 std::string ListingRow(std::size_t index, const CMailEntry& entry) {
-    return std::to_string(index) + "\t" + EscapeTerminalText(entry.m_strFrom) + "\t" +
-           EscapeTerminalText(entry.m_strSubject) + "\t" + EscapeTerminalText(entry.m_strDate) +
-           "\t" + std::to_string(entry.m_dwSize) + "\n";
+    std::string row;
+    AppendListingRow(row, index, entry);
+    return row;
 }
 
 std::string ListingJson(const CMailArray& mails, bool bNewMail, bool bNewOnly) {
@@ -63,7 +81,7 @@ std::string ListingJson(const CMailArray& mails, bool bNewMail, bool bNewOnly) {
                        ",\"new_mail\":" + (bNewMail ? "true" : "false") + ",\"messages\":[";
     bool bFirst = true;
     for (std::size_t i = 0; i < mails.GetSize(); ++i) {
-        const CMailEntry entry = mails.GetAt(i);
+        const CMailEntry& entry = mails.At(i);
         if (bNewOnly && !entry.m_bNew) {
             continue;
         }
@@ -254,7 +272,7 @@ void CHeadlessApp::OnCheckEnded(bool bSucceeded) {
     // The check marked what it announced, with or without a remembered mailbox.
     bool bNewMail = false;
     for (std::size_t i = 0; bSucceeded && i < current.GetSize(); ++i) {
-        bNewMail = bNewMail || current.GetAt(i).m_bNew;
+        bNewMail = bNewMail || current.At(i).m_bNew;
     }
     switch (m_line.command) {
         case ECommand::Check:
@@ -320,29 +338,37 @@ void CHeadlessApp::PrintListing(const CMailArray& mails, bool bNewMail) {
     } else if (m_line.bNewOnly) {
         PrintNewRows(mails);
     } else {
-        PrintRows(mails, 0);
+        PrintRows(mails, 0, false);
     }
 }
 
 void CHeadlessApp::PrintNewRows(const CMailArray& mails) {
-    std::string rows;
-    for (std::size_t i = 0; i < mails.GetSize(); ++i) {
-        if (mails.GetAt(i).m_bNew) {
-            rows += ListingRow(i + 1, mails.GetAt(i));
-        }
-    }
-    m_output.Out(rows);
+    PrintRows(mails, 0, true);
 }
 
-void CHeadlessApp::PrintRows(const CMailArray& mails, std::size_t first) {
-    std::string rows;
+void CHeadlessApp::PrintRows(const CMailArray& mails, std::size_t first, bool bNewOnly) {
+    std::string piece;
+    piece.reserve(LISTING_PIECE_BYTES + MAX_ENTRY_TEXT_BYTES);
     for (std::size_t i = first; i < mails.GetSize(); ++i) {
-        rows += ListingRow(i + 1, mails.GetAt(i));
+        const CMailEntry& entry = mails.At(i);
+        if (bNewOnly && !entry.m_bNew) {
+            continue;
+        }
+        AppendListingRow(piece, i + 1, entry);
+        if (piece.size() >= LISTING_PIECE_BYTES) {
+            m_output.Out(piece);
+            piece.clear();
+        }
     }
-    m_output.Out(rows);
+    if (!piece.empty()) {
+        m_output.Out(piece);
+    }
 }
 
 int RunHeadless(const SCommandLine& line) {
+    // One heap for every thread: the worker builds the list, and a heap of its own would
+    // grow a page at a time, one system call each, where the main heap grows in large steps.
+    mallopt(M_ARENA_MAX, 1);
     CProgramStarter starter;
     const SHeadlessEnvironment env{SettingsFilePath(),
                                    KeyFilePath(),

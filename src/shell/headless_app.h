@@ -77,7 +77,8 @@ private:
     void Finish(int exitStatus);
     void RestoreAutoNotify();
     void PrintListing(const CMailArray& mails, bool bNewMail);
-    void PrintRows(const CMailArray& mails, std::size_t first);
+    // The rows from `first` on (only the new ones when `bNewOnly`), in pieces.
+    void PrintRows(const CMailArray& mails, std::size_t first, bool bNewOnly);
     // The rows the last check announced.
     void PrintNewRows(const CMailArray& mails);
 
@@ -109,6 +110,8 @@ std::size_t FirstNewRow(const CMailArray& previous, const CMailArray& current);
 // One row of the listing: "index<TAB>sender<TAB>subject<TAB>date<TAB>size" and a line feed,
 // the texts made harmless; `index` counts from 1.
 std::string ListingRow(std::size_t index, const CMailEntry& entry);
+// The same row appended to `out`.
+void AppendListingRow(std::string& out, std::size_t index, const CMailEntry& entry);
 
 // The listing as one JSON object: {"count":N,"new_mail":B,"messages":[{"index":1,"uid":...,
 // "from":...,"subject":...,"date":...,"date_iso":...,"size":...,"new":B},...]} and a line

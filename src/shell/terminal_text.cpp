@@ -68,6 +68,11 @@ bool IsControl(std::uint32_t codePoint) {
     return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
 }
 
+// A byte that stands for itself on a terminal: printable ASCII except the backslash.
+bool IsPlainAscii(char c) {
+    return c >= 0x20 && c < 0x7F && c != '\\';
+}
+
 // Unicode's bidirectional controls (the Bidi_Control property): invisible, they reorder what
 // follows, so "Invoice U+202E gpj.exe" reads as "Invoice exe.jpg".
 bool IsBidiControl(std::uint32_t codePoint) {
@@ -125,23 +130,43 @@ void WalkUtf8(std::string_view bytes, OnValid onValid, OnInvalid onInvalid) {
 
 }  // namespace
 
+void AppendTerminalText(std::string& out, std::string_view bytes) {
+    while (!bytes.empty()) {
+        // Printable ASCII other than the backslash passes as it is, a run at a time: most
+        // header text is that, and it needs no decoding.
+        std::size_t plain = 0;
+        while (plain < bytes.size() && IsPlainAscii(bytes[plain])) {
+            ++plain;
+        }
+        out.append(bytes.data(), plain);
+        bytes.remove_prefix(plain);
+        if (bytes.empty()) {
+            break;
+        }
+        std::uint32_t codePoint = 0;
+        const std::size_t length = ValidSequenceLength(bytes, codePoint);
+        if (length == 0) {
+            out += ByteEscape(static_cast<unsigned char>(bytes.front()));
+            bytes.remove_prefix(1);
+            continue;
+        }
+        if (codePoint == '\\') {
+            out += "\\\\";
+        } else if (IsControl(codePoint)) {
+            out += TerminalControl(codePoint);
+        } else if (IsBidiControl(codePoint)) {
+            out += CodePointEscape(codePoint);
+        } else {
+            out.append(bytes.data(), length);
+        }
+        bytes.remove_prefix(length);
+    }
+}
+
 std::string EscapeTerminalText(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    WalkUtf8(
-        bytes,
-        [&](std::string_view sequence, std::uint32_t codePoint) {
-            if (codePoint == '\\') {
-                out += "\\\\";
-            } else if (IsControl(codePoint)) {
-                out += TerminalControl(codePoint);
-            } else if (IsBidiControl(codePoint)) {
-                out += CodePointEscape(codePoint);
-            } else {
-                out += sequence;
-            }
-        },
-        [&](unsigned char byte) { out += ByteEscape(byte); });
+    AppendTerminalText(out, bytes);
     return out;
 }
 

@@ -14,6 +14,9 @@
 // UTF-8 (stray, truncated, overlong, surrogate or beyond U+10FFFF) becomes "\xNN".
 std::string EscapeTerminalText(std::string_view bytes);
 
+// EscapeTerminalText(bytes) appended to `out`.
+void AppendTerminalText(std::string& out, std::string_view bytes);
+
 // `bytes` as a JSON string literal, quotes included: '"' and '\' escaped, every C0 control,
 // DEL and C1 control as a \u escape (\n, \r, \t, \b, \f in their short forms), and each byte
 // that is not part of valid UTF-8 replaced by U+FFFD, so the result is always valid JSON.

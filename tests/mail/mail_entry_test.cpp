@@ -134,4 +134,37 @@ TEST(MailArrayTest, GetAtReturnsACopyWhileElementAtChangesInPlace) {
     EXPECT_EQ(array.GetAt(0).m_dwSize, 1200u);
 }
 
+TEST(MailArrayTest, CopiesShareTheEntriesUntilOneChanges) {
+    CMailArray original;
+    original.Append(Entry("ann", "s", "d", 10));
+    original.Append(Entry("bob", "s", "d", 20));
+    const CMailArray reader = original;
+    EXPECT_TRUE(reader.SharesEntriesWith(original));
+    EXPECT_EQ(&reader.At(0), &original.At(0));
+
+    // Each way of changing leaves every other copy as it was.
+    CMailArray changed = original;
+    changed.ElementAt(0).m_bNew = true;
+    CMailArray appended = original;
+    appended.Append(Entry("cid", "s", "d", 30));
+    CMailArray removed = original;
+    removed.RemoveAt(0);
+    CMailArray cleared = original;
+    cleared.RemoveAll();
+
+    EXPECT_FALSE(changed.SharesEntriesWith(original));
+    EXPECT_TRUE(changed.At(0).m_bNew);
+    EXPECT_EQ(appended.GetSize(), 3u);
+    EXPECT_EQ(removed.At(0).m_strFrom, "bob");
+    EXPECT_EQ(cleared.GetSize(), 0u);
+    for (const CMailArray* unchanged : {static_cast<const CMailArray*>(&original), &reader}) {
+        ASSERT_EQ(unchanged->GetSize(), 2u);
+        EXPECT_FALSE(unchanged->At(0).m_bNew);
+        EXPECT_EQ(unchanged->At(0).m_strFrom, "ann");
+        EXPECT_EQ(unchanged->At(1).m_strFrom, "bob");
+    }
+    EXPECT_TRUE(reader.SharesEntriesWith(original));
+    EXPECT_THROW(cleared.At(0), std::out_of_range);
+}
+
 }  // namespace

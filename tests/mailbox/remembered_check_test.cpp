@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdint>
 
 #include <filesystem>
 
@@ -321,6 +324,43 @@ TEST_F(RememberedCheckTest, TheStoreAndItsFolderAreTheUsersAlone) {
     // The journal files, while the store is open.
     EXPECT_EQ(ModeOf(StorePath() + "-wal"), 0600);
     EXPECT_EQ(ModeOf(StorePath() + "-shm"), 0600);
+}
+
+// A file's bytes and the times of its last change, of content and of inode, to tell
+// whether anything wrote to it.
+struct SFileState {
+    std::string strBytes;
+    std::int64_t nModified = 0;
+    std::int64_t nChanged = 0;
+    bool operator==(const SFileState&) const = default;
+};
+
+std::int64_t Nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+SFileState StateOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return {ReadWholeFile(path), Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
+}
+
+TEST_F(RememberedCheckTest, ASaveLeavesNoLogAndAnUnchangedCheckWritesNothing) {
+    RunStep(FirstCheckOfAB(), "first");
+    // Folded into the file: the next opening has no log to read back.
+    EXPECT_EQ(std::filesystem::file_size(StorePath() + "-wal"), 0u);
+    const SFileState store = StateOf(StorePath());
+    const std::string log = ReadWholeFile(StorePath() + "-wal");
+
+    Restart();
+    RunStep({{"AB"}, {"UIDL 2"}, "", "AB"}, "unchanged, new run");
+    RunStep({{"AB"}, {"UIDL 2"}, "", "AB"}, "unchanged, same run");
+    EXPECT_TRUE(StateOf(StorePath()) == store);
+    EXPECT_EQ(ReadWholeFile(StorePath() + "-wal"), log);
+
+    RunStep({{"ABC"}, {"UIDL", "TOP 3 5", "LIST"}, "C", "ABC"}, "arrival");
+    EXPECT_EQ(std::filesystem::file_size(StorePath() + "-wal"), 0u);
+    EXPECT_NE(ReadWholeFile(StorePath()), store.strBytes);
 }
 
 // The boxes the user was shown that name the store.

@@ -171,6 +171,23 @@ TEST_F(HeadlessAppTest, CheckListsEachMessageOnARowAndStatusOnStandardError) {
     EXPECT_EQ(run.err, "2 Messages in Box\n");
 }
 
+TEST_F(HeadlessAppTest, AListingLongerThanOnePieceComesWholeAndInOrder) {
+    // About 70 bytes a row: several of the pieces the listing is written in.
+    const std::vector<STestMail> mails = NumberedMails(2000);
+    CScriptedPopPeer peer(CheckScript(mails));
+    UsePeer(peer);
+    const SRun run = Run({"--check"});
+    EXPECT_THAT(peer.Finish(), IsEmpty());
+    EXPECT_EQ(run.status, 0);
+    std::string expected;
+    for (std::size_t i = 0; i < mails.size(); ++i) {
+        expected += std::to_string(i + 1) + "\t" + mails[i].strFrom + "\t" + mails[i].strSubject +
+                    "\t" + mails[i].strDate + "\t" + std::to_string(mails[i].dwSize) + "\n";
+    }
+    EXPECT_GT(expected.size(), 2u * 64 * 1024);
+    EXPECT_TRUE(run.out == expected);
+}
+
 TEST_F(HeadlessAppTest, VerboseAddsTheProgressSteps) {
     CScriptedPopPeer peer(CheckScript(NumberedMails(1)));
     UsePeer(peer);

@@ -1,0 +1,133 @@
+// The mailbox store on disk: a save writes only what changed when the file holds what this
+// connection last read or wrote, and the whole listing when another process wrote meanwhile;
+// either way the file then holds exactly the saved mailbox.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "mailbox/mailbox_store.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+CMailEntry Row(const std::string& name, bool bUnseen = false) {
+    CMailEntry entry;
+    entry.Set(name + "@example.org", "About " + name, "Mon, 1 Jan 2024 10:00:00 +0000",
+              static_cast<std::uint32_t>(100 + name.size()));
+    entry.m_strUid = "uid-" + name;
+    entry.m_nFirstSeen = 1700000000;
+    entry.m_bAnnounced = true;
+    entry.m_bUnseen = bUnseen;
+    return entry;
+}
+
+SStoredMailbox Mailbox(const std::vector<std::string>& names, std::uint64_t octets = 1) {
+    SStoredMailbox mailbox;
+    mailbox.bHasUids = true;
+    mailbox.qwOctets = octets;
+    for (const std::string& name : names) {
+        mailbox.mails.Append(Row(name));
+    }
+    return mailbox;
+}
+
+// The rows as text, one a line, every stored field.
+std::string Describe(const SStoredMailbox& mailbox) {
+    std::string text = std::to_string(mailbox.qwOctets) + (mailbox.bHasUids ? " ids\n" : "\n");
+    for (std::size_t i = 0; i < mailbox.mails.GetSize(); ++i) {
+        const CMailEntry& e = mailbox.mails.At(i);
+        text += e.m_strUid + "|" + e.m_strFrom + "|" + e.m_strSubject + "|" + e.m_strDate + "|" +
+                std::to_string(e.m_dwSize) + "|" + std::to_string(e.m_nFirstSeen) + "|" +
+                (e.m_bAnnounced ? "a" : "-") + (e.m_bUnseen ? "u" : "s") + "\n";
+    }
+    return text;
+}
+
+class MailboxStoreTest : public testing::Test {
+protected:
+    std::string Path() const { return (m_dir.Path() / "state" / "store.sqlite").string(); }
+
+    // What a fresh connection reads from the file.
+    std::string OnDisk() {
+        CMailboxStore reader;
+        std::string reason;
+        EXPECT_TRUE(reader.Open(Path(), MAILBOX_STORE_BUSY_MS, reason)) << reason;
+        SStoredMailbox mailbox;
+        EXPECT_TRUE(reader.Load(mailbox, reason)) << reason;
+        return Describe(mailbox);
+    }
+
+    CTempDir m_dir;
+};
+
+struct SSaveCase {
+    const char* pszName;
+    std::vector<std::string> before;
+    SStoredMailbox after;
+};
+
+class StoreSaveTest : public MailboxStoreTest, public testing::WithParamInterface<SSaveCase> {};
+
+TEST_P(StoreSaveTest, TheFileHoldsExactlyTheSavedMailbox) {
+    CMailboxStore store;
+    std::string reason;
+    ASSERT_TRUE(store.Open(Path(), MAILBOX_STORE_BUSY_MS, reason)) << reason;
+    ASSERT_TRUE(store.Save(Mailbox(GetParam().before), reason)) << reason;
+    SStoredMailbox loaded;
+    ASSERT_TRUE(store.Load(loaded, reason)) << reason;
+    ASSERT_TRUE(store.Save(GetParam().after, reason)) << reason;
+    EXPECT_EQ(OnDisk(), Describe(GetParam().after));
+}
+
+SStoredMailbox WithChange(SStoredMailbox mailbox, std::size_t index, bool bUnseen,
+                          std::uint32_t size) {
+    mailbox.mails.ElementAt(index).m_bUnseen = bUnseen;
+    mailbox.mails.ElementAt(index).m_dwSize = size;
+    return mailbox;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StoreSaveTest,
+    testing::Values(SSaveCase{"Arrival", {"a", "b"}, Mailbox({"a", "b", "c"}, 2)},
+                    SSaveCase{"LastRemoved", {"a", "b", "c"}, Mailbox({"a", "b"})},
+                    SSaveCase{"FirstRemoved", {"a", "b", "c"}, Mailbox({"b", "c"})},
+                    SSaveCase{
+                        "FlagsAndSize", {"a", "b"}, WithChange(Mailbox({"a", "b"}), 1, true, 7)},
+                    SSaveCase{"Emptied", {"a", "b"}, Mailbox({})},
+                    SSaveCase{"FromEmpty", {}, Mailbox({"a"})}),
+    [](const testing::TestParamInfo<SSaveCase>& each) { return each.param.pszName; });
+
+TEST_F(MailboxStoreTest, ASaveAfterAnotherProcessWroteReplacesTheWholeListing) {
+    CMailboxStore store;
+    std::string reason;
+    ASSERT_TRUE(store.Open(Path(), MAILBOX_STORE_BUSY_MS, reason)) << reason;
+    ASSERT_TRUE(store.Save(Mailbox({"a", "b"}), reason)) << reason;
+
+    // Another process lists a box it found changed.
+    {
+        CMailboxStore other;
+        ASSERT_TRUE(other.Open(Path(), MAILBOX_STORE_BUSY_MS, reason)) << reason;
+        ASSERT_TRUE(other.Save(Mailbox({"x", "b", "y"}), reason)) << reason;
+    }
+    // This connection still believes the file holds a and b.
+    ASSERT_TRUE(store.Save(Mailbox({"a", "b", "c"}), reason)) << reason;
+    EXPECT_EQ(OnDisk(), Describe(Mailbox({"a", "b", "c"})));
+}
+
+TEST_F(MailboxStoreTest, MarkingSeenIsKeptByTheNextSave) {
+    CMailboxStore store;
+    std::string reason;
+    ASSERT_TRUE(store.Open(Path(), MAILBOX_STORE_BUSY_MS, reason)) << reason;
+    SStoredMailbox unseen = Mailbox({"a", "b"});
+    unseen.mails.ElementAt(0).m_bUnseen = true;
+    ASSERT_TRUE(store.Save(unseen, reason)) << reason;
+    ASSERT_TRUE(store.MarkAllSeen(reason)) << reason;
+    // The caller's own copy still says unseen: the file must follow the save, row by row.
+    ASSERT_TRUE(store.Save(unseen, reason)) << reason;
+    EXPECT_EQ(OnDisk(), Describe(unseen));
+}
+
+}  // namespace
