@@ -10,12 +10,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <string_view>
 
 namespace {
 
 constexpr std::string_view CAPA_REFUSAL = "-ERR no capability list here\r\n";
+
+// How long the relay keeps looking for the next piece without sleeping after one went
+// through. A thread woken for every piece adds its wake-up to each of the two hops of a round
+// trip (tens of microseconds on a busy machine, as much as the server's own answer takes);
+// within a conversation the next piece comes well inside this time, so only the pause
+// after the last one sleeps.
+constexpr auto SPIN_TIME = std::chrono::milliseconds(2);
 
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -145,12 +153,19 @@ void CCapaRefusingRelay::Relay(int client) {
     SendAtOnce(server);
     std::string fromClient;  // what the client sent after its last complete line
     char buffer[16384];
+    auto lastPiece = std::chrono::steady_clock::now();
     for (bool bOpen = true; bOpen;) {
         pollfd fds[3] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {m_nStop, POLLIN, 0}};
-        if (::poll(fds, 3, -1) < 0) {
+        const bool bSpin = std::chrono::steady_clock::now() - lastPiece < SPIN_TIME;
+        const int ready = ::poll(fds, 3, bSpin ? 0 : -1);
+        if (ready < 0) {
             bOpen = errno == EINTR;
             continue;
         }
+        if (ready == 0) {
+            continue;
+        }
+        lastPiece = std::chrono::steady_clock::now();
         if ((fds[2].revents & POLLIN) != 0) {
             break;
         }
