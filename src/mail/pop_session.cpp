@@ -617,11 +617,18 @@ int CPopSession::ReadSentAhead(SListingReply& reply, bool& bStatusRead) {
     constexpr std::string_view CRLF = "\r\n";
     const bool bMultiLine = m_sentAhead.front().bMultiLine;
     std::size_t searched = 0;
+    bStatusRead = false;
     for (;;) {
-        // The replies are taken apart where the socket read them: nothing is copied.
+        // The replies are taken apart where the socket read them: nothing is copied. Each
+        // search resumes where the last one stopped, so a server that never ends a line costs
+        // time in proportion to what it sent, not to its square.
         const std::string_view pending = m_pSocket ? m_pSocket->Buffered() : std::string_view{};
-        const std::size_t length = CompleteReplyLength(pending, bMultiLine, searched);
-        bStatusRead = pending.find(CRLF) != std::string_view::npos;
+        if (!bStatusRead) {
+            bStatusRead =
+                pending.find(CRLF, searched > 0 ? searched - 1 : 0) != std::string_view::npos;
+        }
+        const std::size_t length =
+            bStatusRead ? CompleteReplyLength(pending, bMultiLine, searched) : 0;
         if (length > 0) {
             reply.whole = pending.substr(0, length);
             reply.statusLine = reply.whole.substr(0, reply.whole.find(CRLF) + CRLF.size());

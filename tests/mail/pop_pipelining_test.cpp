@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mail/pop_reply.h"
@@ -277,6 +278,30 @@ TEST_F(PopPipeliningTest, AServerClosingInAReplyIsAReceiveFailure) {
     EXPECT_EQ(entries.size(), 1u);
     const std::vector<std::string> events = m_events.Events();
     EXPECT_NE(std::find(events.begin(), events.end(), "Status(IDS_ERR_RECEIVE,2)"), events.end());
+}
+
+// A reply sent ahead that never ends: the read stops at the size limit, in time proportional
+// to what arrived, as a failed receive (or, before its first line ended, as the refusal that
+// the reader's text makes of it).
+TEST_F(PopPipeliningTest, AnEndlessReplyStopsAtTheSizeLimit) {
+    m_pSettings->m_bLogging = false;
+    const std::pair<const char*, const char*> cases[] = {
+        {"+OK \r\n", "Status(IDS_ERR_RECEIVE,2)"}, {"+OK ", "Status(IDS_ERR_SERVER_PROBLEM,2)"}};
+    for (const auto& [start, shown] : cases) {
+        SCOPED_TRACE(start);
+        CScriptedPopPeer peer(GREETING + LoginScript("+OK 1 900\r\n") + CapaWithPipelining() +
+                              std::vector{ClientSends("TOP 1 5"), ClientSends("LIST"),
+                                          ServerSays(start), ServerFloods("x")});
+        UsePeer(peer);
+        std::vector<CMailEntry> entries;
+        std::vector<std::uint32_t> sizes;
+        int pipelining = -2;
+        EXPECT_EQ(Listing(1, entries, sizes, pipelining), -1);
+        EXPECT_THAT(peer.Finish(), IsEmpty());
+        EXPECT_TRUE(entries.empty());
+        const std::vector<std::string> events = m_events.Events();
+        EXPECT_NE(std::find(events.begin(), events.end(), shown), events.end());
+    }
 }
 
 TEST_F(PopPipeliningTest, ALongListingGoesOutInBoundedWindows) {
