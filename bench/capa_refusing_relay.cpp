@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/eventfd.h>
@@ -9,12 +10,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <string_view>
 
 namespace {
 
 constexpr std::string_view CAPA_REFUSAL = "-ERR no capability list here\r\n";
+
+// How long the relay keeps looking for the next piece without sleeping after one went
+// through. A thread woken for every piece adds its wake-up to each of the two hops of a round
+// trip (tens of microseconds on a busy machine, as much as the server's own answer takes);
+// within a conversation the next piece comes well inside this time, so only the pause
+// after the last one sleeps.
+constexpr auto SPIN_TIME = std::chrono::milliseconds(2);
 
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -48,6 +57,36 @@ int ConnectTo(std::uint16_t port) {
 
 bool IsCapa(std::string_view line) {
     return line.size() == 6 && ::strncasecmp(line.data(), "CAPA\r\n", 6) == 0;
+}
+
+// Both clients pass the relay, so whatever it adds to a round trip pulls their times
+// together: a forwarded piece leaves at once, never held back for an acknowledgement.
+void SendAtOnce(int fd) {
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+// Forwards the complete lines at the start of `pending` to `server` in as few writes as
+// CAPA lines allow, answering those to `client`; what follows the last line stays. false when
+// a write failed.
+bool ForwardLines(std::string& pending, int client, int server) {
+    std::size_t start = 0;  // the first line not yet forwarded
+    std::size_t next = 0;   // where the line being looked at begins
+    std::size_t end = 0;
+    while ((end = pending.find('\n', next)) != std::string::npos) {
+        const std::string_view line(pending.data() + next, end + 1 - next);
+        if (IsCapa(line)) {
+            if (!WriteAll(server, std::string_view(pending).substr(start, next - start)) ||
+                !WriteAll(client, CAPA_REFUSAL)) {
+                return false;
+            }
+            start = end + 1;
+        }
+        next = end + 1;
+    }
+    const bool bSent = WriteAll(server, std::string_view(pending).substr(start, next - start));
+    pending.erase(0, next);
+    return bSent;
 }
 
 }  // namespace
@@ -110,14 +149,23 @@ void CCapaRefusingRelay::Relay(int client) {
     if (server < 0) {
         return;
     }
+    SendAtOnce(client);
+    SendAtOnce(server);
     std::string fromClient;  // what the client sent after its last complete line
     char buffer[16384];
+    auto lastPiece = std::chrono::steady_clock::now();
     for (bool bOpen = true; bOpen;) {
         pollfd fds[3] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {m_nStop, POLLIN, 0}};
-        if (::poll(fds, 3, -1) < 0) {
+        const bool bSpin = std::chrono::steady_clock::now() - lastPiece < SPIN_TIME;
+        const int ready = ::poll(fds, 3, bSpin ? 0 : -1);
+        if (ready < 0) {
             bOpen = errno == EINTR;
             continue;
         }
+        if (ready == 0) {
+            continue;
+        }
+        lastPiece = std::chrono::steady_clock::now();
         if ((fds[2].revents & POLLIN) != 0) {
             break;
         }
@@ -129,14 +177,9 @@ void CCapaRefusingRelay::Relay(int client) {
             const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
             bOpen = n > 0;
             if (bOpen) {
+                // Whole lines only, so CAPA is recognised however the client's bytes arrive.
                 fromClient.append(buffer, static_cast<std::size_t>(n));
-            }
-            // Whole lines only, so CAPA is recognised however the client's bytes arrive.
-            std::size_t end = 0;
-            while (bOpen && (end = fromClient.find('\n')) != std::string::npos) {
-                const std::string line = fromClient.substr(0, end + 1);
-                fromClient.erase(0, end + 1);
-                bOpen = IsCapa(line) ? WriteAll(client, CAPA_REFUSAL) : WriteAll(server, line);
+                bOpen = ForwardLines(fromClient, client, server);
             }
         }
     }

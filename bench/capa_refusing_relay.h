@@ -1,6 +1,8 @@
 // A stand-in for a POP3 server without RFC 2449 capabilities: it relays one connection at a
 // time to a real server on loopback and answers CAPA itself with -ERR, so the clients meet
-// exactly the real server's replies to everything else.
+// exactly the real server's replies to everything else. Both clients of a comparison pass it, so
+// it forwards each piece at once and looks for the next one without sleeping for a moment
+// after each, adding little to a round trip.
 #pragma once
 
 #include <cstdint>

@@ -510,6 +510,49 @@ bool RunStartupTable(const SOptions& options) {
     return true;
 }
 
+// The processor time one more message costs, between each two successive mailbox sizes:
+// (cpu(n2) - cpu(n1)) / (n2 - n1). At small sizes the start-up (libraries, TLS, the state
+// store) dominates the average per message; the difference leaves it out.
+void PrintMarginalCpu(const SResults& results) {
+    static const char* const CLIENTS[] = {"larkbell", "poplib", "fetchmail", "mpop"};
+    std::printf(
+        "\nClient processor time per additional message in us, between successive counts "
+        "(medians).\n\n");
+    std::printf("| server | n | check | larkbell | poplib | fetchmail | mpop |\n");
+    std::printf("|---|---|---|---:|---:|---:|---:|\n");
+    for (const EVariant variant : VARIANTS) {
+        for (const EMode mode : MODES) {
+            const std::map<std::string, SFigures>* pPrevious = nullptr;
+            int previousCount = 0;
+            for (const auto& [key, row] : results) {
+                const auto& [rowVariant, n, rowMode] = key;
+                if (rowVariant != variant || rowMode != mode) {
+                    continue;
+                }
+                if (pPrevious != nullptr && n > previousCount) {
+                    std::printf("| %s | %d to %d | %s |", VariantName(variant), previousCount, n,
+                                ModeName(mode));
+                    for (const char* client : CLIENTS) {
+                        const auto before = pPrevious->find(client);
+                        const auto after = row.find(client);
+                        if (before == pPrevious->end() || after == row.end() ||
+                            !before->second.bMeasured || !after->second.bMeasured) {
+                            std::printf(" - |");
+                            continue;
+                        }
+                        std::printf(" %.1f |",
+                                    (after->second.dCpuSeconds - before->second.dCpuSeconds) * 1e6 /
+                                        (n - previousCount));
+                    }
+                    std::printf("\n");
+                }
+                pPrevious = &row;
+                previousCount = n;
+            }
+        }
+    }
+}
+
 std::vector<int> ParseCounts(const std::string& text) {
     std::vector<int> counts;
     std::istringstream input(text);
@@ -612,6 +655,7 @@ int RunBenchmark(const SOptions& options) {
         }
     }
     PrintTables(results);
+    PrintMarginalCpu(results);
     std::fflush(stdout);
     return 0;
 }

@@ -33,24 +33,25 @@ std::string TimeStamp() {
 
 }  // namespace
 
-void CMailLog::Write(std::string text) {
+void CMailLog::Write(std::string_view text) {
     const CSettings& settings = GetSettings();
     if (!settings.m_bLogging) {
         return;
     }
-    std::string line = TimeStamp();
     const int fd = ::open(settings.m_strLogFilename.c_str(),
                           O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, LOG_FILE_MODE);
     if (fd < 0) {
         return;
     }
-    std::replace(text.begin(), text.end(), '\r', ' ');
-    std::replace(text.begin(), text.end(), '\n', ' ');
     if (!settings.m_bVerbose && text.size() > SHORT_LINE_LENGTH) {
-        text.resize(SHORT_LINE_LENGTH);
+        text = text.substr(0, SHORT_LINE_LENGTH);
     }
+    std::string line = TimeStamp();
     line += " : ";
+    const std::size_t textStart = line.size();
     line += text;
+    std::replace(line.begin() + static_cast<std::ptrdiff_t>(textStart), line.end(), '\r', ' ');
+    std::replace(line.begin() + static_cast<std::ptrdiff_t>(textStart), line.end(), '\n', ' ');
     line += '\n';
     // One write per line: a reset from the options page never leaves half a line behind.
     WriteAll(fd, line);

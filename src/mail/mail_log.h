@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class IUiServices;
 
@@ -12,8 +13,8 @@ public:
     // Appends "%m/%d/%y %H:%M:%S : text" (local time) to the "Filename" file when "Logging"
     // is on. CR and LF in `text` become spaces; without "Verbose" only its first 50 bytes are
     // written. A file that cannot be opened costs the line and nothing else. Callers never
-    // hand it a password.
-    static void Write(std::string text);
+    // hand it a password. With logging off it only reads the setting: nothing is copied.
+    static void Write(std::string_view text);
 
     // Empties the file at `path` (creating it when missing). false after showing "Error:
     // could not open logfile" through `ui` when it cannot be opened.

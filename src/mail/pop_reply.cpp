@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "mail/header_fields.h"
 
@@ -113,11 +114,11 @@ CMailEntry EntryFromHeaderReply(std::string_view firstPart, std::string_view who
                    ? std::numeric_limits<std::uint32_t>::max()
                    : size + NO_STATUS_EXTRA;
     }
-    const SHeaderFields fields = ParseHeaderFields(HeaderSectionOfReply(wholeReply));
+    SHeaderFields fields = ParseHeaderFields(HeaderSectionOfReply(wholeReply));
     CMailEntry entry;
-    entry.Set(fields.strFrom.value_or(std::string(POP_NO_AUTHOR)),
-              fields.strSubject.value_or(std::string(POP_NO_SUBJECT)),
-              fields.strDate.value_or(std::string(POP_NO_DATE)), size);
+    entry.Set(std::move(fields.strFrom).value_or(std::string(POP_NO_AUTHOR)),
+              std::move(fields.strSubject).value_or(std::string(POP_NO_SUBJECT)),
+              std::move(fields.strDate).value_or(std::string(POP_NO_DATE)), size);
     return entry;
 }
 

@@ -68,8 +68,6 @@ void CPopSession::ReplaceSocket(std::unique_ptr<CPopSocket> socket) {
     m_bPipelining = false;
     m_sentAhead.clear();
     m_nSentAheadBytes = 0;
-    m_strReceived.clear();
-    m_nReceivedStart = 0;
     std::unique_ptr<CPopSocket> old;
     {
         CMutexLock lock(m_socketMutex);
@@ -262,20 +260,13 @@ bool CPopSession::SendCommand(const std::string& command) {
 }
 
 int CPopSession::ReceiveChunk(char* buffer, int capacity) {
-    const std::size_t left = m_strReceived.size() - m_nReceivedStart;
-    if (left == 0) {
-        return m_pSocket ? m_pSocket->Receive(buffer, capacity) : -1;
-    }
-    const std::size_t taken = std::min(left, static_cast<std::size_t>(capacity));
-    std::copy_n(m_strReceived.data() + m_nReceivedStart, taken, buffer);
-    m_nReceivedStart += taken;
-    return static_cast<int>(taken);
+    return m_pSocket ? m_pSocket->Receive(buffer, capacity) : -1;
 }
 
 void CPopSession::ReadReply(std::string& reply, int& status) {
     reply.clear();
     status = REPLY_COMPLETE;
-    std::array<char, RECEIVE_CHUNK + 4> buffer{};
+    std::array<char, RECEIVE_CHUNK> buffer;  // NOLINT: filled before it is read
     for (;;) {
         const int received = ReceiveChunk(buffer.data(), RECEIVE_CHUNK);
         if (IsCancelled()) {
@@ -301,7 +292,7 @@ void CPopSession::ReadReplyWithProgress(std::string& reply, int& status, std::ui
                                         std::uint32_t alreadyReceived) {
     reply.clear();
     status = REPLY_COMPLETE;
-    std::array<char, RECEIVE_CHUNK + 4> buffer{};
+    std::array<char, RECEIVE_CHUNK> buffer;  // NOLINT: filled before it is read
     for (;;) {
         const int received = ReceiveChunk(buffer.data(), RECEIVE_CHUNK);
         ShowProgress(IDS_PROGRESS_DOWNLOADING,
@@ -455,12 +446,11 @@ int CPopSession::GetSizes(std::span<std::uint32_t> sizes) {
             return -1;
         }
     }
-    std::string firstPart;
-    std::string whole;
-    if (ReadListingReply(bSentAhead, true, firstPart, whole) != 1) {
+    SListingReply reply;
+    if (ReadListingReply(bSentAhead, true, reply) != 1) {
         return -1;
     }
-    SizesFromListReply(whole, sizes);
+    SizesFromListReply(reply.whole, sizes);
     return 1;
 }
 
@@ -546,8 +536,7 @@ int CPopSession::RunCommands(std::size_t count,
                              const ReplyHandler& take, const std::string& then) {
     std::size_t sent = 0;
     bool bThenSent = then.empty() || !m_bPipelining;
-    std::string statusLine;
-    std::string whole;
+    SListingReply reply;
     for (std::size_t i = 0; i < count; ++i) {
         const bool bWindowHalfEmpty = m_nSentAheadBytes * 2 <= PIPELINE_WINDOW_BYTES &&
                                       m_sentAhead.size() * 2 <= PIPELINE_WINDOW_COMMANDS;
@@ -559,22 +548,32 @@ int CPopSession::RunCommands(std::size_t count,
         if (IsCancelled()) {
             return -1;
         }
-        if (!m_bPipelining) {
-            const std::string text = command(i);
-            CMailLog::Write(text);
-            if (!SendBeforeReply(text)) {
-                return -1;
-            }
-        }
-        if (ReadListingReply(m_bPipelining, bMultiLine, statusLine, whole) != 1) {
+        if (!m_bPipelining && i == 0 && !SendListingCommand(command, i)) {
             return -1;
         }
-        take(i, statusLine, whole);
+        if (ReadListingReply(m_bPipelining, bMultiLine, reply) != 1) {
+            return -1;
+        }
+        // The server works on the next command while this reply is taken apart.
+        if (!m_bPipelining && i + 1 < count && !SendListingCommand(command, i + 1)) {
+            return -1;
+        }
+        take(i, reply.statusLine, reply.whole);
     }
     if (!bThenSent && !FillWindow(sent, count, command, bMultiLine, then, bThenSent)) {
         return -1;
     }
     return 1;
+}
+
+bool CPopSession::SendListingCommand(const std::function<std::string(std::size_t)>& command,
+                                     std::size_t i) {
+    if (IsCancelled()) {
+        return false;
+    }
+    const std::string text = command(i);
+    CMailLog::Write(text);
+    return SendBeforeReply(text);
 }
 
 bool CPopSession::FillWindow(std::size_t& sent, std::size_t count,
@@ -614,68 +613,75 @@ bool CPopSession::IsSentAhead(const std::string& command) const {
     return !m_sentAhead.empty() && m_sentAhead.front().strCommand == command;
 }
 
-int CPopSession::ReadSentAhead(std::string& statusLine, std::string& whole, bool& bStatusRead) {
-    constexpr std::size_t READ_BYTES = 16 * 1024;
+int CPopSession::ReadSentAhead(SListingReply& reply, bool& bStatusRead) {
+    constexpr std::string_view CRLF = "\r\n";
     const bool bMultiLine = m_sentAhead.front().bMultiLine;
-    std::array<char, READ_BYTES> buffer{};
     std::size_t searched = 0;
+    bStatusRead = false;
     for (;;) {
-        const std::string_view pending = std::string_view(m_strReceived).substr(m_nReceivedStart);
-        const std::size_t length = CompleteReplyLength(pending, bMultiLine, searched);
-        bStatusRead = pending.find("\r\n") != std::string_view::npos;
+        // The replies are taken apart where the socket read them: nothing is copied. Each
+        // search resumes where the last one stopped, so a server that never ends a line costs
+        // time in proportion to what it sent, not to its square.
+        const std::string_view pending = m_pSocket ? m_pSocket->Buffered() : std::string_view{};
+        if (!bStatusRead) {
+            bStatusRead =
+                pending.find(CRLF, searched > 0 ? searched - 1 : 0) != std::string_view::npos;
+        }
+        const std::size_t length =
+            bStatusRead ? CompleteReplyLength(pending, bMultiLine, searched) : 0;
         if (length > 0) {
-            whole.assign(pending.substr(0, length));
-            statusLine = whole.substr(0, whole.find("\r\n") + 2);
-            m_nReceivedStart += length;
+            reply.whole = pending.substr(0, length);
+            reply.statusLine = reply.whole.substr(0, reply.whole.find(CRLF) + CRLF.size());
+            m_pSocket->Consume(length);
             m_nSentAheadBytes -= m_sentAhead.front().strCommand.size();
             m_sentAhead.pop_front();
-            CMailLog::Write(whole);
+            CMailLog::Write(reply.whole);
             return REPLY_COMPLETE;
         }
         searched = pending.size();
         if (pending.size() > MAX_REPLY_BYTES) {
             return REPLY_SOCKET_FAILED;
         }
-        const int received = m_pSocket ? m_pSocket->Receive(buffer.data(), READ_BYTES) : -1;
+        const int received = m_pSocket ? m_pSocket->ReceiveMore() : -1;
         if (IsCancelled()) {
             return REPLY_CANCELLED;
         }
         if (received <= 0) {
             return REPLY_SOCKET_FAILED;
         }
-        // What earlier replies used is dropped before the buffer grows, so it holds at most
-        // the reply being read and one receive beyond it.
-        m_strReceived.erase(0, m_nReceivedStart);
-        m_nReceivedStart = 0;
-        m_strReceived.append(buffer.data(), static_cast<std::size_t>(received));
     }
 }
 
-int CPopSession::ReadListingReply(bool bSentAhead, bool bMultiLine, std::string& statusLine,
-                                  std::string& whole) {
+int CPopSession::ReadListingReply(bool bSentAhead, bool bMultiLine, SListingReply& reply) {
     if (!bSentAhead && bMultiLine) {
-        return ReadMultiLineReply(statusLine, whole);
+        const int read = ReadMultiLineReply(reply.strStatusLine, reply.strWhole);
+        reply.statusLine = reply.strStatusLine;
+        reply.whole = reply.strWhole;
+        return read;
     }
     int status = REPLY_COMPLETE;
     bool bStatusRead = true;
     if (bSentAhead) {
-        status = ReadSentAhead(statusLine, whole, bStatusRead);
+        status = ReadSentAhead(reply, bStatusRead);
     } else {
-        ReadReply(statusLine, status);
-        whole = statusLine;
+        ReadReply(reply.strStatusLine, status);
+        reply.statusLine = reply.strStatusLine;
+        reply.whole = reply.strStatusLine;
         bStatusRead = status == REPLY_COMPLETE;
     }
     if (!bStatusRead) {
         // As when the first part of a reply cannot be read: a refusal with the reader's text.
-        statusLine = status == REPLY_CANCELLED ? REPLY_TEXT_CANCELLED : REPLY_TEXT_RECEIVE_ERROR;
+        reply.strStatusLine =
+            status == REPLY_CANCELLED ? REPLY_TEXT_CANCELLED : REPLY_TEXT_RECEIVE_ERROR;
+        reply.statusLine = reply.strStatusLine;
     } else if (status == REPLY_CANCELLED) {
         return -1;
     } else if (status == REPLY_SOCKET_FAILED) {
         ReportError(IDS_ERR_RECEIVE, {});
         return -1;
     }
-    if (!IsReplyAccepted(statusLine)) {
-        ReportError(IDS_ERR_SERVER_PROBLEM, statusLine);
+    if (!IsReplyAccepted(reply.statusLine)) {
+        ReportError(IDS_ERR_SERVER_PROBLEM, std::string(reply.statusLine));
         return -1;
     }
     return 1;
@@ -688,7 +694,7 @@ int CPopSession::GetHeaders(const std::vector<int>& numbers, const std::function
         numbers.size(),
         [&numbers](std::size_t i) { return "TOP " + std::to_string(numbers[i]) + " 5\r\n"; }, true,
         [&](std::size_t i) { before(static_cast<int>(i) + 1); },
-        [&](std::size_t i, const std::string& statusLine, const std::string& whole) {
+        [&](std::size_t i, std::string_view statusLine, std::string_view whole) {
             take(static_cast<int>(i) + 1, EntryFromHeaderReply(statusLine, whole));
         },
         bThenSizes ? "LIST\r\n" : "");

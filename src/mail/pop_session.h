@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mail/mail_entry.h"
@@ -114,16 +115,19 @@ public:
     int QueryPipelining();
     bool IsPipelining() const { return m_bPipelining; }
 
-    // The replies of RunCommands: the status line (with its CR LF) and the whole reply.
+    // The replies of RunCommands: the status line (with its CR LF) and the whole reply, both
+    // valid only during the call (they may lie in the socket's read-ahead).
     using ReplyHandler =
-        std::function<void(std::size_t i, const std::string& statusLine, const std::string& whole)>;
+        std::function<void(std::size_t i, std::string_view statusLine, std::string_view whole)>;
 
     // Sends `count` commands, command(0) to command(count - 1), each with its text as
     // sent (CR LF included), and hands every accepted reply, in order, to `take`; multi-line
     // replies when `bMultiLine`. `before(i)` runs before reply i is read. Without pipelining
     // each command waits for its reply; with it they go out in windows (PIPELINE_WINDOW_*),
     // and `then`, when not empty, is sent right after the last one, its reply left for the
-    // step that wants it (GetSizes for "LIST\r\n"). 1 when every reply was accepted; -1
+    // step that wants it (GetSizes for "LIST\r\n"). Without pipelining the next command goes
+    // out as soon as a reply has been accepted, before `take` has it: the server still sees
+    // each command only after the reply to the one before. 1 when every reply was accepted; -1
     // after the first refusal or failure (reported as a listing step reports it:
     // 20020, 20019 or 20021) or at cancellation.
     int RunCommands(std::size_t count, const std::function<std::string(std::size_t)>& command,
@@ -194,8 +198,8 @@ private:
     // gives 0 without a report when `bReportRefusal` is off.
     int ReadMultiLineReply(std::string& firstPart, std::string& whole, bool bReportRefusal = true);
     void ReplaceSocket(std::unique_ptr<CPopSocket> socket);
-    // What the readers receive next: bytes a pipelined read left over first, then the
-    // socket's. As CPopSocket::Receive.
+    // What the readers receive next (a pipelined read leaves what follows its reply in the
+    // socket's read-ahead). As CPopSocket::Receive.
     int ReceiveChunk(char* buffer, int capacity);
 
     // Pipelining: sends command(sent), command(sent + 1), ... (up to `count`) in one write
@@ -204,14 +208,24 @@ private:
     bool FillWindow(std::size_t& sent, std::size_t count,
                     const std::function<std::string(std::size_t)>& command, bool bMultiLine,
                     const std::string& then, bool& bThenSent);
-    // Pipelining: reads the reply of the oldest command sent ahead. `statusLine` and `whole`
-    // as for RunCommands; REPLY_* status; `bStatusRead` tells whether the status line had
-    // arrived before a failure.
-    int ReadSentAhead(std::string& statusLine, std::string& whole, bool& bStatusRead);
+    // A reply of the listing: the status line and the whole reply as views, into the
+    // socket's read-ahead (a reply sent ahead, valid until the next read) or into the texts
+    // here (one read after its command, or a synthetic status line).
+    struct SListingReply {
+        std::string_view statusLine;
+        std::string_view whole;
+        std::string strStatusLine;
+        std::string strWhole;
+    };
+    // Pipelining: reads the reply of the oldest command sent ahead, in place. REPLY_* status;
+    // `bStatusRead` tells whether the status line had arrived before a failure.
+    int ReadSentAhead(SListingReply& reply, bool& bStatusRead);
     // Reads a reply after its command: through ReadSentAhead when it was sent ahead, else as
     // ReadMultiLineReply (or ReadReply). 1 when accepted, -1 after reporting (or cancelled).
-    int ReadListingReply(bool bSentAhead, bool bMultiLine, std::string& statusLine,
-                         std::string& whole);
+    int ReadListingReply(bool bSentAhead, bool bMultiLine, SListingReply& reply);
+    // Without pipelining: logs and sends command `i`; false when it could not be sent
+    // (reported) or the user cancelled.
+    bool SendListingCommand(const std::function<std::string(std::size_t)>& command, std::size_t i);
     // Whether `command` was sent ahead and waits for its reply next.
     bool IsSentAhead(const std::string& command) const;
     bool StartTls();
@@ -239,8 +253,8 @@ private:
     std::uint64_t m_qwStatOctets = 0;  // worker only
 
     // Pipelining, for one conversation (worker thread only): whether the server offers it,
-    // the commands sent ahead whose replies are still to be read, oldest first, their bytes,
-    // and what was received beyond the last reply taken (from m_nReceivedStart on).
+    // the commands sent ahead whose replies are still to be read, oldest first, and their
+    // bytes.
     struct SSentAhead {
         std::string strCommand;
         bool bMultiLine = false;
@@ -248,6 +262,4 @@ private:
     bool m_bPipelining = false;
     std::deque<SSentAhead> m_sentAhead;
     std::size_t m_nSentAheadBytes = 0;
-    std::string m_strReceived;
-    std::size_t m_nReceivedStart = 0;
 };

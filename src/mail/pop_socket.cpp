@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -57,6 +58,10 @@ bool CPopSocket::Create(int family) {
         SetLastError(errno);
         return false;
     }
+    // Every command is one write that waits for its reply (or a window of them): holding one
+    // back until an earlier segment is acknowledged only adds a round trip.
+    const int one = 1;
+    ::setsockopt(m_nSocket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return true;
 }
 
@@ -73,7 +78,9 @@ CPopSocket::EWaitResult CPopSocket::Wait(EWait what) {
     }
     // A cancel signalled after an earlier wait ended belongs to no one: drop it before this
     // wait is announced, so only cancels aimed at this wait can end it.
-    DrainCancelEvent();
+    if (m_bCancelSignalled.exchange(false)) {
+        DrainCancelEvent();
+    }
     m_bWaiting.store(true);
     if (m_pCancelFlag != nullptr && m_pCancelFlag->load()) {
         m_bWaiting.store(false);
@@ -88,6 +95,7 @@ CPopSocket::EWaitResult CPopSocket::Wait(EWait what) {
     const int pollError = errno;
     m_bWaiting.store(false);
     if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
+        m_bCancelSignalled.store(false);
         DrainCancelEvent();
         SetLastError(SOCKET_ERROR_INTERRUPTED);
         return EWaitResult::Interrupted;
@@ -249,6 +257,7 @@ int CPopSocket::Send(const void* data, int length) {
             sent += done;
             continue;
         }
+        m_bSentSinceRead = true;
         const ssize_t n = ::send(m_nSocket, bytes + sent, total - sent, MSG_NOSIGNAL);
         if (n >= 0) {
             sent += static_cast<std::size_t>(n);
@@ -281,23 +290,54 @@ int CPopSocket::Receive(void* buffer, int capacity) {
     const std::size_t count =
         std::min(static_cast<std::size_t>(capacity), m_nReadAheadEnd - m_nReadAheadStart);
     std::memcpy(buffer, m_pReadAhead.get() + m_nReadAheadStart, count);
-    m_nReadAheadStart += count;
-    if (m_nReadAheadStart == m_nReadAheadEnd) {
-        DropReadAhead();
-    }
+    Consume(count);
     return static_cast<int>(count);
 }
 
-int CPopSocket::FillReadAhead() {
-    if (!m_pReadAhead) {
-        m_pReadAhead = std::make_unique_for_overwrite<char[]>(READ_AHEAD_BYTES);
+void CPopSocket::Consume(std::size_t count) {
+    m_nReadAheadStart += std::min(count, m_nReadAheadEnd - m_nReadAheadStart);
+    if (m_nReadAheadStart == m_nReadAheadEnd) {
+        DropReadAhead();
     }
-    DropReadAhead();
+}
+
+int CPopSocket::ReceiveMore() {
+    if (!CheckUsable()) {
+        return -1;
+    }
+    return FillReadAhead();
+}
+
+void CPopSocket::MakeReadRoom() {
+    if (m_nReadAheadCapacity - m_nReadAheadEnd >= READ_AHEAD_BYTES) {
+        return;
+    }
+    const std::size_t kept = m_nReadAheadEnd - m_nReadAheadStart;
+    if (m_nReadAheadCapacity - kept >= READ_AHEAD_BYTES) {
+        std::memmove(m_pReadAhead.get(), m_pReadAhead.get() + m_nReadAheadStart, kept);
+    } else {
+        // Only a reply longer than the store grows it; doubling keeps the copies few.
+        const std::size_t capacity = std::max(m_nReadAheadCapacity * 2, kept + READ_AHEAD_BYTES);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (kept > 0) {
+            std::memcpy(grown.get(), m_pReadAhead.get() + m_nReadAheadStart, kept);
+        }
+        m_pReadAhead = std::move(grown);
+        m_nReadAheadCapacity = capacity;
+    }
+    m_nReadAheadStart = 0;
+    m_nReadAheadEnd = kept;
+}
+
+int CPopSocket::FillReadAhead() {
+    MakeReadRoom();
+    char* const free = m_pReadAhead.get() + m_nReadAheadEnd;
+    const std::size_t room = m_nReadAheadCapacity - m_nReadAheadEnd;
     if (m_pTls) {
         std::size_t read = 0;
-        switch (RunTls(ETlsOp::Read, m_pReadAhead.get(), nullptr, READ_AHEAD_BYTES, read)) {
+        switch (RunTls(ETlsOp::Read, free, nullptr, room, read)) {
             case ETlsOutcome::Done:
-                m_nReadAheadEnd = read;
+                m_nReadAheadEnd += read;
                 return static_cast<int>(read);
             case ETlsOutcome::Closed:
                 return 0;
@@ -306,10 +346,23 @@ int CPopSocket::FillReadAhead() {
         }
         return -1;
     }
+    const int read = ReceivePlain(free, room);
+    if (read > 0) {
+        m_nReadAheadEnd += static_cast<std::size_t>(read);
+    }
+    return read;
+}
+
+int CPopSocket::ReceivePlain(char* buffer, std::size_t capacity) {
+    bool bWaited = m_bSentSinceRead && m_bLastReadWaited;
+    m_bSentSinceRead = false;
+    if (bWaited && !WaitFor(EWait::Readable)) {
+        return -1;
+    }
     for (;;) {
-        const ssize_t n = ::recv(m_nSocket, m_pReadAhead.get(), READ_AHEAD_BYTES, 0);
+        const ssize_t n = ::recv(m_nSocket, buffer, capacity, 0);
         if (n >= 0) {
-            m_nReadAheadEnd = static_cast<std::size_t>(n);
+            m_bLastReadWaited = bWaited;
             return static_cast<int>(n);
         }
         if (errno == EINTR) {
@@ -319,6 +372,7 @@ int CPopSocket::FillReadAhead() {
             SetLastError(errno);
             return -1;
         }
+        bWaited = true;
         if (!WaitFor(EWait::Readable)) {
             return -1;
         }
@@ -344,5 +398,6 @@ void CPopSocket::CancelBlockingCall() {
     if (m_bWaiting.load()) {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t ignored = ::write(m_nCancelEvent, &one, sizeof one);
+        m_bCancelSignalled.store(true);
     }
 }

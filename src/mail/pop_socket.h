@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // The thread's last socket error after a failed call: the interrupted-call code below, an
 // errno value, or a connect completion code.
@@ -53,6 +54,18 @@ public:
     // is reported only after every byte read before it has been handed out.
     int Receive(void* buffer, int capacity);
 
+    // For a reader that parses replies where they lie: the bytes read ahead and not yet handed
+    // out. Valid until the next call that reads, starts TLS or closes.
+    std::string_view Buffered() const {
+        return {m_pReadAhead.get() + m_nReadAheadStart, m_nReadAheadEnd - m_nReadAheadStart};
+    }
+    // Hands out the first `count` bytes of Buffered() (at most its size) without copying.
+    void Consume(std::size_t count);
+    // Reads more from the connection behind what Buffered() holds, which stays (the store
+    // grows as needed), waiting until something comes: the count read, 0 when the peer has
+    // closed, -1 on failure or interruption.
+    int ReceiveMore();
+
     // Runs a TLS handshake (TLS 1.2 or newer, the peer's chain and host name verified, SNI
     // sent for names) over the connected socket; from then on Send and Receive go through TLS.
     // Plain-text bytes read ahead but not yet handed out are dropped first, unread.
@@ -92,24 +105,37 @@ private:
                        std::size_t& done);
     // false (with the last error set) when the socket is closed or its TLS start failed.
     bool CheckUsable() const;
-    // One read from the connection (plain or TLS) into the empty read-ahead store, waiting
-    // until something comes: the count read, 0 when the peer has closed, -1 on failure.
+    // One read from the connection (plain or TLS) behind the bytes read ahead, waiting until
+    // something comes: the count read, 0 when the peer has closed, -1 on failure.
     int FillReadAhead();
+    // Room for at least READ_AHEAD_BYTES behind the bytes read ahead: moves them to the front
+    // or grows the store.
+    void MakeReadRoom();
+    // One plain read, waiting as needed. A reply never follows its command at once, so after
+    // a send whose reply had to be waited for last time it waits first: one system call less
+    // per round trip than a read that is sure to find nothing.
+    int ReceivePlain(char* buffer, std::size_t capacity);
     void DropReadAhead() { m_nReadAheadStart = m_nReadAheadEnd = 0; }
 
     int m_nSocket = -1;
     int m_nCancelEvent = -1;                // eventfd that CancelBlockingCall signals
     static constexpr int WAKEUP_MS = 2000;  // a wake-up to try again, never a time limit
     std::atomic<bool> m_bWaiting{false};
+    // Set by CancelBlockingCall after it signalled, so a wait drains the event only when a
+    // signal may be left over rather than at every wait.
+    std::atomic<bool> m_bCancelSignalled{false};
     const std::atomic<bool>* m_pCancelFlag = nullptr;
     std::unique_ptr<CTlsChannel> m_pTls;
     bool m_bTlsFailed = false;
     std::string m_strTlsError;
 
-    // How much one read from the connection may bring: a whole TLS record's worth, so a reply
-    // costs one system call however small the caller's pieces are.
+    // How much one read from the connection may bring at least: a whole TLS record's worth,
+    // so a reply costs one system call however small the caller's pieces are.
     static constexpr std::size_t READ_AHEAD_BYTES = 16 * 1024;
-    std::unique_ptr<char[]> m_pReadAhead;  // made at the first Receive
-    std::size_t m_nReadAheadStart = 0;     // the next byte to hand out
-    std::size_t m_nReadAheadEnd = 0;       // one past the last byte read
+    std::unique_ptr<char[]> m_pReadAhead;  // made at the first read
+    std::size_t m_nReadAheadCapacity = 0;
+    std::size_t m_nReadAheadStart = 0;  // the next byte to hand out
+    std::size_t m_nReadAheadEnd = 0;    // one past the last byte read
+    bool m_bSentSinceRead = false;      // a Send came after the last plain read
+    bool m_bLastReadWaited = false;     // the last plain read found nothing at first
 };

@@ -43,15 +43,15 @@ bool IsWellFormedUid(std::string_view uid) {
     return true;
 }
 
-// "<n> <id>" of one line: true with both filled when well formed.
-bool ParseUidLine(std::string_view line, int& n, std::string& uid) {
+// "<n> <id>" of one line: true with both filled when well formed; `uid` lies in `line`.
+bool ParseUidLine(std::string_view line, int& n, std::string_view& uid) {
     const std::optional<int> number = Number<int>(NextWord(line));
     const std::string_view word = NextWord(line);
     if (!number || !IsWellFormedUid(word) || !NextWord(line).empty()) {
         return false;
     }
     n = *number;
-    uid = std::string(word);
+    uid = word;
     return true;
 }
 
@@ -67,11 +67,11 @@ std::string_view AfterStatus(std::string_view reply) {
 
 std::optional<std::string> UidFromUidlReply(std::string_view reply, int n) {
     int number = 0;
-    std::string uid;
+    std::string_view uid;
     if (!ParseUidLine(AfterStatus(reply), number, uid) || number != n) {
         return std::nullopt;
     }
-    return uid;
+    return std::string(uid);
 }
 
 std::optional<std::vector<std::string>> UidsFromUidlListing(std::string_view listing, int count) {
@@ -79,7 +79,9 @@ std::optional<std::vector<std::string>> UidsFromUidlListing(std::string_view lis
         return std::nullopt;
     }
     std::vector<std::string> uids(static_cast<std::size_t>(count));
-    std::unordered_set<std::string> distinct;
+    // The ids as they lie in the listing: one copy of each, into `uids`.
+    std::unordered_set<std::string_view> distinct;
+    distinct.reserve(static_cast<std::size_t>(count));
     int listed = 0;
     // Past the "+OK" line; the listing ends at the line holding the lone full stop.
     std::size_t at = listing.find('\n');
@@ -95,12 +97,12 @@ std::optional<std::vector<std::string>> UidsFromUidlListing(std::string_view lis
             break;
         }
         int n = 0;
-        std::string uid;
+        std::string_view uid;
         if (!ParseUidLine(line, n, uid) || n < 1 || n > count ||
             !uids[static_cast<std::size_t>(n - 1)].empty() || !distinct.insert(uid).second) {
             return std::nullopt;
         }
-        uids[static_cast<std::size_t>(n - 1)] = std::move(uid);
+        uids[static_cast<std::size_t>(n - 1)] = uid;
         ++listed;
     }
     if (listed != count) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mail/pop_reply.h"
@@ -165,6 +166,83 @@ TEST_F(PopPipeliningTest, EveryPieceSizeGivesTheSameEntriesAndSizes) {
     }
 }
 
+// A reply longer than one read from the connection, sent ahead among short ones: it is read
+// whole in place, and the replies behind it are read as they come.
+TEST_F(PopPipeliningTest, AReplyLongerThanOneReadIsReadWholeAmongTheOthers) {
+    const std::string longBody(40 * 1024, 'b');
+    std::string replies = TopReply(1) + "+OK\r\nSubject: long\r\n\r\n" + longBody + "\r\n.\r\n" +
+                          TopReply(3) + ListReply(3);
+    for (const std::size_t pieceSize : {0u, 1000u, 4099u}) {
+        SCOPED_TRACE(pieceSize);
+        CScriptedPopPeer peer(GREETING + LoginScript("+OK 3 900\r\n") + CapaWithPipelining() +
+                              std::vector{ClientSends("TOP 1 5"), ClientSends("TOP 2 5"),
+                                          ClientSends("TOP 3 5"), ClientSends("LIST"),
+                                          pieceSize == 0 ? ServerSays(replies)
+                                                         : ServerSaysInPieces(replies, pieceSize)} +
+                              QUIT);
+        UsePeer(peer);
+        std::vector<CMailEntry> entries;
+        std::vector<std::uint32_t> sizes;
+        int pipelining = -2;
+        EXPECT_EQ(Listing(3, entries, sizes, pipelining), 1);
+        EXPECT_THAT(peer.Finish(), IsEmpty());
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_EQ(entries[1].m_strSubject, "long");
+        EXPECT_EQ(entries[2].m_strSubject, "Subject 3");
+        EXPECT_THAT(sizes, ElementsAre(100u, 200u, 300u));
+    }
+}
+
+// A server without pipelining sees every command only after the whole reply before it, in
+// whatever pieces that reply came.
+TEST_F(PopPipeliningTest, WithoutPipeliningEachCommandFollowsTheWholeReplyBeforeIt) {
+    for (const std::size_t pieceSize : {0u, 1u, 2u, 3u, 7u, 64u}) {
+        SCOPED_TRACE(pieceSize);
+        std::vector<SPeerStep> script = GREETING + LoginScript("+OK 3 900\r\n") +
+                                        std::vector{ClientSends("CAPA"), ServerSays("-ERR no\r\n")};
+        for (int n = 1; n <= 3; ++n) {
+            script.push_back(ClientSends("TOP " + std::to_string(n) + " 5"));
+            script.push_back(pieceSize == 0 ? ServerSays(TopReply(n))
+                                            : ServerSaysInPieces(TopReply(n), pieceSize));
+        }
+        CScriptedPopPeer peer(script + std::vector{ClientSends("LIST"), ServerSays(ListReply(3))} +
+                              QUIT);
+        UsePeer(peer);
+        std::vector<CMailEntry> entries;
+        std::vector<std::uint32_t> sizes;
+        int pipelining = -2;
+        EXPECT_EQ(Listing(3, entries, sizes, pipelining), 1);
+        EXPECT_THAT(peer.Finish(), IsEmpty());
+        EXPECT_EQ(pipelining, 0);
+        ASSERT_EQ(entries.size(), 3u);
+        for (int n = 1; n <= 3; ++n) {
+            EXPECT_EQ(entries[static_cast<std::size_t>(n - 1)].m_strSubject,
+                      "Subject " + std::to_string(n));
+        }
+        EXPECT_THAT(sizes, ElementsAre(100u, 200u, 300u));
+    }
+}
+
+// Without pipelining nothing follows a refusal but QUIT.
+TEST_F(PopPipeliningTest, WithoutPipeliningARefusalSendsNoFurtherCommand) {
+    CScriptedPopPeer peer(GREETING + LoginScript("+OK 3 900\r\n") +
+                          std::vector{ClientSends("CAPA"), ServerSays("-ERR no\r\n"),
+                                      ClientSends("TOP 1 5"), ServerSays(TopReply(1)),
+                                      ClientSends("TOP 2 5"),
+                                      ServerSays("-ERR no such message\r\n")} +
+                          QUIT);
+    UsePeer(peer);
+    std::vector<CMailEntry> entries;
+    std::vector<std::uint32_t> sizes;
+    int pipelining = -2;
+    EXPECT_EQ(Listing(3, entries, sizes, pipelining), -1);
+    EXPECT_THAT(peer.Finish(), IsEmpty());
+    EXPECT_EQ(entries.size(), 1u);
+    const std::vector<std::string> events = m_events.Events();
+    EXPECT_NE(std::find(events.begin(), events.end(), "Status(IDS_ERR_SERVER_PROBLEM,2)"),
+              events.end());
+}
+
 TEST_F(PopPipeliningTest, ARefusalAmongTheRepliesIsReportedAndEndsTheListing) {
     CScriptedPopPeer peer(GREETING + LoginScript("+OK 3 900\r\n") + CapaWithPipelining() +
                           std::vector{ClientSends("TOP 1 5"), ClientSends("TOP 2 5"),
@@ -200,6 +278,30 @@ TEST_F(PopPipeliningTest, AServerClosingInAReplyIsAReceiveFailure) {
     EXPECT_EQ(entries.size(), 1u);
     const std::vector<std::string> events = m_events.Events();
     EXPECT_NE(std::find(events.begin(), events.end(), "Status(IDS_ERR_RECEIVE,2)"), events.end());
+}
+
+// A reply sent ahead that never ends: the read stops at the size limit, in time proportional
+// to what arrived, as a failed receive (or, before its first line ended, as the refusal that
+// the reader's text makes of it).
+TEST_F(PopPipeliningTest, AnEndlessReplyStopsAtTheSizeLimit) {
+    m_pSettings->m_bLogging = false;
+    const std::pair<const char*, const char*> cases[] = {
+        {"+OK \r\n", "Status(IDS_ERR_RECEIVE,2)"}, {"+OK ", "Status(IDS_ERR_SERVER_PROBLEM,2)"}};
+    for (const auto& [start, shown] : cases) {
+        SCOPED_TRACE(start);
+        CScriptedPopPeer peer(GREETING + LoginScript("+OK 1 900\r\n") + CapaWithPipelining() +
+                              std::vector{ClientSends("TOP 1 5"), ClientSends("LIST"),
+                                          ServerSays(start), ServerFloods("x")});
+        UsePeer(peer);
+        std::vector<CMailEntry> entries;
+        std::vector<std::uint32_t> sizes;
+        int pipelining = -2;
+        EXPECT_EQ(Listing(1, entries, sizes, pipelining), -1);
+        EXPECT_THAT(peer.Finish(), IsEmpty());
+        EXPECT_TRUE(entries.empty());
+        const std::vector<std::string> events = m_events.Events();
+        EXPECT_NE(std::find(events.begin(), events.end(), shown), events.end());
+    }
 }
 
 TEST_F(PopPipeliningTest, ALongListingGoesOutInBoundedWindows) {

@@ -251,6 +251,28 @@ TEST(PopSocketTest, LongReplyInSmallPiecesArrivesWhole) {
     EXPECT_TRUE(received == payload) << "received " << received.size() << " bytes";
 }
 
+// Read in place, as the pipelined listing does: what is not consumed stays ahead of every later
+// read, however far it outgrows one read from the connection, and the close comes after it.
+TEST(PopSocketTest, BytesLeftInPlaceStayAheadOfLaterReads) {
+    const std::string payload = Pattern(200 * 1024 + 5);
+    CLoopbackPeer peer(AF_INET, [&](int fd) { SendAll(fd, payload); });
+    CPopSocket socket;
+    ASSERT_TRUE(ConnectTo(socket, peer));
+    EXPECT_TRUE(socket.Buffered().empty());
+    int received = 0;
+    while ((received = socket.ReceiveMore()) > 0) {
+    }
+    EXPECT_EQ(received, 0);
+    EXPECT_TRUE(socket.Buffered() == payload) << socket.Buffered().size() << " bytes buffered";
+    socket.Consume(7);
+    EXPECT_EQ(socket.Buffered().size(), payload.size() - 7);
+    EXPECT_EQ(ReceiveOnce(socket, 3), payload.substr(7, 3));
+    socket.Consume(payload.size());  // more than is left: takes what is left
+    EXPECT_TRUE(socket.Buffered().empty());
+    char buffer[8];
+    EXPECT_EQ(socket.Receive(buffer, sizeof buffer), 0);
+}
+
 TEST(PopSocketTest, LargeSendToASlowReaderCompletes) {
     const std::string payload = Pattern(16 * 1024 * 1024);
     std::string received;
