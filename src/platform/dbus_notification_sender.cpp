@@ -15,11 +15,13 @@ QString NextConnectionName() {
 }  // namespace
 
 CDBusNotificationSender::CDBusNotificationSender(const std::string& busAddress,
-                                                 const std::string& appName)
+                                                 const std::string& appName,
+                                                 const std::string& keptFile)
     : m_pApp(MakeCoreApplicationIfNone()), m_strConnectionName(NextConnectionName()) {
     const QDBusConnection bus =
         QDBusConnection::connectToBus(QString::fromStdString(busAddress), m_strConnectionName);
     m_pNotifier = std::make_unique<CDesktopNotifier>(bus, QString::fromStdString(appName));
+    m_pNotifier->KeepLastIn(keptFile);
 }
 
 CDBusNotificationSender::~CDBusNotificationSender() {
@@ -36,9 +38,9 @@ extern "C" __attribute__((visibility("default"))) const SNotifyModuleEntries*
 larkbell_notify_entries() {
     static const SNotifyModuleEntries entries = {
         NOTIFY_MODULE_VERSION,
-        [](const std::string& busAddress,
-           const std::string& appName) -> std::unique_ptr<INotificationSender> {
-            return std::make_unique<CDBusNotificationSender>(busAddress, appName);
+        [](const std::string& busAddress, const std::string& appName,
+           const std::string& keptFile) -> std::unique_ptr<INotificationSender> {
+            return std::make_unique<CDBusNotificationSender>(busAddress, appName, keptFile);
         }};
     return &entries;
 }

@@ -12,8 +12,9 @@
 class CDBusNotificationSender final : public INotificationSender {
 public:
     // Connects to the bus at `busAddress`; makes an application object when the process has
-    // none (D-Bus replies and signals need one).
-    CDBusNotificationSender(const std::string& busAddress, const std::string& appName);
+    // none (D-Bus replies and signals need one). The last id is kept in `keptFile`.
+    CDBusNotificationSender(const std::string& busAddress, const std::string& appName,
+                            const std::string& keptFile);
     // Leaves the bus.
     ~CDBusNotificationSender() override;
     CDBusNotificationSender(const CDBusNotificationSender&) = delete;

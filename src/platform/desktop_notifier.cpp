@@ -1,9 +1,17 @@
 #include "platform/desktop_notifier.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QStringList>
 #include <QVariantMap>
+#include <climits>
+#include <fstream>
+
+#include "platform/file_descriptor_io.h"
 
 namespace {
 
@@ -20,6 +28,35 @@ const QString ICON = QStringLiteral("larkbell");
 constexpr int CALL_TIMEOUT_MS = 5000;
 // Let the server choose how long the bubble stays.
 constexpr int SERVER_DEFAULT_EXPIRY = -1;
+
+// The kept file holds "OWNER ID"; anything else (a torn or foreign file) keeps nothing.
+bool ReadKept(const std::string& path, std::string& owner, uint& id) {
+    std::ifstream in(path);
+    unsigned long value = 0;
+    std::string rest;
+    if (!(in >> owner >> value) || (in >> rest) || value == 0 || value > UINT_MAX ||
+        owner.empty() || owner.front() != ':') {
+        return false;
+    }
+    id = static_cast<uint>(value);
+    return true;
+}
+
+// Written beside and renamed over, so that a run reading at the same time sees the old file
+// or the new one, never a part.
+void WriteKept(const std::string& path, const std::string& owner, uint id) {
+    const std::string temporary = path + "." + std::to_string(::getpid());
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return;
+    }
+    const bool bWritten = WriteAll(fd, owner + " " + std::to_string(id) + "\n");
+    ::close(fd);
+    if (!bWritten || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+    }
+}
 
 }  // namespace
 
@@ -77,7 +114,8 @@ bool CDesktopNotifier::Show(const QString& title, const QString& text) {
         QDBusMessage::createMethodCall(SERVICE, PATH, INTERFACE, QStringLiteral("Notify"));
     // The news of the last check replaces the one before, while that is still shown, instead
     // of piling up.
-    const uint replaces = m_ids.count(m_nLastId) != 0 ? m_nLastId : 0;
+    // The first one of a run replaces what the run before left, when it is known.
+    const uint replaces = m_nLastId == 0 ? KeptId() : (m_ids.count(m_nLastId) != 0 ? m_nLastId : 0);
     call << m_strAppName << replaces << ICON << title << body << actions << hints
          << SERVER_DEFAULT_EXPIRY;
     const QDBusReply<uint> reply = m_connection.call(call, QDBus::Block, CALL_TIMEOUT_MS);
@@ -86,7 +124,42 @@ bool CDesktopNotifier::Show(const QString& title, const QString& text) {
     }
     m_ids.insert(reply.value());
     m_nLastId = reply.value();
+    Keep(m_nLastId);
     return true;
+}
+
+void CDesktopNotifier::KeepLastIn(std::string path) {
+    m_strKeptFile = std::move(path);
+}
+
+QString CDesktopNotifier::ServerOwner() {
+    if (m_strServerOwner.isEmpty() && m_connection.interface() != nullptr) {
+        const QDBusReply<QString> owner = m_connection.interface()->serviceOwner(SERVICE);
+        if (owner.isValid()) {
+            m_strServerOwner = owner.value();
+        }
+    }
+    return m_strServerOwner;
+}
+
+uint CDesktopNotifier::KeptId() {
+    std::string owner;
+    uint id = 0;
+    if (m_strKeptFile.empty() || !ReadKept(m_strKeptFile, owner, id)) {
+        return 0;
+    }
+    const QString server = ServerOwner();
+    return !server.isEmpty() && server.toStdString() == owner ? id : 0;
+}
+
+void CDesktopNotifier::Keep(uint id) {
+    if (m_strKeptFile.empty()) {
+        return;
+    }
+    const QString server = ServerOwner();
+    if (!server.isEmpty()) {
+        WriteKept(m_strKeptFile, server.toStdString(), id);
+    }
 }
 
 void CDesktopNotifier::SetActivatedHandler(std::function<void()> handler) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <set>
+#include <string>
 
 // `text` with the characters that the notification servers' markup gives a meaning (& < > "
 // ') written as entities, so that it shows exactly as it stands.
@@ -28,6 +29,14 @@ public:
     // Waits for the server's answer; false when there is no bus, no service or an error.
     bool Show(const QString& title, const QString& text);
 
+    // Keeps the id of the notification shown last, with the bus name of the server that gave
+    // it, in the file `path` (0600; nothing is kept while its folder is missing), and takes
+    // the id kept there for this notifier's first notification: so the next run of the
+    // program (a `--check` a minute later, the window after it) replaces that notification
+    // instead of adding one beside it. An id from another server (one started since numbers
+    // anew, and the id may be another program's) is never used. Empty: nothing is kept.
+    void KeepLastIn(std::string path);
+
     // Called when the user activates one of our notifications (clicks it). GUI thread.
     void SetActivatedHandler(std::function<void()> handler);
 
@@ -37,10 +46,19 @@ private slots:
 
 private:
     bool ServerReadsBodyMarkup();
+    // The unique bus name of the service's owner, asked once; empty when unknown.
+    QString ServerOwner();
+    // The id to replace with the first notification: the one kept by an earlier run for the
+    // same server, else 0.
+    uint KeptId();
+    // Writes `id` with the server's name to the kept file.
+    void Keep(uint id);
 
     QDBusConnection m_connection;
     const QString m_strAppName;
     std::set<uint> m_ids;  // notifications shown and not yet closed
     uint m_nLastId = 0;
+    std::string m_strKeptFile;  // empty: nothing kept
+    QString m_strServerOwner;
     std::function<void()> m_activated;
 };

@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+// The file, in the program's state folder, that keeps the id of the notification shown last.
+inline constexpr const char* KEPT_NOTIFICATION_FILE = "last-notification";
+
 class INotificationSender {
 public:
     virtual ~INotificationSender() = default;
@@ -16,18 +19,21 @@ public:
 };
 
 // A sender talking to the notification service on the bus at `busAddress` as the program
-// `appName`; nullptr, with the reason and what to do in `error`, when the module cannot be
-// opened. Call it and the sender's Show from one thread.
+// `appName`, keeping the id of its last notification in `keptFile` (see
+// CDesktopNotifier::KeepLastIn; empty: kept by none); nullptr, with the reason and what to do in
+// `error`, when the module cannot be opened. Call it and the sender's Show from one thread.
 std::unique_ptr<INotificationSender> MakeNotificationSender(const std::string& busAddress,
                                                             const std::string& appName,
+                                                            const std::string& keptFile,
                                                             std::string& error);
 
 // What the module offers: the version of this table and the sender's maker.
 struct SNotifyModuleEntries {
     int nVersion;
     std::unique_ptr<INotificationSender> (*create)(const std::string& busAddress,
-                                                   const std::string& appName);
+                                                   const std::string& appName,
+                                                   const std::string& keptFile);
 };
-inline constexpr int NOTIFY_MODULE_VERSION = 1;
+inline constexpr int NOTIFY_MODULE_VERSION = 2;
 inline constexpr const char* NOTIFY_MODULE_NAME = "notify";
 inline constexpr const char* NOTIFY_MODULE_ENTRIES = "larkbell_notify_entries";

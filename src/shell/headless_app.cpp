@@ -38,6 +38,7 @@ STerminalUiOptions UiOptions(const SCommandLine& line, const SHeadlessEnvironmen
     options.bInteractive = env.bInputIsTerminal;
     options.bErrorIsTerminal = env.bErrorIsTerminal;
     options.bConfirmDelete = line.bYes;
+    options.strStateFolder = env.strStoreFolder;
     return options;
 }
 

@@ -13,6 +13,7 @@
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "settings/private_folder.h"
 #include "shell/terminal_io.h"
 #include "shell/terminal_text.h"
 
@@ -191,6 +192,13 @@ void CTerminalUiServices::Beep() {
     }
 }
 
+std::string CTerminalUiServices::KeptNotificationFile() const {
+    if (m_options.strStateFolder.empty() || !MakePrivateFolders(m_options.strStateFolder)) {
+        return {};
+    }
+    return m_options.strStateFolder + "/" + KEPT_NOTIFICATION_FILE;
+}
+
 bool CTerminalUiServices::ShowDesktopNotification(const std::string& title,
                                                   const std::string& text) {
     const std::string address = SessionBusAddress();
@@ -200,7 +208,8 @@ bool CTerminalUiServices::ShowDesktopNotification(const std::string& title,
     const CMutexLock lock(m_notifierMutex);
     if (!m_pNotifier && !m_bNotifierFailed) {
         std::string error;
-        m_pNotifier = MakeNotificationSender(address, LoadString(IDS_APP_NAME), error);
+        m_pNotifier = MakeNotificationSender(address, LoadString(IDS_APP_NAME),
+                                             KeptNotificationFile(), error);
         if (!m_pNotifier) {
             m_bNotifierFailed = true;
             m_output.Err(BoxPrefix() + error + "\n");

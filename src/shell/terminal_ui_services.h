@@ -26,6 +26,9 @@ struct STerminalUiOptions {
     bool bErrorIsTerminal = false;
     // The deletion is confirmed in advance (--yes).
     bool bConfirmDelete = false;
+    // The program's state folder, where the id of the last desktop notification is kept for
+    // the next run to replace it; empty: not kept.
+    std::string strStateFolder;
 };
 
 class CTerminalUiServices final : public IUiServices {
@@ -66,6 +69,8 @@ public:
     void ShowHelp(unsigned topic) override;
 
 private:
+    // The file that keeps the last notification's id, its folder made; empty: none.
+    std::string KeptNotificationFile() const;
     // Prints `question` with "[y/N] " and reads the answer; No without a person to ask.
     bool AskYesNo(const std::string& question);
 

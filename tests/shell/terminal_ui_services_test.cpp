@@ -38,10 +38,12 @@ protected:
         }
     }
 
-    CTerminalUiServices Services(bool bInteractive, bool bConfirm = false) {
+    CTerminalUiServices Services(bool bInteractive, bool bConfirm = false,
+                                 const std::string& stateFolder = {}) {
         STerminalUiOptions options;
         options.bInteractive = bInteractive;
         options.bConfirmDelete = bConfirm;
+        options.strStateFolder = stateFolder;
         return CTerminalUiServices(m_input, m_output, m_starter, options);
     }
 
@@ -242,6 +244,57 @@ TEST_F(TerminalUiTest, EachNotificationReplacesTheOneBeforeOnTheSessionBus) {
     ASSERT_EQ(calls[1].size(), 8);
     EXPECT_NE(calls[1].at(1).toUInt(), 0u);
     EXPECT_EQ(calls[1].at(4).toString(), QStringLiteral("From: b"));
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::string text;
+    std::getline(in, text, '\0');
+    return text;
+}
+
+// Each run is a process of its own; the next one's first notification takes the place of
+// what the one before left, but only an id that the running server gave.
+TEST_F(TerminalUiTest, TheNextRunReplacesTheNotificationTheRunBeforeLeft) {
+    CPrivateSystemBus bus;
+    ASSERT_TRUE(
+        bus.StartTemplate("notification_daemon", QStringLiteral("org.freedesktop.Notifications")));
+    const CScopedEnv session("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str());
+    const CTempDir dir;
+    const std::string state = (dir / "state" / "Larkbell").string();
+    const std::filesystem::path kept = std::filesystem::path(state) / "last-notification";
+    {
+        CTerminalUiServices first = Services(false, false, state);
+        EXPECT_TRUE(first.ShowDesktopNotification("You have New Mail", "1 new message"));
+    }
+    const std::string firstKept = ReadFile(kept);
+    EXPECT_EQ(std::filesystem::status(kept).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(std::filesystem::status(state).permissions(), std::filesystem::perms::owner_all);
+    {
+        CTerminalUiServices second = Services(false, false, state);
+        EXPECT_TRUE(second.ShowDesktopNotification("You have New Mail", "2 new messages"));
+    }
+    // A file left by another server (or not in the form written) replaces nothing.
+    for (const char* stale : {":1.99999 1\n", "garbage\n", ":1.2 0\n", ""}) {
+        std::ofstream(kept) << stale;
+        CTerminalUiServices later = Services(false, false, state);
+        EXPECT_TRUE(later.ShowDesktopNotification("You have New Mail", "3 new messages"));
+    }
+    // Without a state folder nothing is kept or taken.
+    CTerminalUiServices none = Services(false);
+    EXPECT_TRUE(none.ShowDesktopNotification("You have New Mail", "4 new messages"));
+
+    const std::vector<QVariantList> calls = NotifyCalls(bus);
+    ASSERT_EQ(calls.size(), 7u);
+    EXPECT_EQ(calls[0].at(1).toUInt(), 0u);
+    const std::string firstId = firstKept.substr(firstKept.find(' ') + 1);
+    EXPECT_EQ(firstKept.substr(0, 1), ":");
+    EXPECT_EQ(std::to_string(calls[1].at(1).toUInt()) + "\n", firstId);
+    EXPECT_NE(calls[1].at(1).toUInt(), 0u);
+    for (std::size_t i = 2; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].at(1).toUInt(), 0u) << i;
+    }
 }
 
 TEST(TerminalIoTest, YesAnswers) {

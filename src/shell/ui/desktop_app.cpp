@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "dialup/ras_link.h"
+#include "mailbox/mailbox_store.h"
 #include "platform/program_starter.h"
 #include "platform/tick_clock.h"
 #include "platform/ui/qt_window_system.h"
@@ -155,6 +156,7 @@ int RunDesktop(const SCommandLine& line, int& argc, char** argv) {
     BindDialUp(rasLink);
     CQtWindowSystem windows(SystemTickClock());
     CQtUiServices ui;
+    ui.KeepNotificationsIn(MailboxStoreFolder());
     CProgramStarter starter;
 
     if (settings.m_bAskPasswordAtStartup) {

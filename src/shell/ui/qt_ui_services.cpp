@@ -14,12 +14,14 @@
 #include "mailbox/ui/delete_dlg.h"
 #include "mailbox/ui/quick_view_dlg.h"
 #include "platform/desktop_notifier.h"
+#include "platform/notification_sender.h"
 #include "platform/ui/dialog_controls.h"
 #include "platform/ui/display_text.h"
 #include "platform/ui/gui_thread_calls.h"
 #include "platform/ui/wave_file.h"
 #include "platform/ui/wave_player.h"
 #include "res/string_ids.h"
+#include "settings/private_folder.h"
 #include "settings/ui/password_dlg.h"
 
 namespace {
@@ -137,9 +139,19 @@ void CQtUiServices::Beep() {
     OnGuiThread([] { QApplication::beep(); });
 }
 
+void CQtUiServices::KeepNotificationsIn(const std::string& stateFolder) {
+    m_strStateFolder = stateFolder;
+}
+
 bool CQtUiServices::ShowDesktopNotification(const std::string& title, const std::string& text) {
-    return OnGuiThread([&] { return m_pNotifier->Show(DisplayText(title), DisplayText(text)); },
-                       false);
+    return OnGuiThread(
+        [&] {
+            if (!m_strStateFolder.empty() && MakePrivateFolders(m_strStateFolder)) {
+                m_pNotifier->KeepLastIn(m_strStateFolder + "/" + KEPT_NOTIFICATION_FILE);
+            }
+            return m_pNotifier->Show(DisplayText(title), DisplayText(text));
+        },
+        false);
 }
 
 bool CQtUiServices::OpenWebAddress(const std::string& url) {

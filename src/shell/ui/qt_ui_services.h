@@ -40,6 +40,10 @@ public:
     // window). GUI thread.
     void SetNotificationActivatedHandler(std::function<void()> handler);
 
+    // Keeps the id of the last desktop notification in `stateFolder` (made when missing),
+    // so that the next run of the program replaces it. Not kept unless called.
+    void KeepNotificationsIn(const std::string& stateFolder);
+
     // A box with the application name as caption, the icon of EffectiveMessageBoxIcon, OK or
     // Yes and No, the text as plain text; raised and activated even when the main window is
     // minimised or hidden (it then stands alone, above other windows). With a help context,
@@ -89,4 +93,5 @@ private:
     std::function<void(unsigned)> m_helpHandler;
     std::unique_ptr<CDesktopNotifier> m_pNotifier;
     std::unique_ptr<CWavePlayer> m_pWavePlayer;
+    std::string m_strStateFolder;  // where the last notification's id is kept; empty: nowhere
 };

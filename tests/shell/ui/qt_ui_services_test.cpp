@@ -333,6 +333,24 @@ TEST_F(QtUiServicesTest, ANotificationReplacesTheOneBeforeWhileThatIsOpen) {
     EXPECT_EQ(calls[1][1].toUInt(), 1u);
 }
 
+// The window started after a `--check` (or after its own last run) replaces the notification
+// that run left, through the id kept in the state folder.
+TEST_F(QtUiServicesTest, TheWindowReplacesTheNotificationThatTheRunBeforeLeft) {
+    ASSERT_TRUE(m_bus.StartNotificationServer());
+    const CTempDir state;
+    {
+        CQtUiServices before(m_bus.Connection());
+        before.KeepNotificationsIn(state.Path().string());
+        ASSERT_TRUE(before.ShowDesktopNotification("New mail", "1 new message"));
+    }
+    m_services.KeepNotificationsIn(state.Path().string());
+    ASSERT_TRUE(m_services.ShowDesktopNotification("New mail", "2 new messages"));
+    const auto calls = m_bus.NotifyCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0][1].toUInt(), 0u);
+    EXPECT_EQ(calls[1][1].toUInt(), 1u);
+}
+
 TEST_F(QtUiServicesTest, APlainTextServerGetsTheTextUnescaped) {
     ASSERT_TRUE(m_bus.StartNotificationServer(QStringLiteral("body actions")));
     ASSERT_TRUE(m_services.ShowDesktopNotification("New mail", "Tom & Jerry <t@j>"));
