@@ -62,6 +62,31 @@ CMailEntry& CMailArray::ElementAt(std::size_t index) {
     return Own()[index];
 }
 
+namespace {
+
+#if defined(__SANITIZE_THREAD__)
+#define LARKBELL_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define LARKBELL_THREAD_SANITIZER 1
+#endif
+#endif
+
+// Orders the reads of an owner that let go on another thread before what follows here.
+void AcquireLastOwnersReads(const std::shared_ptr<std::vector<CMailEntry>>& entries) {
+#if defined(LARKBELL_THREAD_SANITIZER)
+    // The thread sanitizer does not follow fences. A copy let go again is a read-modify-write
+    // (acquire and release) of the owners' count, which it does follow, with the same effect.
+    const std::shared_ptr<std::vector<CMailEntry>> held = entries;
+    static_cast<void>(held);
+#else
+    static_cast<void>(entries);
+    std::atomic_thread_fence(std::memory_order_acquire);
+#endif
+}
+
+}  // namespace
+
 std::vector<CMailEntry>& CMailArray::Own() {
     if (!m_pEntries) {
         m_pEntries = std::make_shared<std::vector<CMailEntry>>();
@@ -70,7 +95,7 @@ std::vector<CMailEntry>& CMailArray::Own() {
     } else {
         // The last other owner may just have let go on another thread: its reads of the
         // entries come before our writes.
-        std::atomic_thread_fence(std::memory_order_acquire);
+        AcquireLastOwnersReads(m_pEntries);
     }
     return *m_pEntries;
 }

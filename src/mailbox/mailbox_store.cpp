@@ -49,9 +49,9 @@ public:
     sqlite3_stmt* Get() const { return m_p; }
 
     // Binds bytes (never read as text, so that any byte survives).
+    // Not copied: `bytes` must stay as they are until the statement has been stepped.
     void BindBytes(int index, const std::string& bytes) {
-        sqlite3_bind_blob(m_p, index, bytes.data(), static_cast<int>(bytes.size()),
-                          SQLITE_TRANSIENT);
+        sqlite3_bind_blob(m_p, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
     }
     std::string Bytes(int column) const {
         const void* data = sqlite3_column_blob(m_p, column);
@@ -176,6 +176,10 @@ bool CMailboxStore::Open(const std::string& path, int busyMs, std::string& reaso
 bool CMailboxStore::OpenFile(const std::string& path, int busyMs, std::string& reason) {
     MakeFilePrivate(path);
     sqlite3* db = nullptr;
+    // SQLite's own count of its memory takes a global lock at every allocation; nothing
+    // here reads it. Set once, before SQLite starts (a later call is refused, harmlessly).
+    static const bool bConfigured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    static_cast<void>(bConfigured);
     const int rc = sqlite3_open_v2(
         path.c_str(), &db,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
