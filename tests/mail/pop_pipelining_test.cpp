@@ -76,6 +76,21 @@ protected:
             return listed == 1 ? m_pSession->GetSizes(sizes) : -1;
         });
     }
+
+    // Runs a listing of `count` against `peer` that must fail after `listed` headers, with
+    // `shown` among the statuses and the peer's script played to its end.
+    void ExpectFailedListing(CScriptedPopPeer& peer, int count, std::size_t listed,
+                             const std::string& shown) {
+        UsePeer(peer);
+        std::vector<CMailEntry> entries;
+        std::vector<std::uint32_t> sizes;
+        int pipelining = -2;
+        EXPECT_EQ(Listing(count, entries, sizes, pipelining), -1);
+        EXPECT_THAT(peer.Finish(), IsEmpty());
+        EXPECT_EQ(entries.size(), listed);
+        const std::vector<std::string> events = m_events.Events();
+        EXPECT_NE(std::find(events.begin(), events.end(), shown), events.end());
+    }
 };
 
 TEST(CompleteReplyLengthTest, EveryPrefixIsIncompleteUntilTheWholeReply) {
@@ -231,16 +246,7 @@ TEST_F(PopPipeliningTest, WithoutPipeliningARefusalSendsNoFurtherCommand) {
                                       ClientSends("TOP 2 5"),
                                       ServerSays("-ERR no such message\r\n")} +
                           QUIT);
-    UsePeer(peer);
-    std::vector<CMailEntry> entries;
-    std::vector<std::uint32_t> sizes;
-    int pipelining = -2;
-    EXPECT_EQ(Listing(3, entries, sizes, pipelining), -1);
-    EXPECT_THAT(peer.Finish(), IsEmpty());
-    EXPECT_EQ(entries.size(), 1u);
-    const std::vector<std::string> events = m_events.Events();
-    EXPECT_NE(std::find(events.begin(), events.end(), "Status(IDS_ERR_SERVER_PROBLEM,2)"),
-              events.end());
+    ExpectFailedListing(peer, 3, 1, "Status(IDS_ERR_SERVER_PROBLEM,2)");
 }
 
 TEST_F(PopPipeliningTest, ARefusalAmongTheRepliesIsReportedAndEndsTheListing) {
@@ -250,16 +256,7 @@ TEST_F(PopPipeliningTest, ARefusalAmongTheRepliesIsReportedAndEndsTheListing) {
                                       ServerSays(TopReply(1) + "-ERR no such message\r\n" +
                                                  TopReply(3) + ListReply(3))} +
                           QUIT);
-    UsePeer(peer);
-    std::vector<CMailEntry> entries;
-    std::vector<std::uint32_t> sizes;
-    int pipelining = -2;
-    EXPECT_EQ(Listing(3, entries, sizes, pipelining), -1);
-    EXPECT_THAT(peer.Finish(), IsEmpty());
-    EXPECT_EQ(entries.size(), 1u);
-    const std::vector<std::string> events = m_events.Events();
-    EXPECT_NE(std::find(events.begin(), events.end(), "Status(IDS_ERR_SERVER_PROBLEM,2)"),
-              events.end());
+    ExpectFailedListing(peer, 3, 1, "Status(IDS_ERR_SERVER_PROBLEM,2)");
     const std::vector<std::string> log = LogTexts();
     EXPECT_NE(std::find(log.begin(), log.end(), "-ERR no such message  "), log.end());
 }
@@ -269,15 +266,7 @@ TEST_F(PopPipeliningTest, AServerClosingInAReplyIsAReceiveFailure) {
         GREETING + LoginScript("+OK 2 900\r\n") + CapaWithPipelining() +
         std::vector{ClientSends("TOP 1 5"), ClientSends("TOP 2 5"), ClientSends("LIST"),
                     ServerSays(TopReply(1) + "+OK\r\nFrom: x\r\n"), ServerCloses()});
-    UsePeer(peer);
-    std::vector<CMailEntry> entries;
-    std::vector<std::uint32_t> sizes;
-    int pipelining = -2;
-    EXPECT_EQ(Listing(2, entries, sizes, pipelining), -1);
-    EXPECT_THAT(peer.Finish(), IsEmpty());
-    EXPECT_EQ(entries.size(), 1u);
-    const std::vector<std::string> events = m_events.Events();
-    EXPECT_NE(std::find(events.begin(), events.end(), "Status(IDS_ERR_RECEIVE,2)"), events.end());
+    ExpectFailedListing(peer, 2, 1, "Status(IDS_ERR_RECEIVE,2)");
 }
 
 // A reply sent ahead that never ends: the read stops at the size limit, in time proportional
@@ -292,15 +281,7 @@ TEST_F(PopPipeliningTest, AnEndlessReplyStopsAtTheSizeLimit) {
         CScriptedPopPeer peer(GREETING + LoginScript("+OK 1 900\r\n") + CapaWithPipelining() +
                               std::vector{ClientSends("TOP 1 5"), ClientSends("LIST"),
                                           ServerSays(start), ServerFloods("x")});
-        UsePeer(peer);
-        std::vector<CMailEntry> entries;
-        std::vector<std::uint32_t> sizes;
-        int pipelining = -2;
-        EXPECT_EQ(Listing(1, entries, sizes, pipelining), -1);
-        EXPECT_THAT(peer.Finish(), IsEmpty());
-        EXPECT_TRUE(entries.empty());
-        const std::vector<std::string> events = m_events.Events();
-        EXPECT_NE(std::find(events.begin(), events.end(), shown), events.end());
+        ExpectFailedListing(peer, 1, 0, shown);
     }
 }
 
