@@ -17,21 +17,75 @@ QString NextConnectionName() {
 CDBusNotificationSender::CDBusNotificationSender(const std::string& busAddress,
                                                  const std::string& appName,
                                                  const std::string& keptFile)
-    : m_pApp(MakeCoreApplicationIfNone()), m_strConnectionName(NextConnectionName()) {
+    : m_thread(
+          [this, busAddress, appName, keptFile] { ThreadMain(busAddress, appName, keptFile); }) {
+    // The first task runs once the notifier stands.
+    RunOnThread([] {});
+}
+
+CDBusNotificationSender::~CDBusNotificationSender() {
+    {
+        const CMutexLock lock(m_mutex);
+        m_bStop = true;
+    }
+    m_cv.notify_all();
+    m_thread.join();
+}
+
+bool CDBusNotificationSender::Show(const std::string& title, const std::string& text) {
+    bool bShown = false;
+    RunOnThread([&] {
+        QCoreApplication::processEvents();
+        bShown = m_pNotifier->Show(QString::fromStdString(title), QString::fromStdString(text));
+    });
+    return bShown;
+}
+
+void CDBusNotificationSender::ThreadMain(const std::string& busAddress, const std::string& appName,
+                                         const std::string& keptFile) {
+    m_pApp = MakeCoreApplicationIfNone();
+    m_strConnectionName = NextConnectionName();
     const QDBusConnection bus =
         QDBusConnection::connectToBus(QString::fromStdString(busAddress), m_strConnectionName);
     m_pNotifier = std::make_unique<CDesktopNotifier>(bus, QString::fromStdString(appName));
     m_pNotifier->KeepLastIn(keptFile);
-}
-
-CDBusNotificationSender::~CDBusNotificationSender() {
+    for (;;) {
+        std::function<void()> task;
+        {
+            const CMutexLock lock(m_mutex);
+            m_mutex.Wait(m_cv, [this] {
+                m_mutex.AssertHeld();
+                return m_task || m_bStop;
+            });
+            if (!m_task) {
+                break;
+            }
+            task = std::move(m_task);
+            m_task = nullptr;
+        }
+        task();
+        m_cv.notify_all();
+    }
     m_pNotifier.reset();
     QDBusConnection::disconnectFromBus(m_strConnectionName);
+    m_pApp.reset();
 }
 
-bool CDBusNotificationSender::Show(const std::string& title, const std::string& text) {
-    QCoreApplication::processEvents();
-    return m_pNotifier->Show(QString::fromStdString(title), QString::fromStdString(text));
+void CDBusNotificationSender::RunOnThread(std::function<void()> task) {
+    bool bRun = false;
+    CMutexLock lock(m_mutex);
+    // One task at a time: a second caller waits until the first one's has been taken.
+    m_mutex.Wait(m_cv, [this] {
+        m_mutex.AssertHeld();
+        return !m_task;
+    });
+    m_task = [&task, &bRun, this] {
+        task();
+        const CMutexLock done(m_mutex);
+        bRun = true;
+    };
+    m_cv.notify_all();
+    m_mutex.Wait(m_cv, [&bRun] { return bRun; });
 }
 
 extern "C" __attribute__((visibility("default"))) const SNotifyModuleEntries*

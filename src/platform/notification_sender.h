@@ -21,7 +21,8 @@ public:
 // A sender talking to the notification service on the bus at `busAddress` as the program
 // `appName`, keeping the id of its last notification in `keptFile` (see
 // CDesktopNotifier::KeepLastIn; empty: kept by none); nullptr, with the reason and what to do in
-// `error`, when the module cannot be opened. Call it and the sender's Show from one thread.
+// `error`, when the module cannot be opened. The sender may be used and destroyed on any
+// thread, by one caller at a time.
 std::unique_ptr<INotificationSender> MakeNotificationSender(const std::string& busAddress,
                                                             const std::string& appName,
                                                             const std::string& keptFile,

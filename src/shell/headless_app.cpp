@@ -164,6 +164,10 @@ int CHeadlessApp::Run() {
     if (settings.m_bAskPasswordAtStartup) {
         AskPassword(m_ui, settings);
     }
+    // A profile that remembers nothing keeps no notification's id either.
+    if (!settings.m_bRememberSeenMail) {
+        m_ui.KeepNotificationsIn({});
+    }
     if (m_line.command == ECommand::Watch) {
         // For this run only: the stored value is put back before the profile is written.
         m_bSavedAutoNotify = settings.m_bAutoNotify;

@@ -128,7 +128,11 @@ std::string TerminalLines(const std::string& text) {
 CTerminalUiServices::CTerminalUiServices(CTerminalInput& input, CTerminalOutput& output,
                                          IProgramStarter& starter,
                                          const STerminalUiOptions& options)
-    : m_input(input), m_output(output), m_starter(starter), m_options(options) {}
+    : m_input(input),
+      m_output(output),
+      m_starter(starter),
+      m_options(options),
+      m_strStateFolder(options.strStateFolder) {}
 
 CTerminalUiServices::~CTerminalUiServices() = default;
 
@@ -193,10 +197,15 @@ void CTerminalUiServices::Beep() {
 }
 
 std::string CTerminalUiServices::KeptNotificationFile() const {
-    if (m_options.strStateFolder.empty() || !MakePrivateFolders(m_options.strStateFolder)) {
+    if (m_strStateFolder.empty() || !MakePrivateFolders(m_strStateFolder)) {
         return {};
     }
-    return m_options.strStateFolder + "/" + KEPT_NOTIFICATION_FILE;
+    return m_strStateFolder + "/" + KEPT_NOTIFICATION_FILE;
+}
+
+void CTerminalUiServices::KeepNotificationsIn(std::string stateFolder) {
+    const CMutexLock lock(m_notifierMutex);
+    m_strStateFolder = std::move(stateFolder);
 }
 
 bool CTerminalUiServices::ShowDesktopNotification(const std::string& title,

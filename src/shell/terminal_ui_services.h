@@ -64,13 +64,17 @@ public:
     // a notification daemon that outlive the program. The module "notify" is opened at the
     // first notification; when it cannot be, that is said once and no notification shown.
     bool ShowDesktopNotification(const std::string& title, const std::string& text) override;
+    // Where the last notification's id is kept for the next run (as STerminalUiOptions'
+    // strStateFolder; empty: nowhere, for a profile that remembers nothing). Takes effect for
+    // the notifications of a run that has shown none yet.
+    void KeepNotificationsIn(std::string stateFolder);
     // Never opens a browser: the caller then says which address to open.
     bool OpenWebAddress(const std::string& url) override;
     void ShowHelp(unsigned topic) override;
 
 private:
     // The file that keeps the last notification's id, its folder made; empty: none.
-    std::string KeptNotificationFile() const;
+    std::string KeptNotificationFile() const REQUIRES(m_notifierMutex);
     // Prints `question` with "[y/N] " and reads the answer; No without a person to ask.
     bool AskYesNo(const std::string& question);
 
@@ -81,6 +85,7 @@ private:
     CMutex m_notifierMutex;
     std::unique_ptr<INotificationSender> m_pNotifier GUARDED_BY(m_notifierMutex);
     bool m_bNotifierFailed GUARDED_BY(m_notifierMutex) = false;
+    std::string m_strStateFolder GUARDED_BY(m_notifierMutex);
 };
 
 // The session bus of this user: DBUS_SESSION_BUS_ADDRESS when set, else the user's bus

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <ostream>
@@ -19,9 +20,11 @@
 #include "settings/key_phrase.h"
 #include "settings/password_cipher.h"
 #include "settings/qsettings_profile_store.h"
+#include "settings/scoped_env.h"
 #include "settings/settings.h"
 #include "shell/config_command.h"
 #include "shell/frame_fixture.h"
+#include "support/private_system_bus.h"
 #include "support/recording_program_starter.h"
 #include "support/scripted_pop_peer.h"
 #include "support/temp_dir.h"
@@ -133,8 +136,9 @@ protected:
         close(fds[1]);
         CObservedStream out;
         CObservedStream err;
-        const SHeadlessEnvironment env{SettingsFile(), KeyFile(),        fds[0],   out, err,
-                                       false,          bErrorIsTerminal, m_starter};
+        const SHeadlessEnvironment env{
+            SettingsFile(),   KeyFile(), fds[0],          out, err, false,
+            bErrorIsTerminal, m_starter, m_strStateFolder};
         int status = -1;
         {
             CHeadlessApp app(line, env);
@@ -155,6 +159,7 @@ protected:
     std::string KeyFile() const { return (m_dir / "Larkbell.key").string(); }
 
     CTempDir m_dir;
+    const std::string m_strStateFolder = (m_dir / "state").string();
     CRecordingProgramStarter m_starter;
 };
 
@@ -169,6 +174,30 @@ TEST_F(HeadlessAppTest, CheckListsEachMessageOnARowAndStatusOnStandardError) {
               "2\tsender2@example.org\tSubject 2\tTue, 2 Jan 2024 09:00:02\t1001\n");
     // The result; the steps on the way only with --verbose.
     EXPECT_EQ(run.err, "2 Messages in Box\n");
+}
+
+// The notification is shown from the check's thread and its sender ends with the run, which
+// ends cleanly. A profile that remembers nothing stores nothing, not even the id of the
+// notification that the next run would otherwise replace: each run's notification is new.
+TEST_F(HeadlessAppTest, AProfileThatRemembersNothingKeepsNoNotificationId) {
+    CPrivateSystemBus bus;
+    ASSERT_TRUE(
+        bus.StartTemplate("notification_daemon", QStringLiteral("org.freedesktop.Notifications")));
+    const CScopedEnv session("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str());
+    Configure([](CSettings& settings) {
+        settings.m_bAutoNotify = true;
+        settings.m_bDesktopNotification = true;
+    });
+    for (int run = 0; run < 2; ++run) {
+        CScriptedPopPeer peer(CheckScript(NumberedMails(1)));
+        UsePeer(peer);
+        EXPECT_EQ(Run({"--check"}).status, 0);
+        EXPECT_THAT(peer.Finish(), IsEmpty());
+    }
+    const std::vector<QVariantList> calls = bus.NotifyCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].at(1).toUInt(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(m_strStateFolder));
 }
 
 TEST_F(HeadlessAppTest, AListingLongerThanOnePieceComesWholeAndInOrder) {

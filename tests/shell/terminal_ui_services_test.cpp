@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QDBusMessage>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,7 +11,6 @@
 #include "platform/program_starter.h"
 #include "settings/scoped_env.h"
 #include "shell/terminal_io.h"
-#include "support/dbus_values.h"
 #include "support/private_system_bus.h"
 #include "support/recording_program_starter.h"
 #include "support/temp_dir.h"
@@ -200,25 +197,6 @@ TEST_F(TerminalUiTest, WithoutASessionBusNoNotificationIsTriedSoNoBusIsStarted) 
     EXPECT_EQ(m_err.str(), "");
 }
 
-// The Notify calls that the mock notification service received, each as its arguments.
-std::vector<QVariantList> NotifyCalls(const CPrivateSystemBus& bus) {
-    const QDBusMessage reply = bus.Connection().call(QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.Notifications"),
-        QStringLiteral("/org/freedesktop/Notifications"),
-        QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetCalls")));
-    std::vector<QVariantList> calls;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        return calls;
-    }
-    for (const QVariant& call : PlainDBusValue(reply.arguments().at(0)).toList()) {
-        const QVariantList fields = call.toList();  // timestamp, method, arguments
-        if (fields.size() == 3 && fields.at(1).toString() == QStringLiteral("Notify")) {
-            calls.push_back(fields.at(2).toList());
-        }
-    }
-    return calls;
-}
-
 TEST_F(TerminalUiTest, EachNotificationReplacesTheOneBeforeOnTheSessionBus) {
     CPrivateSystemBus bus;
     ASSERT_TRUE(
@@ -230,7 +208,7 @@ TEST_F(TerminalUiTest, EachNotificationReplacesTheOneBeforeOnTheSessionBus) {
     EXPECT_TRUE(m_starter.CommandLines().empty());
     EXPECT_EQ(m_err.str(), "");
 
-    const std::vector<QVariantList> calls = NotifyCalls(bus);
+    const std::vector<QVariantList> calls = bus.NotifyCalls();
     ASSERT_EQ(calls.size(), 2u);
     // app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout
     ASSERT_EQ(calls[0].size(), 8);
@@ -285,7 +263,7 @@ TEST_F(TerminalUiTest, TheNextRunReplacesTheNotificationTheRunBeforeLeft) {
     CTerminalUiServices none = Services(false);
     EXPECT_TRUE(none.ShowDesktopNotification("You have New Mail", "4 new messages"));
 
-    const std::vector<QVariantList> calls = NotifyCalls(bus);
+    const std::vector<QVariantList> calls = bus.NotifyCalls();
     ASSERT_EQ(calls.size(), 7u);
     EXPECT_EQ(calls[0].at(1).toUInt(), 0u);
     const std::string firstId = firstKept.substr(firstKept.find(' ') + 1);

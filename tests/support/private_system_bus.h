@@ -8,6 +8,7 @@
 
 #include <QDBusConnection>
 #include <QString>
+#include <QVariantList>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     // session bus for a template of the session); true once the mock owns `busName`. Each
     // template runs in a mock of its own.
     bool StartTemplate(const std::string& templateName, const QString& busName);
+
+    // The Notify calls that the template "notification_daemon" received, each as its
+    // arguments; empty when it runs not.
+    std::vector<QVariantList> NotifyCalls() const;
 
 private:
     pid_t m_nDaemon = -1;

@@ -156,7 +156,9 @@ int RunDesktop(const SCommandLine& line, int& argc, char** argv) {
     BindDialUp(rasLink);
     CQtWindowSystem windows(SystemTickClock());
     CQtUiServices ui;
-    ui.KeepNotificationsIn(MailboxStoreFolder());
+    // As the mailbox: a profile set to remember nothing keeps no notification's id either.
+    ui.KeepNotificationsIn(MailboxStoreFolder(),
+                           [&settings] { return settings.m_bRememberSeenMail; });
     CProgramStarter starter;
 
     if (settings.m_bAskPasswordAtStartup) {

@@ -139,16 +139,19 @@ void CQtUiServices::Beep() {
     OnGuiThread([] { QApplication::beep(); });
 }
 
-void CQtUiServices::KeepNotificationsIn(const std::string& stateFolder) {
+void CQtUiServices::KeepNotificationsIn(const std::string& stateFolder,
+                                        std::function<bool()> wanted) {
     m_strStateFolder = stateFolder;
+    m_keepWanted = std::move(wanted);
 }
 
 bool CQtUiServices::ShowDesktopNotification(const std::string& title, const std::string& text) {
     return OnGuiThread(
         [&] {
-            if (!m_strStateFolder.empty() && MakePrivateFolders(m_strStateFolder)) {
-                m_pNotifier->KeepLastIn(m_strStateFolder + "/" + KEPT_NOTIFICATION_FILE);
-            }
+            const bool bKept = !m_strStateFolder.empty() && (!m_keepWanted || m_keepWanted()) &&
+                               MakePrivateFolders(m_strStateFolder);
+            m_pNotifier->KeepLastIn(bKept ? m_strStateFolder + "/" + KEPT_NOTIFICATION_FILE
+                                          : std::string());
             return m_pNotifier->Show(DisplayText(title), DisplayText(text));
         },
         false);

@@ -41,8 +41,9 @@ public:
     void SetNotificationActivatedHandler(std::function<void()> handler);
 
     // Keeps the id of the last desktop notification in `stateFolder` (made when missing),
-    // so that the next run of the program replaces it. Not kept unless called.
-    void KeepNotificationsIn(const std::string& stateFolder);
+    // so that the next run of the program replaces it, at each notification for which
+    // `wanted` (asked on the GUI thread; none: always) holds. Not kept unless called.
+    void KeepNotificationsIn(const std::string& stateFolder, std::function<bool()> wanted = {});
 
     // A box with the application name as caption, the icon of EffectiveMessageBoxIcon, OK or
     // Yes and No, the text as plain text; raised and activated even when the main window is
@@ -93,5 +94,6 @@ private:
     std::function<void(unsigned)> m_helpHandler;
     std::unique_ptr<CDesktopNotifier> m_pNotifier;
     std::unique_ptr<CWavePlayer> m_pWavePlayer;
-    std::string m_strStateFolder;  // where the last notification's id is kept; empty: nowhere
+    std::string m_strStateFolder;        // where the last notification's id is kept; empty: nowhere
+    std::function<bool()> m_keepWanted;  // whether it is kept now; empty: always
 };

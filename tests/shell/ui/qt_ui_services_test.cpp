@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -19,6 +20,7 @@
 
 #include "mailbox/ui/delete_dlg.h"
 #include "mailbox/ui/quick_view_dlg.h"
+#include "platform/notification_sender.h"
 #include "platform/ui/dialog_controls.h"
 #include "platform/ui/wave_player.h"
 #include "res/dialog_ids.h"
@@ -349,6 +351,19 @@ TEST_F(QtUiServicesTest, TheWindowReplacesTheNotificationThatTheRunBeforeLeft) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0][1].toUInt(), 0u);
     EXPECT_EQ(calls[1][1].toUInt(), 1u);
+}
+
+// While the profile is set to remember nothing, no id is kept for the next run.
+TEST_F(QtUiServicesTest, NoIdIsKeptWhileTheProfileRemembersNothing) {
+    ASSERT_TRUE(m_bus.StartNotificationServer());
+    const CTempDir state;
+    bool bRemember = false;
+    m_services.KeepNotificationsIn(state.Path().string(), [&bRemember] { return bRemember; });
+    ASSERT_TRUE(m_services.ShowDesktopNotification("New mail", "1 new message"));
+    EXPECT_FALSE(std::filesystem::exists(state / KEPT_NOTIFICATION_FILE));
+    bRemember = true;
+    ASSERT_TRUE(m_services.ShowDesktopNotification("New mail", "2 new messages"));
+    EXPECT_TRUE(std::filesystem::exists(state / KEPT_NOTIFICATION_FILE));
 }
 
 TEST_F(QtUiServicesTest, APlainTextServerGetsTheTextUnescaped) {
