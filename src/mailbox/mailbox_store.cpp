@@ -191,8 +191,9 @@ bool CMailboxStore::OpenFile(const std::string& path, int busyMs, std::string& r
     }
     sqlite3_extended_result_codes(m_pDb, 1);
     sqlite3_busy_timeout(m_pDb, busyMs);
-    // The log is folded in after each save (FoldInLog), not on closing, so that a check that
-    // saved nothing ends without touching the file.
+    // The log is folded in when the store is next read (FoldInLog), neither on closing nor
+    // after a save: a check that saved nothing ends without touching the file, and one that
+    // saved does not wait at its end for the file to reach the disk twice.
     sqlite3_db_config(m_pDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (sqlite3_db_readonly(m_pDb, "main") == 1) {
         reason = "the store " + path + " is read-only";
@@ -284,6 +285,9 @@ bool CMailboxStore::Load(SStoredMailbox& mailbox, std::string& reason) {
         reason = "no store is open";
         return false;
     }
+    if (LogHoldsFrames()) {
+        FoldInLog();
+    }
     SStoredMailbox loaded;
     std::int64_t version = -1;
     bool ok = Execute("BEGIN", reason);
@@ -370,7 +374,6 @@ bool CMailboxStore::Save(const SStoredMailbox& mailbox, std::string& reason) {
     }
     if (ok && Execute("COMMIT", reason)) {
         RememberOnDisk(mailbox.mails, version);
-        FoldInLog();
         return true;
     }
     m_onDisk.reset();
@@ -433,6 +436,12 @@ void CMailboxStore::RememberOnDisk(const CMailArray& mails, std::int64_t version
         return;
     }
     m_onDisk = SOnDisk{mails, version};
+}
+
+bool CMailboxStore::LogHoldsFrames() const {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(m_strPath + "-wal", error);
+    return !error && size > 0;
 }
 
 void CMailboxStore::FoldInLog() {

@@ -69,12 +69,14 @@ public:
     bool IsOpen() const;
     std::string Path() const;
 
-    // Reads the remembered mailbox. False with `reason` when it cannot be read (a damaged
-    // file is set aside as Open does, and the store is closed).
+    // Reads the remembered mailbox, first folding into the file the log that the last save
+    // left (see FoldInLog), so that the wait for the disk falls where a check waits for the
+    // server anyway. False with `reason` when it cannot be read (a damaged file is set aside
+    // as Open does, and the store is closed).
     bool Load(SStoredMailbox& mailbox, std::string& reason);
 
-    // Replaces the remembered mailbox in one transaction. False with `reason` on failure;
-    // the stored mailbox is then the one before.
+    // Replaces the remembered mailbox in one transaction, in the write-ahead log. False with
+    // `reason` on failure; the stored mailbox is then the one before.
     bool Save(const SStoredMailbox& mailbox, std::string& reason);
 
     // Marks every remembered message seen. False with `reason` on failure.
@@ -97,6 +99,8 @@ private:
     std::int64_t DataVersion() const REQUIRES(m_mutex);
     // The file holds `mails` at data version `version` (nothing is remembered when -1).
     void RememberOnDisk(const CMailArray& mails, std::int64_t version) REQUIRES(m_mutex);
+    // Whether the write-ahead log beside the file holds anything.
+    bool LogHoldsFrames() const REQUIRES(m_mutex);
     // Copies the write-ahead log into the file and empties it, when no other process reads
     // at that moment: every opening of a store rebuilds its index of the log by reading the
     // whole log, so a log left full would cost each later check that much.

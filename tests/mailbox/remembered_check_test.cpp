@@ -345,20 +345,26 @@ SFileState StateOf(const std::string& path) {
     return {ReadWholeFile(path), Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
 }
 
-TEST_F(RememberedCheckTest, ASaveLeavesNoLogAndAnUnchangedCheckWritesNothing) {
+// A save ends in the log; the next check folds it into the file while it reads the store,
+// so no opening after that reads a log back, and an unchanged check writes nothing at all.
+TEST_F(RememberedCheckTest, TheNextCheckFoldsInTheLogAndAnUnchangedCheckWritesNothing) {
     RunStep(FirstCheckOfAB(), "first");
-    // Folded into the file: the next opening has no log to read back.
-    EXPECT_EQ(std::filesystem::file_size(StorePath() + "-wal"), 0u);
-    const SFileState store = StateOf(StorePath());
-    const std::string log = ReadWholeFile(StorePath() + "-wal");
+    EXPECT_GT(std::filesystem::file_size(StorePath() + "-wal"), 0u);
 
     Restart();
     RunStep({{"AB"}, {"UIDL 2"}, "", "AB"}, "unchanged, new run");
+    EXPECT_EQ(std::filesystem::file_size(StorePath() + "-wal"), 0u);
+    const SFileState store = StateOf(StorePath());
+    const std::string log = ReadWholeFile(StorePath() + "-wal");
+    Restart();
+    RunStep({{"AB"}, {"UIDL 2"}, "", "AB"}, "unchanged, another run");
     RunStep({{"AB"}, {"UIDL 2"}, "", "AB"}, "unchanged, same run");
     EXPECT_TRUE(StateOf(StorePath()) == store);
     EXPECT_EQ(ReadWholeFile(StorePath() + "-wal"), log);
 
     RunStep({{"ABC"}, {"UIDL", "TOP 3 5", "LIST"}, "C", "ABC"}, "arrival");
+    EXPECT_GT(std::filesystem::file_size(StorePath() + "-wal"), 0u);
+    RunStep({{"ABC"}, {"UIDL 3"}, "", "ABC"}, "unchanged after the arrival");
     EXPECT_EQ(std::filesystem::file_size(StorePath() + "-wal"), 0u);
     EXPECT_NE(ReadWholeFile(StorePath()), store.strBytes);
 }
