@@ -18,10 +18,7 @@ CDBusNotificationSender::CDBusNotificationSender(const std::string& busAddress,
                                                  const std::string& appName,
                                                  const std::string& keptFile)
     : m_thread(
-          [this, busAddress, appName, keptFile] { ThreadMain(busAddress, appName, keptFile); }) {
-    // The first task runs once the notifier stands.
-    RunOnThread([] {});
-}
+          [this, busAddress, appName, keptFile] { ThreadMain(busAddress, appName, keptFile); }) {}
 
 CDBusNotificationSender::~CDBusNotificationSender() {
     {
@@ -50,21 +47,21 @@ void CDBusNotificationSender::ThreadMain(const std::string& busAddress, const st
     m_pNotifier = std::make_unique<CDesktopNotifier>(bus, QString::fromStdString(appName));
     m_pNotifier->KeepLastIn(keptFile);
     for (;;) {
-        std::function<void()> task;
+        std::packaged_task<void()> task;
         {
             const CMutexLock lock(m_mutex);
             m_mutex.Wait(m_cv, [this] {
                 m_mutex.AssertHeld();
-                return m_task || m_bStop;
+                return m_task.valid() || m_bStop;
             });
-            if (!m_task) {
+            if (!m_task.valid()) {
                 break;
             }
             task = std::move(m_task);
-            m_task = nullptr;
         }
-        task();
+        // The slot is free again for a caller waiting to hand over its task.
         m_cv.notify_all();
+        task();
     }
     m_pNotifier.reset();
     QDBusConnection::disconnectFromBus(m_strConnectionName);
@@ -72,20 +69,19 @@ void CDBusNotificationSender::ThreadMain(const std::string& busAddress, const st
 }
 
 void CDBusNotificationSender::RunOnThread(std::function<void()> task) {
-    bool bRun = false;
-    CMutexLock lock(m_mutex);
-    // One task at a time: a second caller waits until the first one's has been taken.
-    m_mutex.Wait(m_cv, [this] {
-        m_mutex.AssertHeld();
-        return !m_task;
-    });
-    m_task = [&task, &bRun, this] {
-        task();
-        const CMutexLock done(m_mutex);
-        bRun = true;
-    };
+    std::packaged_task<void()> packaged(std::move(task));
+    const std::future<void> done = packaged.get_future();
+    {
+        CMutexLock lock(m_mutex);
+        // One task at a time: a second caller waits until the first one's has been taken.
+        m_mutex.Wait(m_cv, [this] {
+            m_mutex.AssertHeld();
+            return !m_task.valid();
+        });
+        m_task = std::move(packaged);
+    }
     m_cv.notify_all();
-    m_mutex.Wait(m_cv, [&bRun] { return bRun; });
+    done.wait();
 }
 
 extern "C" __attribute__((visibility("default"))) const SNotifyModuleEntries*

@@ -6,6 +6,7 @@
 #include <QString>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -41,7 +42,7 @@ private:
 
     CMutex m_mutex;
     std::condition_variable m_cv;
-    std::function<void()> m_task GUARDED_BY(m_mutex);  // handed over, not yet run
+    std::packaged_task<void()> m_task GUARDED_BY(m_mutex);  // handed over, not yet taken
     bool m_bStop GUARDED_BY(m_mutex) = false;
     // Thread only.
     std::unique_ptr<QCoreApplication> m_pApp;  // made for a process that had none; last

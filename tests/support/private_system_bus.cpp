@@ -8,14 +8,13 @@
 #include <unistd.h>
 
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include "support/child_process.h"
-#include "support/dbus_values.h"
+#include "support/mock_notifications.h"
 
 extern char** environ;
 
@@ -127,19 +126,5 @@ bool CPrivateSystemBus::StartTemplate(const std::string& templateName, const QSt
 }
 
 std::vector<QVariantList> CPrivateSystemBus::NotifyCalls() const {
-    const QDBusMessage reply = Connection().call(QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.Notifications"),
-        QStringLiteral("/org/freedesktop/Notifications"),
-        QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetCalls")));
-    std::vector<QVariantList> calls;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        return calls;
-    }
-    for (const QVariant& call : PlainDBusValue(reply.arguments().at(0)).toList()) {
-        const QVariantList fields = call.toList();  // timestamp, method, arguments
-        if (fields.size() == 3 && fields.at(1).toString() == QStringLiteral("Notify")) {
-            calls.push_back(fields.at(2).toList());
-        }
-    }
-    return calls;
+    return MockNotifyCalls(Connection());
 }

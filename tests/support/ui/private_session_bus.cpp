@@ -4,7 +4,6 @@
 
 #include <csignal>
 
-#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -12,7 +11,7 @@
 #include <QThread>
 #include <atomic>
 
-#include "support/dbus_values.h"
+#include "support/mock_notifications.h"
 
 namespace {
 
@@ -104,31 +103,7 @@ bool CPrivateSessionBus::StartNotificationServer(const QString& capabilities) {
 }
 
 std::vector<QVariantList> CPrivateSessionBus::NotifyCalls() const {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        NOTIFICATIONS, NOTIFICATIONS_PATH, MOCK_INTERFACE, QStringLiteral("GetMethodCalls"));
-    call << QStringLiteral("Notify");
-    const QDBusMessage reply = Connection().call(call);
-    std::vector<QVariantList> calls;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        return calls;
-    }
-    // a(tav): each call is a time stamp and its arguments.
-    const auto list = reply.arguments().at(0).value<QDBusArgument>();
-    list.beginArray();
-    while (!list.atEnd()) {
-        list.beginStructure();
-        qulonglong stamp = 0;
-        QVariantList arguments;
-        list >> stamp >> arguments;
-        list.endStructure();
-        QVariantList plain;
-        for (const QVariant& argument : arguments) {
-            plain.push_back(PlainDBusValue(argument));
-        }
-        calls.push_back(plain);
-    }
-    list.endArray();
-    return calls;
+    return MockNotifyCalls(Connection());
 }
 
 bool CPrivateSessionBus::EmitActionInvoked(uint id, const QString& actionKey) const {
