@@ -1,24 +1,54 @@
 #include "mail/uid_reply.h"
 
 #include <charconv>
-#include <unordered_set>
+#include <functional>
 
 namespace {
 
 constexpr std::size_t MAX_UID_LENGTH = 70;
 
-// Splits off the next word (bytes up to a space, CR or LF), skipping spaces before it.
+bool IsWordEnd(char c) {
+    return c == ' ' || c == '\r' || c == '\n';
+}
+
+// Splits off the next word (bytes up to a space, CR or LF), skipping spaces before it. A
+// plain loop: a listing has a word boundary every few bytes, where a search per character of
+// a set costs a call each.
 std::string_view NextWord(std::string_view& text) {
-    const std::size_t begin = text.find_first_not_of(' ');
-    if (begin == std::string_view::npos) {
-        text = {};
-        return {};
+    std::size_t begin = 0;
+    while (begin < text.size() && text[begin] == ' ') {
+        ++begin;
     }
-    text.remove_prefix(begin);
-    const std::size_t end = text.find_first_of(" \r\n");
-    const std::string_view word = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end);
+    std::size_t end = begin;
+    while (end < text.size() && !IsWordEnd(text[end])) {
+        ++end;
+    }
+    const std::string_view word = text.substr(begin, end - begin);
+    text.remove_prefix(end);
     return word;
+}
+
+// Whether `ids` holds the same text twice: an open-addressing table of positions in `ids`,
+// twice as large as needed, so a listing of thousands costs no allocation per id.
+bool HasRepeatedId(const std::vector<std::string>& ids) {
+    std::size_t slots = 16;
+    while (slots < ids.size() * 2) {
+        slots *= 2;
+    }
+    constexpr std::size_t EMPTY = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> table(slots, EMPTY);
+    const std::hash<std::string_view> hash;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        std::size_t slot = hash(ids[i]) & (slots - 1);
+        while (table[slot] != EMPTY) {
+            if (ids[table[slot]] == ids[i]) {
+                return true;
+            }
+            slot = (slot + 1) & (slots - 1);
+        }
+        table[slot] = i;
+    }
+    return false;
 }
 
 template <typename T>
@@ -79,9 +109,6 @@ std::optional<std::vector<std::string>> UidsFromUidlListing(std::string_view lis
         return std::nullopt;
     }
     std::vector<std::string> uids(static_cast<std::size_t>(count));
-    // The ids as they lie in the listing: one copy of each, into `uids`.
-    std::unordered_set<std::string_view> distinct;
-    distinct.reserve(static_cast<std::size_t>(count));
     int listed = 0;
     // Past the "+OK" line; the listing ends at the line holding the lone full stop.
     std::size_t at = listing.find('\n');
@@ -99,13 +126,13 @@ std::optional<std::vector<std::string>> UidsFromUidlListing(std::string_view lis
         int n = 0;
         std::string_view uid;
         if (!ParseUidLine(line, n, uid) || n < 1 || n > count ||
-            !uids[static_cast<std::size_t>(n - 1)].empty() || !distinct.insert(uid).second) {
+            !uids[static_cast<std::size_t>(n - 1)].empty()) {
             return std::nullopt;
         }
         uids[static_cast<std::size_t>(n - 1)] = uid;
         ++listed;
     }
-    if (listed != count) {
+    if (listed != count || HasRepeatedId(uids)) {
         return std::nullopt;
     }
     return uids;

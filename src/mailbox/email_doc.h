@@ -166,13 +166,14 @@ private:
     // After a Connect that gave `n` (0 or more): the check that reads only unknown ids.
     int CheckWithIds(int n, const SStoredMailbox& known);
     // The part after a full id listing `uids` that differs from `known`.
-    int CheckChangedIds(int n, const SStoredMailbox& known, const std::vector<std::string>& uids);
+    int CheckChangedIds(int n, const SStoredMailbox& known, std::vector<std::string> uids);
     // Sizes of the rows at `unknown` (0-based) of `next`: one LIST each while that is cheaper
     // than the whole listing.
     void ReadNewSizes(int n, const std::vector<std::size_t>& unknown, SStoredMailbox& next);
     // Gives the rows at `unknown` the flags of the remembered message they are, by content,
-    // when their id is new; otherwise they count as never announced.
-    static void CarryOverRenamed(const SStoredMailbox& known, const std::vector<std::string>& uids,
+    // when their id is new; otherwise they count as never announced. `kept`: which rows of
+    // `known` the listing still holds under their id.
+    static void CarryOverRenamed(const SStoredMailbox& known, const std::vector<bool>& kept,
                                  const std::vector<std::size_t>& unknown, SStoredMailbox& next);
     // Nothing changed: the list shows the remembered rows; the conversation ends. n.
     int EndUnchangedCheck(int n, const SStoredMailbox& known);
@@ -236,6 +237,10 @@ private:
     // The mailbox remembered between checks; the worker uses it during a check, MarkAllSeen
     // at any time.
     CMailboxMemory m_memory{MailboxStoreFolder()};
+    // The remembered mailbox a check started from. The worker lets go of it only after the
+    // check's end is reported: freeing thousands of rows need not delay the report. Worker
+    // thread only.
+    SStoredMailbox m_startingMailbox;
 
     // The command slot and the wake-up. A request sets the slot and m_bWake together, and the
     // worker clears the slot after a command only when no new request came meanwhile, so a

@@ -7,9 +7,10 @@
 #include <ctime>
 #include <future>
 #include <numeric>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "mail/pop_session.h"
@@ -35,6 +36,59 @@ constexpr std::size_t SINGLE_SIZE_SHARE = 32;
 bool UsesWholeSizeListing(int n, std::size_t unknown) {
     return unknown * SINGLE_SIZE_SHARE > static_cast<std::size_t>(n);
 }
+
+// The remembered rows by id, for matching a new listing against them. Mail that stayed keeps
+// its order, so the row after the last one found is tried first; the index by id is built
+// only when that guess fails, and no row is searched once every remembered id was found.
+class CRememberedIds {
+public:
+    explicit CRememberedIds(const CMailArray& mails) : m_mails(mails) {
+        for (std::size_t i = 0; i < mails.GetSize(); ++i) {
+            if (!mails.At(i).m_strUid.empty()) {
+                ++m_nLeft;
+            }
+        }
+    }
+
+    // The row that holds `uid` (the first such row when the memory repeats an id), nothing
+    // for an id not remembered. Each id of a listing is asked for once.
+    std::optional<std::size_t> Take(std::string_view uid) {
+        if (m_nLeft == 0) {
+            return std::nullopt;
+        }
+        std::size_t row = m_nNext;
+        if (row >= m_mails.GetSize() || m_mails.At(row).m_strUid != uid) {
+            const auto found = Index().find(uid);
+            if (found == m_byUid.end()) {
+                return std::nullopt;
+            }
+            row = found->second;
+        }
+        m_nNext = row + 1;
+        --m_nLeft;
+        return row;
+    }
+
+private:
+    const std::unordered_map<std::string_view, std::size_t>& Index() {
+        if (!m_bIndexed) {
+            m_bIndexed = true;
+            m_byUid.reserve(m_mails.GetSize());
+            for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
+                if (!m_mails.At(i).m_strUid.empty()) {
+                    m_byUid.emplace(m_mails.At(i).m_strUid, i);
+                }
+            }
+        }
+        return m_byUid;
+    }
+
+    const CMailArray& m_mails;
+    std::size_t m_nNext = 0;
+    std::size_t m_nLeft = 0;  // remembered ids not found yet
+    bool m_bIndexed = false;
+    std::unordered_map<std::string_view, std::size_t> m_byUid;
+};
 
 // The rows the document shows for a remembered mailbox: its entries, none of them new. The
 // entries are shared with the memory unless one still carries the mark of the check that
@@ -148,7 +202,8 @@ int CEmailDoc::CheckMail() {
     if (const std::string notice = m_memory.TakeNotice(); !notice.empty()) {
         m_ui.MessageBox(LoadString(IDS_ERR_STORE) + " " + notice, MB_OK, 0);
     }
-    const SStoredMailbox known = m_memory.Known();
+    m_startingMailbox = m_memory.Known();
+    const SStoredMailbox& known = m_startingMailbox;
     if (n < 0) {
         return EndFailedCheck();
     }
@@ -217,31 +272,26 @@ int CEmailDoc::CheckWithIds(int n, const SStoredMailbox& known) {
             return CheckListing(n, EntriesOf(known), true);
         }
     }
-    return CheckChangedIds(n, known, uids);
+    return CheckChangedIds(n, known, std::move(uids));
 }
 
-int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known,
-                               const std::vector<std::string>& uids) {
-    std::unordered_map<std::string_view, std::size_t> byUid;
-    byUid.reserve(known.mails.GetSize());
-    for (std::size_t i = 0; i < known.mails.GetSize(); ++i) {
-        if (!known.mails.At(i).m_strUid.empty()) {
-            byUid.emplace(known.mails.At(i).m_strUid, i);
-        }
-    }
+int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known, std::vector<std::string> uids) {
     SStoredMailbox next;
     next.bHasUids = true;
     next.qwOctets = m_session.StatOctets();
     next.mails.Reserve(uids.size());
     std::vector<std::size_t> unknown;
+    std::vector<bool> kept(known.mails.GetSize(), false);
+    CRememberedIds remembered(known.mails);
     for (std::size_t i = 0; i < uids.size(); ++i) {
         CMailEntry entry;
-        if (const auto found = byUid.find(uids[i]); found != byUid.end()) {
-            entry = known.mails.At(found->second);
+        if (const std::optional<std::size_t> found = remembered.Take(uids[i])) {
+            entry = known.mails.At(*found);
+            kept[*found] = true;
         } else {
+            entry.m_strUid = std::move(uids[i]);
             unknown.push_back(i);
         }
-        entry.m_strUid = uids[i];
         next.mails.Append(std::move(entry));
     }
 
@@ -262,10 +312,10 @@ int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known,
                 ReportListingProgress(IDS_PROGRESS_LISTING, ListingPercent(k, count));
             },
             [&](int k, const CMailEntry& header) {
-                const std::size_t i = unknown[static_cast<std::size_t>(k - 1)];
-                CMailEntry& entry = next.mails.ElementAt(i);
+                CMailEntry& entry = next.mails.ElementAt(unknown[static_cast<std::size_t>(k - 1)]);
+                std::string uid = std::move(entry.m_strUid);
                 entry = header;
-                entry.m_strUid = uids[i];
+                entry.m_strUid = std::move(uid);
             },
             UsesWholeSizeListing(n, unknown.size()));
         if (listed != 1) {
@@ -278,7 +328,7 @@ int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known,
     m_session.Disconnect(n);
     ReportProgress(IDS_PROGRESS_COMPARING, 95);
 
-    CarryOverRenamed(known, uids, unknown, next);
+    CarryOverRenamed(known, kept, unknown, next);
     bool bNewMail = false;
     for (std::size_t i = 0; i < next.mails.GetSize(); ++i) {
         CMailEntry& entry = next.mails.ElementAt(i);
@@ -320,17 +370,15 @@ void CEmailDoc::ReadNewSizes(int n, const std::vector<std::size_t>& unknown, SSt
     }
 }
 
-void CEmailDoc::CarryOverRenamed(const SStoredMailbox& known, const std::vector<std::string>& uids,
+void CEmailDoc::CarryOverRenamed(const SStoredMailbox& known, const std::vector<bool>& kept,
                                  const std::vector<std::size_t>& unknown, SStoredMailbox& next) {
     // A server that gave its messages new ids (or a memory made without ids) must not make
     // old mail new: an unknown id whose header matches a remembered message that has gone
     // from the listing is taken as that message.
-    const std::unordered_set<std::string_view> present(uids.begin(), uids.end());
     std::vector<const CMailEntry*> gone;
     for (std::size_t i = 0; i < known.mails.GetSize(); ++i) {
-        const CMailEntry& mail = known.mails.At(i);
-        if (mail.m_strUid.empty() || present.count(mail.m_strUid) == 0) {
-            gone.push_back(&mail);
+        if (!kept[i]) {
+            gone.push_back(&known.mails.At(i));
         }
     }
     const std::int64_t now = std::time(nullptr);

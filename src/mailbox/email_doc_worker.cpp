@@ -89,4 +89,5 @@ void CEmailDoc::RunCommand(int (CEmailDoc::*body)(), UINT doneMessage) {
     // The result travels sign-extended, so a handler reading it as an int sees -1 as -1.
     m_windows.SendMessage(mainWindow, doneMessage, static_cast<WPARAM>(static_cast<LPARAM>(result)),
                           0);
+    m_startingMailbox = SStoredMailbox();
 }
