@@ -100,6 +100,14 @@ std::vector<CMailEntry>& CMailArray::Own() {
     return *m_pEntries;
 }
 
+CMailArray CMailArray::Detached() const {
+    CMailArray copy;
+    if (m_pEntries) {
+        copy.m_pEntries = std::make_shared<std::vector<CMailEntry>>(*m_pEntries);
+    }
+    return copy;
+}
+
 void CMailArray::RemoveAt(std::size_t index, std::size_t count) {
     if (index >= GetSize()) {
         return;

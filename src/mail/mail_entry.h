@@ -94,6 +94,10 @@ public:
     // Removes every entry and lets go of this array's share of them.
     void RemoveAll() { m_pEntries.reset(); }
 
+    // A copy that shares no entries with this array, so that changing it copies nothing
+    // more; another thread may make it while this array is only read.
+    CMailArray Detached() const;
+
     // Whether both arrays share the same entries (then they are equal without comparing).
     bool SharesEntriesWith(const CMailArray& other) const {
         return m_pEntries != nullptr && m_pEntries == other.m_pEntries;

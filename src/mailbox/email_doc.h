@@ -165,8 +165,10 @@ private:
     int CheckListing(int n, const CMailArray& previous, bool bRemember);
     // After a Connect that gave `n` (0 or more): the check that reads only unknown ids.
     int CheckWithIds(int n, const SStoredMailbox& known);
-    // The part after a full id listing `uids` that differs from `known`.
-    int CheckChangedIds(int n, const SStoredMailbox& known, std::vector<std::string> uids);
+    // The part after a full id listing `uids` that differs from `known`; `rows`: a copy of
+    // known's rows of its own, from which the rows that stay are taken.
+    int CheckChangedIds(int n, const SStoredMailbox& known, std::vector<std::string> uids,
+                        CMailArray rows);
     // Sizes of the rows at `unknown` (0-based) of `next`: one LIST each while that is cheaper
     // than the whole listing.
     void ReadNewSizes(int n, const std::vector<std::size_t>& unknown, SStoredMailbox& next);

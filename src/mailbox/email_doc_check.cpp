@@ -263,8 +263,13 @@ int CEmailDoc::CheckWithIds(int n, const SStoredMailbox& known) {
         }
     }
     std::vector<std::string> uids;
+    CMailArray rows;
     if (n > 0) {
+        // The remembered rows are copied for the new list while the server sends its ids.
+        std::future<CMailArray> copied =
+            std::async(std::launch::async, [&known] { return known.mails.Detached(); });
         const int answer = m_session.GetUids(n, uids);
+        rows = copied.get();
         if (answer < 0) {
             return EndFailedCheck();
         }
@@ -272,10 +277,11 @@ int CEmailDoc::CheckWithIds(int n, const SStoredMailbox& known) {
             return CheckListing(n, EntriesOf(known), true);
         }
     }
-    return CheckChangedIds(n, known, std::move(uids));
+    return CheckChangedIds(n, known, std::move(uids), std::move(rows));
 }
 
-int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known, std::vector<std::string> uids) {
+int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known, std::vector<std::string> uids,
+                               CMailArray rows) {
     SStoredMailbox next;
     next.bHasUids = true;
     next.qwOctets = m_session.StatOctets();
@@ -286,7 +292,7 @@ int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known, std::vector<s
     for (std::size_t i = 0; i < uids.size(); ++i) {
         CMailEntry entry;
         if (const std::optional<std::size_t> found = remembered.Take(uids[i])) {
-            entry = known.mails.At(*found);
+            entry = std::move(rows.ElementAt(*found));
             kept[*found] = true;
         } else {
             entry.m_strUid = std::move(uids[i]);
