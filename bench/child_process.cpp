@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <vector>
 
 extern char** environ;
 
@@ -35,16 +36,18 @@ void WriteAll(int fd, const std::string& text) {
 
 std::string ReadAll(int fd) {
     std::string text;
-    char buffer[4096];
+    // As large as a pipe holds: a child that prints a long listing then never waits for many
+    // small reads of ours, which would count in its time.
+    std::vector<char> buffer(65536);
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
             return text;
         }
-        text.append(buffer, static_cast<std::size_t>(n));
+        text.append(buffer.data(), static_cast<std::size_t>(n));
     }
 }
 

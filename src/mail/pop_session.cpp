@@ -382,8 +382,8 @@ UINT_PTR CPopSession::StartLookup(IWindowSystem& windows, HWND window) {
     return StartHostLookup(windows, window, GetSettings().m_strServerName);
 }
 
-int CPopSession::ReadMultiLineReply(std::string& firstPart, std::string& whole,
-                                    bool bReportRefusal) {
+int CPopSession::ReadMultiLineReply(std::string& firstPart, std::string& whole, bool bReportRefusal,
+                                    const std::function<void(std::string_view)>& onArrived) {
     int status = REPLY_COMPLETE;
     ReadReply(firstPart, status);
     if (!bReportRefusal && status == REPLY_COMPLETE && !IsReplyAccepted(firstPart)) {
@@ -396,6 +396,9 @@ int CPopSession::ReadMultiLineReply(std::string& firstPart, std::string& whole,
     whole = firstPart;
     std::string part;
     while (!EndsWithMultiLineEnd(whole)) {
+        if (onArrived) {
+            onArrived(whole);
+        }
         ReadReply(part, status);
         if (status == REPLY_COMPLETE && whole.size() + part.size() > MAX_REPLY_BYTES) {
             status = REPLY_SOCKET_FAILED;
@@ -737,11 +740,14 @@ int CPopSession::GetUids(int count, std::vector<std::string>& uids) {
     }
     std::string firstPart;
     std::string whole;
-    const int read = ReadMultiLineReply(firstPart, whole, false);
+    // The lines are read while the rest of a long listing is on its way.
+    CUidListingReader reader(count);
+    const int read = ReadMultiLineReply(
+        firstPart, whole, false, [&reader](std::string_view soFar) { reader.ReadArrived(soFar); });
     if (read != 1) {
         return read;
     }
-    std::optional<std::vector<std::string>> parsed = UidsFromUidlListing(whole, count);
+    std::optional<std::vector<std::string>> parsed = reader.Finish(whole);
     if (!parsed) {
         CMailLog::Write("The unique ids cannot be used");
         return 0;

@@ -195,8 +195,10 @@ private:
     void CloseAndFinish(int result);
     // A multi-line reply: the first part must be "+OK", then parts until the terminator.
     // 1 with `firstPart` and `whole` filled, or -1 after reporting; a refused first part
-    // gives 0 without a report when `bReportRefusal` is off.
-    int ReadMultiLineReply(std::string& firstPart, std::string& whole, bool bReportRefusal = true);
+    // gives 0 without a report when `bReportRefusal` is off. `onArrived`, when given, sees
+    // `whole` each time it has grown, so that a long reply can be read while it arrives.
+    int ReadMultiLineReply(std::string& firstPart, std::string& whole, bool bReportRefusal = true,
+                           const std::function<void(std::string_view)>& onArrived = {});
     void ReplaceSocket(std::unique_ptr<CPopSocket> socket);
     // What the readers receive next (a pipelined read leaves what follows its reply in the
     // socket's read-ahead). As CPopSocket::Receive.

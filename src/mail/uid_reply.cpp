@@ -1,5 +1,6 @@
 #include "mail/uid_reply.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 
@@ -105,37 +106,59 @@ std::optional<std::string> UidFromUidlReply(std::string_view reply, int n) {
 }
 
 std::optional<std::vector<std::string>> UidsFromUidlListing(std::string_view listing, int count) {
-    if (count < 0) {
+    CUidListingReader reader(count);
+    return reader.Finish(listing);
+}
+
+CUidListingReader::CUidListingReader(int count)
+    : m_uids(static_cast<std::size_t>(std::max(count, 0))), m_bBroken(count < 0) {}
+
+void CUidListingReader::ReadArrived(std::string_view listing) {
+    if (m_nBreak == std::string_view::npos) {
+        // Past the "+OK" line.
+        m_nBreak = listing.find('\n');
+    }
+    while (m_nBreak != std::string_view::npos && !m_bEnded && !m_bBroken) {
+        const std::size_t next = listing.find('\n', m_nBreak + 1);
+        if (next == std::string_view::npos) {
+            return;
+        }
+        ReadLine(listing.substr(m_nBreak + 1, next - m_nBreak - 1));
+        m_nBreak = next;
+    }
+}
+
+std::optional<std::vector<std::string>> CUidListingReader::Finish(std::string_view listing) {
+    ReadArrived(listing);
+    if (m_nBreak != std::string_view::npos && !m_bEnded && !m_bBroken) {
+        // The text after the last line break, read as a line of its own.
+        ReadLine(listing.substr(m_nBreak + 1));
+    }
+    if (m_bBroken || m_nListed != static_cast<int>(m_uids.size()) || HasRepeatedId(m_uids)) {
         return std::nullopt;
     }
-    std::vector<std::string> uids(static_cast<std::size_t>(count));
-    int listed = 0;
-    // Past the "+OK" line; the listing ends at the line holding the lone full stop.
-    std::size_t at = listing.find('\n');
-    while (at != std::string_view::npos) {
-        const std::size_t next = listing.find('\n', at + 1);
-        std::string_view line = listing.substr(
-            at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
-        at = next;
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        if (line == ".") {
-            break;
-        }
-        int n = 0;
-        std::string_view uid;
-        if (!ParseUidLine(line, n, uid) || n < 1 || n > count ||
-            !uids[static_cast<std::size_t>(n - 1)].empty()) {
-            return std::nullopt;
-        }
-        uids[static_cast<std::size_t>(n - 1)] = uid;
-        ++listed;
+    return std::move(m_uids);
+}
+
+void CUidListingReader::ReadLine(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
     }
-    if (listed != count || HasRepeatedId(uids)) {
-        return std::nullopt;
+    // The listing ends at the line holding the lone full stop.
+    if (line == ".") {
+        m_bEnded = true;
+        return;
     }
-    return uids;
+    int n = 0;
+    std::string_view uid;
+    const int count = static_cast<int>(m_uids.size());
+    if (!ParseUidLine(line, n, uid) || n < 1 || n > count ||
+        !m_uids[static_cast<std::size_t>(n - 1)].empty()) {
+        m_bBroken = true;
+        return;
+    }
+    m_uids[static_cast<std::size_t>(n - 1)] = uid;
+    ++m_nListed;
 }
 
 std::optional<std::uint32_t> SizeFromListReply(std::string_view reply, int n) {

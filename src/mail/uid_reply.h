@@ -17,6 +17,32 @@ std::optional<std::string> UidFromUidlReply(std::string_view reply, int n);
 // two messages share an id (ids that cannot be trusted are not used at all).
 std::optional<std::vector<std::string>> UidsFromUidlListing(std::string_view listing, int count);
 
+// Reads a UIDL listing while it arrives: each line is read once it has ended, so that little
+// is left to read when the last part comes. The result is that of UidsFromUidlListing.
+class CUidListingReader {
+public:
+    // For a mailbox of `count` messages.
+    explicit CUidListingReader(int count);
+
+    // Reads the lines that have ended since the last call. `listing` is the reply from its
+    // status line on, as far as it has come: each call the same text, grown.
+    void ReadArrived(std::string_view listing);
+
+    // The ids of the whole reply `listing`, as UidsFromUidlListing gives them. Ends the
+    // reader's use.
+    std::optional<std::vector<std::string>> Finish(std::string_view listing);
+
+private:
+    void ReadLine(std::string_view line);
+
+    std::vector<std::string> m_uids;
+    // Where the line break before the next line to read is; npos before the status line ends.
+    std::size_t m_nBreak = std::string_view::npos;
+    int m_nListed = 0;
+    bool m_bEnded = false;   // the lone full stop was read
+    bool m_bBroken = false;  // a line made the ids unusable
+};
+
 // The size of a single-line LIST reply "+OK <n> <size>"; nothing when it names another
 // message or holds no number.
 std::optional<std::uint32_t> SizeFromListReply(std::string_view reply, int n);
