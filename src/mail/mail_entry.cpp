@@ -100,10 +100,14 @@ std::vector<CMailEntry>& CMailArray::Own() {
     return *m_pEntries;
 }
 
-CMailArray CMailArray::Detached() const {
+CMailArray CMailArray::Detached(std::size_t capacity) const {
     CMailArray copy;
-    if (m_pEntries) {
-        copy.m_pEntries = std::make_shared<std::vector<CMailEntry>>(*m_pEntries);
+    if (m_pEntries || capacity > 0) {
+        copy.m_pEntries = std::make_shared<std::vector<CMailEntry>>();
+        copy.m_pEntries->reserve(std::max(capacity, GetSize()));
+        if (m_pEntries) {
+            copy.m_pEntries->insert(copy.m_pEntries->end(), m_pEntries->begin(), m_pEntries->end());
+        }
     }
     return copy;
 }

@@ -95,8 +95,9 @@ public:
     void RemoveAll() { m_pEntries.reset(); }
 
     // A copy that shares no entries with this array, so that changing it copies nothing
-    // more; another thread may make it while this array is only read.
-    CMailArray Detached() const;
+    // more, with room for `capacity` entries; another thread may make it while this array is
+    // only read.
+    CMailArray Detached(std::size_t capacity = 0) const;
 
     // Whether both arrays share the same entries (then they are equal without comparing).
     bool SharesEntriesWith(const CMailArray& other) const {

@@ -90,6 +90,54 @@ private:
     std::unordered_map<std::string_view, std::size_t> m_byUid;
 };
 
+// Whether the listing `uids` begins with the ids of `known`, in their order.
+bool StartsWithIds(const CMailArray& known, const std::vector<std::string>& uids) {
+    if (known.GetSize() > uids.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < known.GetSize(); ++i) {
+        if (known.At(i).m_strUid != uids[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The rows of the listing `uids`: each remembered row of `known` that the listing still holds,
+// taken from `rows` (a copy of them of its own), and for each new id a row holding only that
+// id, whose position goes to `unknown`. `kept` marks the rows of `known` taken.
+CMailArray MatchListing(const CMailArray& known, CMailArray rows, std::vector<std::string>& uids,
+                        std::vector<std::size_t>& unknown, std::vector<bool>& kept) {
+    const auto appendNew = [&](CMailArray& list, std::size_t i) {
+        CMailEntry entry;
+        entry.m_strUid = std::move(uids[i]);
+        list.Append(std::move(entry));
+        unknown.push_back(i);
+    };
+    // Mail that only arrived leaves the remembered rows first and in order: the copy of them
+    // is then the start of the new list as it stands.
+    if (StartsWithIds(known, uids)) {
+        kept.assign(known.GetSize(), true);
+        for (std::size_t i = known.GetSize(); i < uids.size(); ++i) {
+            appendNew(rows, i);
+        }
+        return rows;
+    }
+    kept.assign(known.GetSize(), false);
+    CMailArray list;
+    list.Reserve(uids.size());
+    CRememberedIds remembered(known);
+    for (std::size_t i = 0; i < uids.size(); ++i) {
+        if (const std::optional<std::size_t> found = remembered.Take(uids[i])) {
+            list.Append(std::move(rows.ElementAt(*found)));
+            kept[*found] = true;
+        } else {
+            appendNew(list, i);
+        }
+    }
+    return list;
+}
+
 // The rows the document shows for a remembered mailbox: its entries, none of them new. The
 // entries are shared with the memory unless one still carries the mark of the check that
 // saved it.
@@ -266,8 +314,9 @@ int CEmailDoc::CheckWithIds(int n, const SStoredMailbox& known) {
     CMailArray rows;
     if (n > 0) {
         // The remembered rows are copied for the new list while the server sends its ids.
-        std::future<CMailArray> copied =
-            std::async(std::launch::async, [&known] { return known.mails.Detached(); });
+        std::future<CMailArray> copied = std::async(std::launch::async, [&known, n] {
+            return known.mails.Detached(static_cast<std::size_t>(n));
+        });
         const int answer = m_session.GetUids(n, uids);
         rows = copied.get();
         if (answer < 0) {
@@ -285,21 +334,9 @@ int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known, std::vector<s
     SStoredMailbox next;
     next.bHasUids = true;
     next.qwOctets = m_session.StatOctets();
-    next.mails.Reserve(uids.size());
     std::vector<std::size_t> unknown;
-    std::vector<bool> kept(known.mails.GetSize(), false);
-    CRememberedIds remembered(known.mails);
-    for (std::size_t i = 0; i < uids.size(); ++i) {
-        CMailEntry entry;
-        if (const std::optional<std::size_t> found = remembered.Take(uids[i])) {
-            entry = std::move(rows.ElementAt(*found));
-            kept[*found] = true;
-        } else {
-            entry.m_strUid = std::move(uids[i]);
-            unknown.push_back(i);
-        }
-        next.mails.Append(std::move(entry));
-    }
+    std::vector<bool> kept;
+    next.mails = MatchListing(known.mails, std::move(rows), uids, unknown, kept);
 
     if (!unknown.empty()) {
         // Pipelining when the server offers it; one that does not sees the same conversation
