@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
 
 namespace {
 
@@ -27,29 +26,6 @@ std::string_view NextWord(std::string_view& text) {
     const std::string_view word = text.substr(begin, end - begin);
     text.remove_prefix(end);
     return word;
-}
-
-// Whether `ids` holds the same text twice: an open-addressing table of positions in `ids`,
-// twice as large as needed, so a listing of thousands costs no allocation per id.
-bool HasRepeatedId(const std::vector<std::string>& ids) {
-    std::size_t slots = 16;
-    while (slots < ids.size() * 2) {
-        slots *= 2;
-    }
-    constexpr std::size_t EMPTY = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> table(slots, EMPTY);
-    const std::hash<std::string_view> hash;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        std::size_t slot = hash(ids[i]) & (slots - 1);
-        while (table[slot] != EMPTY) {
-            if (ids[table[slot]] == ids[i]) {
-                return true;
-            }
-            slot = (slot + 1) & (slots - 1);
-        }
-        table[slot] = i;
-    }
-    return false;
 }
 
 template <typename T>
@@ -105,13 +81,10 @@ std::optional<std::string> UidFromUidlReply(std::string_view reply, int n) {
     return std::string(uid);
 }
 
-std::optional<std::vector<std::string>> UidsFromUidlListing(std::string_view listing, int count) {
-    CUidListingReader reader(count);
-    return reader.Finish(listing);
-}
-
 CUidListingReader::CUidListingReader(int count)
-    : m_uids(static_cast<std::size_t>(std::max(count, 0))), m_bBroken(count < 0) {}
+    : m_uids(static_cast<std::size_t>(std::max(count, 0))), m_bBroken(count < 0) {
+    m_seen.reserve(m_uids.size());
+}
 
 void CUidListingReader::ReadArrived(std::string_view listing) {
     if (m_nBreak == std::string_view::npos) {
@@ -134,7 +107,7 @@ std::optional<std::vector<std::string>> CUidListingReader::Finish(std::string_vi
         // The text after the last line break, read as a line of its own.
         ReadLine(listing.substr(m_nBreak + 1));
     }
-    if (m_bBroken || m_nListed != static_cast<int>(m_uids.size()) || HasRepeatedId(m_uids)) {
+    if (m_bBroken || m_nListed != static_cast<int>(m_uids.size())) {
         return std::nullopt;
     }
     return std::move(m_uids);
@@ -157,7 +130,13 @@ void CUidListingReader::ReadLine(std::string_view line) {
         m_bBroken = true;
         return;
     }
-    m_uids[static_cast<std::size_t>(n - 1)] = uid;
+    std::string& kept = m_uids[static_cast<std::size_t>(n - 1)];
+    kept = uid;
+    // Ids that two messages share cannot tell them apart: none of them is used.
+    if (!m_seen.insert(kept).second) {
+        m_bBroken = true;
+        return;
+    }
     ++m_nListed;
 }
 

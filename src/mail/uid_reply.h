@@ -6,30 +6,31 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 // The id of a single-line UIDL reply "+OK <n> <id>" for message `n`; nothing when the reply
 // names another message or the id is not 1 to 70 printable characters.
 std::optional<std::string> UidFromUidlReply(std::string_view reply, int n);
 
-// The ids of a UIDL listing for a mailbox of `count` messages, id i - 1 for message i; nothing
-// unless every message from 1 to `count` is listed exactly once with a well-formed id and no
-// two messages share an id (ids that cannot be trusted are not used at all).
-std::optional<std::vector<std::string>> UidsFromUidlListing(std::string_view listing, int count);
-
 // Reads a UIDL listing while it arrives: each line is read once it has ended, so that little
-// is left to read when the last part comes. The result is that of UidsFromUidlListing.
+// is left to read when the last part comes.
 class CUidListingReader {
 public:
     // For a mailbox of `count` messages.
     explicit CUidListingReader(int count);
+    // The ids seen point into the reader's own list.
+    CUidListingReader(const CUidListingReader&) = delete;
+    CUidListingReader& operator=(const CUidListingReader&) = delete;
 
     // Reads the lines that have ended since the last call. `listing` is the reply from its
     // status line on, as far as it has come: each call the same text, grown.
     void ReadArrived(std::string_view listing);
 
-    // The ids of the whole reply `listing`, as UidsFromUidlListing gives them. Ends the
-    // reader's use.
+    // The ids of the whole reply `listing` (the UIDL listing for a mailbox of `count`
+    // messages), id i - 1 for message i; nothing unless every message from 1 to `count` is
+    // listed exactly once with a well-formed id and no two messages share an id (ids that
+    // cannot be trusted are not used at all). Ends the reader's use.
     std::optional<std::vector<std::string>> Finish(std::string_view listing);
 
 private:
@@ -38,6 +39,7 @@ private:
     std::vector<std::string> m_uids;
     // Where the line break before the next line to read is; npos before the status line ends.
     std::size_t m_nBreak = std::string_view::npos;
+    std::unordered_set<std::string_view> m_seen;  // the ids read so far, in m_uids
     int m_nListed = 0;
     bool m_bEnded = false;   // the lone full stop was read
     bool m_bBroken = false;  // a line made the ids unusable

@@ -7,7 +7,6 @@
 #include <ctime>
 #include <future>
 #include <numeric>
-#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -37,59 +36,6 @@ bool UsesWholeSizeListing(int n, std::size_t unknown) {
     return unknown * SINGLE_SIZE_SHARE > static_cast<std::size_t>(n);
 }
 
-// The remembered rows by id, for matching a new listing against them. Mail that stayed keeps
-// its order, so the row after the last one found is tried first; the index by id is built
-// only when that guess fails, and no row is searched once every remembered id was found.
-class CRememberedIds {
-public:
-    explicit CRememberedIds(const CMailArray& mails) : m_mails(mails) {
-        for (std::size_t i = 0; i < mails.GetSize(); ++i) {
-            if (!mails.At(i).m_strUid.empty()) {
-                ++m_nLeft;
-            }
-        }
-    }
-
-    // The row that holds `uid` (the first such row when the memory repeats an id), nothing
-    // for an id not remembered. Each id of a listing is asked for once.
-    std::optional<std::size_t> Take(std::string_view uid) {
-        if (m_nLeft == 0) {
-            return std::nullopt;
-        }
-        std::size_t row = m_nNext;
-        if (row >= m_mails.GetSize() || m_mails.At(row).m_strUid != uid) {
-            const auto found = Index().find(uid);
-            if (found == m_byUid.end()) {
-                return std::nullopt;
-            }
-            row = found->second;
-        }
-        m_nNext = row + 1;
-        --m_nLeft;
-        return row;
-    }
-
-private:
-    const std::unordered_map<std::string_view, std::size_t>& Index() {
-        if (!m_bIndexed) {
-            m_bIndexed = true;
-            m_byUid.reserve(m_mails.GetSize());
-            for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
-                if (!m_mails.At(i).m_strUid.empty()) {
-                    m_byUid.emplace(m_mails.At(i).m_strUid, i);
-                }
-            }
-        }
-        return m_byUid;
-    }
-
-    const CMailArray& m_mails;
-    std::size_t m_nNext = 0;
-    std::size_t m_nLeft = 0;  // remembered ids not found yet
-    bool m_bIndexed = false;
-    std::unordered_map<std::string_view, std::size_t> m_byUid;
-};
-
 // Whether the listing `uids` begins with the ids of `known`, in their order.
 bool StartsWithIds(const CMailArray& known, const std::vector<std::string>& uids) {
     if (known.GetSize() > uids.size()) {
@@ -103,39 +49,52 @@ bool StartsWithIds(const CMailArray& known, const std::vector<std::string>& uids
     return true;
 }
 
-// The rows of the listing `uids`: each remembered row of `known` that the listing still holds,
-// taken from `rows` (a copy of them of its own), and for each new id a row holding only that
-// id, whose position goes to `unknown`. `kept` marks the rows of `known` taken.
-CMailArray MatchListing(const CMailArray& known, CMailArray rows, std::vector<std::string>& uids,
-                        std::vector<std::size_t>& unknown, std::vector<bool>& kept) {
+// The rows of a listing matched against the remembered ones.
+struct SMatchedListing {
+    CMailArray rows;                   // in the listing's order
+    std::vector<std::size_t> unknown;  // positions of the rows that hold only a new id
+    std::vector<bool> kept;            // per remembered row: the listing still holds it
+};
+
+// Each remembered row of `known` that the listing `uids` still holds, taken from `rows` (a
+// copy of them of its own), and for each new id a row holding only that id.
+SMatchedListing MatchListing(const CMailArray& known, CMailArray rows,
+                             std::vector<std::string> uids) {
+    SMatchedListing matched;
     const auto appendNew = [&](CMailArray& list, std::size_t i) {
         CMailEntry entry;
         entry.m_strUid = std::move(uids[i]);
         list.Append(std::move(entry));
-        unknown.push_back(i);
+        matched.unknown.push_back(i);
     };
     // Mail that only arrived leaves the remembered rows first and in order: the copy of them
     // is then the start of the new list as it stands.
     if (StartsWithIds(known, uids)) {
-        kept.assign(known.GetSize(), true);
+        matched.kept.assign(known.GetSize(), true);
         for (std::size_t i = known.GetSize(); i < uids.size(); ++i) {
             appendNew(rows, i);
         }
-        return rows;
+        matched.rows = std::move(rows);
+        return matched;
     }
-    kept.assign(known.GetSize(), false);
-    CMailArray list;
-    list.Reserve(uids.size());
-    CRememberedIds remembered(known);
-    for (std::size_t i = 0; i < uids.size(); ++i) {
-        if (const std::optional<std::size_t> found = remembered.Take(uids[i])) {
-            list.Append(std::move(rows.ElementAt(*found)));
-            kept[*found] = true;
-        } else {
-            appendNew(list, i);
+    std::unordered_map<std::string_view, std::size_t> byUid;
+    byUid.reserve(known.GetSize());
+    for (std::size_t i = 0; i < known.GetSize(); ++i) {
+        if (!known.At(i).m_strUid.empty()) {
+            byUid.emplace(known.At(i).m_strUid, i);
         }
     }
-    return list;
+    matched.kept.assign(known.GetSize(), false);
+    matched.rows.Reserve(uids.size());
+    for (std::size_t i = 0; i < uids.size(); ++i) {
+        if (const auto found = byUid.find(uids[i]); found != byUid.end()) {
+            matched.rows.Append(std::move(rows.ElementAt(found->second)));
+            matched.kept[found->second] = true;
+        } else {
+            appendNew(matched.rows, i);
+        }
+    }
+    return matched;
 }
 
 // The rows the document shows for a remembered mailbox: its entries, none of them new. The
@@ -334,9 +293,9 @@ int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known, std::vector<s
     SStoredMailbox next;
     next.bHasUids = true;
     next.qwOctets = m_session.StatOctets();
-    std::vector<std::size_t> unknown;
-    std::vector<bool> kept;
-    next.mails = MatchListing(known.mails, std::move(rows), uids, unknown, kept);
+    SMatchedListing matched = MatchListing(known.mails, std::move(rows), std::move(uids));
+    next.mails = std::move(matched.rows);
+    const std::vector<std::size_t>& unknown = matched.unknown;
 
     if (!unknown.empty()) {
         // Pipelining when the server offers it; one that does not sees the same conversation
@@ -371,7 +330,7 @@ int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known, std::vector<s
     m_session.Disconnect(n);
     ReportProgress(IDS_PROGRESS_COMPARING, 95);
 
-    CarryOverRenamed(known, kept, unknown, next);
+    CarryOverRenamed(known, matched.kept, unknown, next);
     bool bNewMail = false;
     for (std::size_t i = 0; i < next.mails.GetSize(); ++i) {
         CMailEntry& entry = next.mails.ElementAt(i);

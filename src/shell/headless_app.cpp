@@ -38,7 +38,6 @@ STerminalUiOptions UiOptions(const SCommandLine& line, const SHeadlessEnvironmen
     options.bInteractive = env.bInputIsTerminal;
     options.bErrorIsTerminal = env.bErrorIsTerminal;
     options.bConfirmDelete = line.bYes;
-    options.strStateFolder = env.strStoreFolder;
     return options;
 }
 
@@ -165,8 +164,8 @@ int CHeadlessApp::Run() {
         AskPassword(m_ui, settings);
     }
     // A profile that remembers nothing keeps no notification's id either.
-    if (!settings.m_bRememberSeenMail) {
-        m_ui.KeepNotificationsIn({});
+    if (settings.m_bRememberSeenMail) {
+        m_ui.KeepNotificationsIn(m_env.strStoreFolder);
     }
     if (m_line.command == ECommand::Watch) {
         // For this run only: the stored value is put back before the profile is written.

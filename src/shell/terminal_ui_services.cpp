@@ -128,11 +128,7 @@ std::string TerminalLines(const std::string& text) {
 CTerminalUiServices::CTerminalUiServices(CTerminalInput& input, CTerminalOutput& output,
                                          IProgramStarter& starter,
                                          const STerminalUiOptions& options)
-    : m_input(input),
-      m_output(output),
-      m_starter(starter),
-      m_options(options),
-      m_strStateFolder(options.strStateFolder) {}
+    : m_input(input), m_output(output), m_starter(starter), m_options(options) {}
 
 CTerminalUiServices::~CTerminalUiServices() = default;
 

@@ -26,9 +26,6 @@ struct STerminalUiOptions {
     bool bErrorIsTerminal = false;
     // The deletion is confirmed in advance (--yes).
     bool bConfirmDelete = false;
-    // The program's state folder, where the id of the last desktop notification is kept for
-    // the next run to replace it; empty: not kept.
-    std::string strStateFolder;
 };
 
 class CTerminalUiServices final : public IUiServices {
@@ -64,9 +61,9 @@ public:
     // a notification daemon that outlive the program. The module "notify" is opened at the
     // first notification; when it cannot be, that is said once and no notification shown.
     bool ShowDesktopNotification(const std::string& title, const std::string& text) override;
-    // Where the last notification's id is kept for the next run (as STerminalUiOptions'
-    // strStateFolder; empty: nowhere, for a profile that remembers nothing). Takes effect for
-    // the notifications of a run that has shown none yet.
+    // The program's state folder, where the id of the last desktop notification is kept for
+    // the next run to replace it (made when missing); empty, as before the first call:
+    // nowhere. Takes effect for the notifications of a run that has shown none yet.
     void KeepNotificationsIn(std::string stateFolder);
     // Never opens a browser: the caller then says which address to open.
     bool OpenWebAddress(const std::string& url) override;

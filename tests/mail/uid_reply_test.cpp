@@ -43,7 +43,7 @@ class UidListingTest : public testing::TestWithParam<SListingCase> {};
 
 TEST_P(UidListingTest, ReadsTheSameWholeOrInTwoPartsSplitAnywhere) {
     const SListingCase& c = GetParam();
-    EXPECT_EQ(UidsFromUidlListing(c.listing, c.count), c.expected);
+    // Split 0: the whole listing at once.
     for (std::size_t split = 0; split <= c.listing.size(); ++split) {
         CUidListingReader reader(c.count);
         reader.ReadArrived(std::string_view(c.listing).substr(0, split));

@@ -35,12 +35,10 @@ protected:
         }
     }
 
-    CTerminalUiServices Services(bool bInteractive, bool bConfirm = false,
-                                 const std::string& stateFolder = {}) {
+    CTerminalUiServices Services(bool bInteractive, bool bConfirm = false) {
         STerminalUiOptions options;
         options.bInteractive = bInteractive;
         options.bConfirmDelete = bConfirm;
-        options.strStateFolder = stateFolder;
         return CTerminalUiServices(m_input, m_output, m_starter, options);
     }
 
@@ -242,7 +240,8 @@ TEST_F(TerminalUiTest, TheNextRunReplacesTheNotificationTheRunBeforeLeft) {
     const std::string state = (dir / "state" / "Larkbell").string();
     const std::filesystem::path kept = std::filesystem::path(state) / "last-notification";
     {
-        CTerminalUiServices first = Services(false, false, state);
+        CTerminalUiServices first = Services(false);
+        first.KeepNotificationsIn(state);
         EXPECT_TRUE(first.ShowDesktopNotification("You have New Mail", "1 new message"));
     }
     const std::string firstKept = ReadFile(kept);
@@ -250,13 +249,15 @@ TEST_F(TerminalUiTest, TheNextRunReplacesTheNotificationTheRunBeforeLeft) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(std::filesystem::status(state).permissions(), std::filesystem::perms::owner_all);
     {
-        CTerminalUiServices second = Services(false, false, state);
+        CTerminalUiServices second = Services(false);
+        second.KeepNotificationsIn(state);
         EXPECT_TRUE(second.ShowDesktopNotification("You have New Mail", "2 new messages"));
     }
     // A file left by another server (or not in the form written) replaces nothing.
     for (const char* stale : {":1.99999 1\n", "garbage\n", ":1.2 0\n", ""}) {
         std::ofstream(kept) << stale;
-        CTerminalUiServices later = Services(false, false, state);
+        CTerminalUiServices later = Services(false);
+        later.KeepNotificationsIn(state);
         EXPECT_TRUE(later.ShowDesktopNotification("You have New Mail", "3 new messages"));
     }
     // Without a state folder nothing is kept or taken.
