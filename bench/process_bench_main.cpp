@@ -1,8 +1,10 @@
 // The process benchmark: whole client processes, end to end, against one Dovecot on loopback
 // in one run. Beside `larkbell --check` run Python's poplib (the same commands),
-// `fetchmail -c` and `mpop -s`, and the window's check (the desktop front end on the
-// offscreen platform); for the server without pipelining, larkbell and poplib go through a
-// relay that refuses CAPA.
+// `fetchmail -c` and `mpop -s`, the window's check (the desktop front end on the offscreen
+// platform) and the bare client (larkbell_bare_client: poplib's commands over plain sockets
+// and OpenSSL and nothing else, the floor that the round trips and the TLS library set); for
+// the server without pipelining, larkbell, poplib and the bare client go through a relay that
+// refuses CAPA.
 //
 //   larkbell_bench [--counts 0,1000,5000,20000] [--runs 5] [--baseline-larkbell PATH]
 //
@@ -154,9 +156,9 @@ public:
     // The clients of a variant, by name, in the order of the table.
     std::vector<std::string> Clients(EVariant variant) const {
         if (variant == EVariant::NoPipelining) {
-            return {"larkbell", "poplib"};
+            return {"larkbell", "poplib", "bare"};
         }
-        return {"larkbell", "poplib", "fetchmail", "mpop", "window"};
+        return {"larkbell", "poplib", "bare", "fetchmail", "mpop", "window"};
     }
 
     // One run; nothing when it failed (said on standard error).
@@ -165,6 +167,7 @@ public:
 private:
     std::optional<SSample> RunLarkbell(EVariant variant, EMode mode);
     std::optional<SSample> RunPoplib(EVariant variant, EMode mode);
+    std::optional<SSample> RunBare(EVariant variant, EMode mode, int n);
     std::optional<SSample> RunFetchmail(EVariant variant);
     std::optional<SSample> RunMpop(EVariant variant);
     std::optional<SSample> RunWindow(EVariant variant, EMode mode, int n);
@@ -253,6 +256,9 @@ std::optional<SSample> CBench::Run(const std::string& client, EVariant variant, 
     if (client == "poplib") {
         return RunPoplib(variant, mode);
     }
+    if (client == "bare") {
+        return RunBare(variant, mode, n);
+    }
     if (client == "fetchmail") {
         return RunFetchmail(variant);
     }
@@ -282,6 +288,22 @@ std::optional<SSample> CBench::RunPoplib(EVariant variant, EMode mode) {
                     std::to_string(endpoint.nPort), std::to_string(endpoint.nSecurity),
                     m_server.CaFile().string(), m_server.User(), ModeName(mode)},
                    {}, m_server.Password() + "\n", {0});
+}
+
+std::optional<SSample> CBench::RunBare(EVariant variant, EMode mode, int n) {
+    const SEndpoint& endpoint = m_endpoints[variant];
+    // Pipelined where the server offers it, as larkbell then is.
+    std::string output;
+    std::optional<SSample> sample =
+        Measure({LARKBELL_BARE_CLIENT, endpoint.strHost, std::to_string(endpoint.nPort),
+                 std::to_string(endpoint.nSecurity), m_server.CaFile().string(), m_server.User(),
+                 ModeName(mode), variant == EVariant::NoPipelining ? "serial" : "pipelined"},
+                {}, m_server.Password() + "\n", {0}, &output);
+    if (sample && output != "ok " + std::to_string(n) + "\n") {
+        std::cerr << "\nthe bare client said \"" << output << "\" for " << n << " messages\n";
+        return std::nullopt;
+    }
+    return sample;
 }
 
 std::optional<SSample> CBench::RunFetchmail(EVariant variant) {
@@ -387,40 +409,43 @@ void PrintTables(const SResults& results) {
     std::printf(
         "\nWall time of each client's whole process in ms (median), and larkbell's time as a "
         "share of\nthe other's (below 1: larkbell is faster). window: the check alone inside "
-        "the window, and its\nshare of `larkbell --check`. unchanged: the client's second look "
-        "at a mailbox it has seen\n(what it remembers: larkbell its state folder, the window "
-        "its list, mpop its UIDL file;\npoplib stops after STAT; fetchmail -c keeps nothing).\n\n");
+        "the window, and its\nshare of `larkbell --check`. bare: poplib's commands over plain "
+        "sockets and OpenSSL with no work\non what is read (pipelined where the server offers "
+        "it), what the round trips and the TLS\nlibrary alone cost. unchanged: the client's "
+        "second look at a mailbox it has seen (what it\nremembers: larkbell its state folder, "
+        "the window its list, mpop its UIDL file; poplib and\nthe bare client stop after STAT; "
+        "fetchmail -c keeps nothing).\n\n");
     std::printf(
         "| server | n | check | larkbell | poplib | ratio | fetchmail -c | ratio | mpop -s |"
-        " ratio | window | window/headless |\n");
-    std::printf("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        " ratio | window | window/headless | bare | ratio |\n");
+    std::printf("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const auto& [key, row] : results) {
         const auto& [variant, n, mode] = key;
         const SFigures ours = figure(key, "larkbell");
         std::printf(
-            "| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", VariantName(variant),
-            n, ModeName(mode), Milliseconds(ours).c_str(),
+            "| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n",
+            VariantName(variant), n, ModeName(mode), Milliseconds(ours).c_str(),
             Milliseconds(figure(key, "poplib")).c_str(), Ratio(ours, figure(key, "poplib")).c_str(),
             Milliseconds(figure(key, "fetchmail")).c_str(),
             Ratio(ours, figure(key, "fetchmail")).c_str(),
             Milliseconds(figure(key, "mpop")).c_str(), Ratio(ours, figure(key, "mpop")).c_str(),
-            Milliseconds(figure(key, "window")).c_str(),
-            Ratio(figure(key, "window"), ours).c_str());
+            Milliseconds(figure(key, "window")).c_str(), Ratio(figure(key, "window"), ours).c_str(),
+            Milliseconds(figure(key, "bare")).c_str(), Ratio(ours, figure(key, "bare")).c_str());
     }
     std::printf(
         "\nClient processor time (user + system) in us per message (ms in all for n = 0), "
-        "peak resident\nsize in MB, and the longest time the window's user-interface thread "
-        "did not reach its loop.\n\n");
+        "peak resident\nsize in MB, the longest time the window's user-interface thread "
+        "did not reach its loop,\nand the bare client's processor time and peak size.\n\n");
     std::printf(
         "| server | n | check | larkbell CPU | poplib CPU | fetchmail CPU | mpop CPU |"
         " larkbell MB | poplib MB | fetchmail MB | mpop MB | window MB | window longest block ms "
-        "|\n");
-    std::printf("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        "| bare CPU | bare MB |\n");
+    std::printf("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const auto& [key, row] : results) {
         const auto& [variant, n, mode] = key;
         const SFigures window = figure(key, "window");
         std::printf(
-            "| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n",
+            "| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n",
             VariantName(variant), n, ModeName(mode),
             CpuPerMessage(figure(key, "larkbell"), n).c_str(),
             CpuPerMessage(figure(key, "poplib"), n).c_str(),
@@ -429,8 +454,8 @@ void PrintTables(const SResults& results) {
             Megabytes(figure(key, "larkbell")).c_str(), Megabytes(figure(key, "poplib")).c_str(),
             Megabytes(figure(key, "fetchmail")).c_str(), Megabytes(figure(key, "mpop")).c_str(),
             Megabytes(window).c_str(),
-            window.bMeasured ? std::to_string(std::lround(window.dCpuSeconds * 1000)).c_str()
-                             : "-");
+            window.bMeasured ? std::to_string(std::lround(window.dCpuSeconds * 1000)).c_str() : "-",
+            CpuPerMessage(figure(key, "bare"), n).c_str(), Megabytes(figure(key, "bare")).c_str());
     }
 }
 
@@ -514,12 +539,12 @@ bool RunStartupTable(const SOptions& options) {
 // (cpu(n2) - cpu(n1)) / (n2 - n1). At small sizes the start-up (libraries, TLS, the state
 // store) dominates the average per message; the difference leaves it out.
 void PrintMarginalCpu(const SResults& results) {
-    static const char* const CLIENTS[] = {"larkbell", "poplib", "fetchmail", "mpop"};
+    static const char* const CLIENTS[] = {"larkbell", "poplib", "fetchmail", "mpop", "bare"};
     std::printf(
         "\nClient processor time per additional message in us, between successive counts "
         "(medians).\n\n");
-    std::printf("| server | n | check | larkbell | poplib | fetchmail | mpop |\n");
-    std::printf("|---|---|---|---:|---:|---:|---:|\n");
+    std::printf("| server | n | check | larkbell | poplib | fetchmail | mpop | bare |\n");
+    std::printf("|---|---|---|---:|---:|---:|---:|---:|\n");
     for (const EVariant variant : VARIANTS) {
         for (const EMode mode : MODES) {
             const std::map<std::string, SFigures>* pPrevious = nullptr;
