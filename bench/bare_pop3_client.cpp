@@ -55,19 +55,11 @@ constexpr std::size_t READ_BUFFER_SIZE = 256 * 1024;
     throw std::runtime_error(what);
 }
 
-// The most specific error OpenSSL queued, or `fallback`.
+// The reason of the last error OpenSSL queued, or `fallback`.
 std::string OpenSslError(const char* fallback) {
-    unsigned long code = 0;
-    unsigned long last = 0;
-    while ((code = ERR_get_error()) != 0) {
-        last = code;
-    }
-    if (last == 0) {
-        return fallback;
-    }
-    char text[256];
-    ERR_error_string_n(last, text, sizeof text);
-    return text;
+    const unsigned long last = ERR_peek_last_error();
+    const char* reason = last != 0 ? ERR_reason_error_string(last) : nullptr;
+    return reason != nullptr ? reason : fallback;
 }
 
 // Closes the socket it holds.
