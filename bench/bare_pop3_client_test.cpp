@@ -66,25 +66,31 @@ protected:
 std::unique_ptr<CDovecotServer> BarePop3ClientTest::s_pServer;
 std::string BarePop3ClientTest::s_strStartError;
 
-TEST_F(BarePop3ClientTest, PlainFullCheckOneCommandAtATime) {
-    EXPECT_EQ(Run(false, "full", "serial"), Expected());
+// One way of talking to the server: over TLS or not, full or unchanged, pipelined or not.
+struct SConversationCase {
+    const char* name;
+    bool bTls;
+    const char* mode;
+    const char* pipelining;
+};
+
+class BarePop3ClientConversationTest : public BarePop3ClientTest,
+                                       public testing::WithParamInterface<SConversationCase> {};
+
+TEST_P(BarePop3ClientConversationTest, EndsWithTheWholeBoxListed) {
+    const SConversationCase& one = GetParam();
+    EXPECT_EQ(Run(one.bTls, one.mode, one.pipelining), Expected());
 }
 
-TEST_F(BarePop3ClientTest, PlainFullCheckPipelined) {
-    EXPECT_EQ(Run(false, "full", "pipelined"), Expected());
-}
-
-TEST_F(BarePop3ClientTest, PlainUnchangedCheck) {
-    EXPECT_EQ(Run(false, "unchanged", "serial"), Expected());
-}
-
-TEST_F(BarePop3ClientTest, TlsFullCheckPipelined) {
-    EXPECT_EQ(Run(true, "full", "pipelined"), Expected());
-}
-
-TEST_F(BarePop3ClientTest, TlsUnchangedCheck) {
-    EXPECT_EQ(Run(true, "unchanged", "pipelined"), Expected());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Ways, BarePop3ClientConversationTest,
+    testing::Values(SConversationCase{"PlainFullOneCommandAtATime", false, "full", "serial"},
+                    SConversationCase{"PlainFullPipelined", false, "full", "pipelined"},
+                    SConversationCase{"PlainUnchanged", false, "unchanged", "serial"},
+                    SConversationCase{"TlsFullOneCommandAtATime", true, "full", "serial"},
+                    SConversationCase{"TlsFullPipelined", true, "full", "pipelined"},
+                    SConversationCase{"TlsUnchanged", true, "unchanged", "serial"}),
+    [](const testing::TestParamInfo<SConversationCase>& test) { return test.param.name; });
 
 TEST_F(BarePop3ClientTest, TlsRefusesAStrangersCertificate) {
     CTempDir dir;
