@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two commands of the README: `make run` and `make test`; `make bench` for the benchmarks.
 # Each installs what is missing first (scripts/deps.sh), then configures and builds.
 # `make fuzz` runs every fuzz target for a minute (clang preset).

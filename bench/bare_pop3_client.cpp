@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bare client: a measuring stick for the process benchmark. It holds the same
 // conversation as bench/poplib_check.py and does nothing else: no parsing of what it reads
 // beyond finding where each reply ends, no list, no state, no settings. Its time is what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmark's bare client against a real Dovecot on loopback: each way it talks ends
 // with the whole conversation done, and a certificate it should not trust fails the run.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "capa_refusing_relay.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for a POP3 server without RFC 2449 capabilities: it relays one connection at a
 // time to a real server on loopback and answers CAPA itself with -ERR, so the clients meet
 // exactly the real server's replies to everything else. Both clients of a comparison pass it, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check benchmark: how many messages per second a full check lists against a real
 // Dovecot on loopback, beside Python's poplib sending the same commands to the same server in
 // the same run, and how much memory the check needs as the mailbox grows.

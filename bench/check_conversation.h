@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One mail check as the program runs it, for measuring: the session wired with a settings
 // record, the headless loop as the main window's window system and a frame that notes how the
 // transfer ended; Connect, the header of every message, the size listing and Disconnect on a

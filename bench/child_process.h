@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a program to the end with a text on its standard input and collects its standard
 // output. The benchmark runs every measured client this way, so each has a fresh process
 // whose peak memory belongs to that one run.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """One mail check with Python's poplib, the yardstick of the check benchmark.
 
 Sends what Larkbell's check sends: USER, PASS, STAT, "TOP i 5" for every message, LIST and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process benchmark: whole client processes, end to end, against one Dovecot on loopback
 // in one run. Beside `larkbell --check` run Python's poplib (the same commands),
 // `fetchmail -c` and `mpop -s`, the window's check (the desktop front end on the offscreen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messages that look like a working mailbox: relay lines, the usual headers and a plain-text
 // body of varying length, so that each TOP reply spans several reads.
 #pragma once

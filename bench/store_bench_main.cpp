@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The remembered-mailbox benchmark: how long a whole `larkbell --check` takes against a real
 // Dovecot on loopback once its mailbox store knows the mailbox, beside `fetchmail -c` on the
 // same unchanged mailbox, and with one new message beside Python's poplib reading the whole

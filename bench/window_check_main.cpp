@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's check, for the process benchmark: the desktop front end on the offscreen
 // platform, one full check of a mailbox the list does not know yet and one check that finds
 // the count unchanged, each timed from the Check Mail command until the frame is idle again,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that Larkbell needs to build, run and test; with --bench
 # also the other mail clients that `make bench` measures beside it.
 # Does nothing when everything is present; uses sudo when not run as root.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the program's icons as SVG files into src/res/icons.
 
 The state icons (a mailbox: empty, holding 1 to 8 or 9+ letters, in error, closed with its

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes src/res/sounds/newmail.wav: a short two-note chime, 8-bit mono PCM.
 
 Run from the repository root: scripts/make_newmail_wav.py [output path]

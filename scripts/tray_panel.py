@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A small panel with a system tray (the freedesktop.org XEmbed tray protocol) for
 scripts/screenshot: a dark strip along the bottom of the X screen that takes the tray icons
 programs offer and shows them at its right end.

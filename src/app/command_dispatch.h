@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that both programs run the same way: everything but the window.
 #pragma once
 

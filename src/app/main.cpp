@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Larkbell: picks the front end for the command line and runs it. This program links only
 // Qt Core and SQLite; the window is a program of its own that it starts in its place, and
 // what needs GMime, OpenSSL, QtKeychain or Qt DBus is in modules opened when first needed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window program that `larkbell` starts in its place for the window. Given a terminal
 // command it runs that too, so it behaves as `larkbell` does whatever it is asked.
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window lives in a program of its own, so that the terminal commands start without
 // loading Qt Gui, Widgets, Multimedia or the print support. `larkbell` replaces itself with
 // that program when the window is asked for.

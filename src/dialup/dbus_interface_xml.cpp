@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialup/dbus_interface_xml.h"
 
 #include <QXmlStreamReader>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading what a D-Bus object offers from the XML description of its interfaces.
 #pragma once
 

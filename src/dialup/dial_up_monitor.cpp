@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialup/dial_up_monitor.h"
 
 #include "mail/transfer_frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame's side of the dial-up monitor: is a connection up, dial one, follow the dial, and
 // offer to hang up the line the program dialled itself once an operation is over. Lines that
 // the user or another program brought up are never touched.

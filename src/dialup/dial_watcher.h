@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Follows the dials under way: each one's active connection reports its state changes, and
 // the watcher turns them into dial notifications for the window that dialled. It lives on a
 // thread of its own, where the bus delivers the signals; the dialling thread tells it of new

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bound NetworkManager service: the connection to the system bus, the calls the dial-up
 // operations make on it, the dials that the program started and the thread on which their
 // progress arrives. CRasLink holds one while it is loaded.

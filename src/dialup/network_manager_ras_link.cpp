@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialup/network_manager_ras_link.h"
 
 #include "dialup/network_manager_link.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dial-up binding over NetworkManager (see CRasLink in dialup/ras_link.h for what each
 // operation does). Built into the module "nm" (larkbell-nm.so).
 #pragma once

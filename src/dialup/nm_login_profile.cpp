@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialup/nm_login_profile.h"
 
 #include <QDBusArgument>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A connection profile dialled with the user name and password of the dial: the copy that the
 // service activates in place of the stored profile.
 #pragma once

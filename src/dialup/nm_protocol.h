@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts of NetworkManager's D-Bus interface that the dial-up binding uses: names, paths,
 // the numbers of the active-connection states and their reasons, and the texts for those
 // reasons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dial-up service, bound at run time. The program runs without it: every dial-up feature
 // asks g_bRasAvailable first and stays off when the binding failed.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the header section of a message as mail programs do, with GMime: field names without
 // regard to case, white space after the colon optional, folded lines unfolded, RFC 2047 encoded
 // words decoded in any charset the library knows, undeclared 8-bit text taken as UTF-8 when it

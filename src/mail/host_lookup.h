@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The asynchronous lookup of the POP3 server's address and the process-wide record that keeps
 // its result for every later connection.
 #pragma once

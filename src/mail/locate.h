@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a message of the last listing again in a new conversation. Message numbers change
 // whenever messages are deleted, so the search compares content (CMailEntry equality).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One message waiting in the mailbox, and the ordered list of them that a check produces.
 // Message numbers are valid only inside one POP3 conversation, so a message is recognised by
 // its content: sender, subject and date texts, compared byte for byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The activity log: an optional plain-text record of the POP3 dialogue, one time-stamped line
 // per text. Nothing is kept between lines: each one opens the file, appends and closes it, so
 // emptying the file from the options page between two lines is harmless.

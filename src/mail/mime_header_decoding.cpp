@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/mime_header_decoding.h"
 
 #include <gmime/gmime.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GMime's reading of header values, the part of the header fields (mail/header_fields.h) that
 // needs the library: RFC 2047 encoded words in any charset it knows, undeclared 8-bit text
 // as UTF-8 when valid and Latin-1 otherwise, folding, addresses and dates. Built into the

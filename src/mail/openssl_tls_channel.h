@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OpenSSL side of a socket's TLS (mail/tls_channel.h): one client connection over an
 // already connected, non-blocking socket. Built into the module "tls" (larkbell-tls.so),
 // which the program opens only for a connection that uses TLS.

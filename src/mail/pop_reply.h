@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading POP3 replies: acceptance, the numbers servers put after "+OK", the end of a
 // multi-line reply, and the entry and sizes a header or size listing yields. Functions of the
 // bytes received alone; every one stays within its input whatever the server sent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/pop_session.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's POP3 client (USER/PASS login): one conversation per worker command, from
 // Connect through listing or single-message operations to Disconnect. Every step writes the
 // exchange to the activity log, reports failures through ReportError, and gives way at once

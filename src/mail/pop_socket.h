@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The POP3 connection's TCP socket: every call blocks the calling thread until it can complete,
 // and another thread can interrupt a waiting call at any moment. Optionally runs TLS over the
 // same connection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A socket's TLS: one client connection over an already connected, non-blocking socket. It
 // never waits; the owner waits for the event a step asks for and calls the step again. The
 // channel itself (OpenSSL) is in the module "tls", opened at the first channel made.

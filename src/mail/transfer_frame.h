@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the POP3 session needs of the main frame besides window messages: the end-of-transfer
 // bookkeeping and the dial-up hang-up question. The frame implements it; the session calls it
 // on the worker thread and waits for it to return.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the unique-id and single-message replies of POP3 (UIDL, LIST n) and the octet total
 // of STAT. Pure functions over the bytes received.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own data files (the bundled sounds), found where the program is installed or,
 // for a build that is run from its tree, in the source tree.
 #pragma once

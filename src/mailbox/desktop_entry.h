@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop entries (the .desktop files of installed applications): finding one by its id in
 // the XDG data folders and turning its Exec line into a command line we can start.
 #pragma once

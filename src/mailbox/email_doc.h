@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mailbox document: the list of messages as the last check left it, the selection, and
 // the background worker that runs every POP3 conversation. The user-interface thread owns the
 // selection and asks for commands; the worker fills and trims the list and reports to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The body of WORKER_CHECK. With "Remember Seen Mail" off, one conversation rebuilds the list
 // from every header and compares it with the list before it. With it on, the mailbox
 // remembered from the last check (of this run or an earlier one) is the list before, and a

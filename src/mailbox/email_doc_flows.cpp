@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bodies of WORKER_VIEW and WORKER_DELETE: find the selected message again in a new
 // conversation, then fetch or delete it.
 #include <optional>

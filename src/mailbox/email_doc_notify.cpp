@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Telling the user about new mail: wave, beep, the spawned program, the desktop notification
 // and the message box, each switched by its own setting.
 #include <string>

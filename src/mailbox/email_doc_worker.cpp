@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worker side of the document: the command loop and the frame around each command body.
 #include "mail/pop_session.h"
 #include "mailbox/email_doc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The marker that tells the views of the mailbox document that only the selection moved, and
 // the interface through which the document tells its views to refresh.
 #pragma once

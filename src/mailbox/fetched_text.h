@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splitting the text fetched for the quick view into its header and its body.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the worker has to tell the frame while it lists the mailbox: the latest progress step
 // and how many rows it appended. The worker only writes here and never waits for the frame;
 // the frame takes everything that piled up at once, so a listing of thousands of messages

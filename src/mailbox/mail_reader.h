@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting the user's own mail reader (command 401 "Run External Mail Reader").
 #pragma once
 

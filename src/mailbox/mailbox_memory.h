@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the document remembers of the mailbox between checks: the last listing with each
 // message's id and flags, kept in memory and, while "Remember Seen Mail" is on, in the
 // account's store on disk. A store that cannot be used costs only the memory across runs:

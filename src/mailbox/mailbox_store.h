@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mailbox remembered on disk: one SQLite file per profile and account, holding the last
 // listing (in server order) with each message's unique id, header texts, size, when it was
 // first seen, and whether it was announced and seen. It lets a check read only what changed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mailbox/new_mail_detection.h"
 
 bool HasNewMail(const CMailArray& previous, const CMailArray& current) {

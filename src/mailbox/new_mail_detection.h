@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deciding whether a check found new mail by comparing its listing with the one before.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running a short helper program and reading what it prints, for desktop queries such as
 // "which application handles mailto:".
 #pragma once

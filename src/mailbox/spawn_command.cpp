@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mailbox/spawn_command.h"
 
 std::string ExpandSpawnTemplate(const std::string& commandTemplate, std::uint32_t count) {

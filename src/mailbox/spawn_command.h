@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line started on new mail, built from the user's template.
 #pragma once
 

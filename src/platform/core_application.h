@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An application object for code that needs Qt's event machinery (queued signals, D-Bus
 // replies, QtKeychain's jobs) in a process that may not have made one.
 #pragma once

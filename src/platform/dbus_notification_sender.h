@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sender of the module "notify": a CDesktopNotifier on a bus connection of its own, on a
 // thread of its own.
 #pragma once

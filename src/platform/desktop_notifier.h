@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Passing desktop notifications through the freedesktop.org notification service on D-Bus.
 // The window links it; the terminal program reaches it through the module "notify"
 // (platform/notification_sender.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing to a file descriptor without losing part of the text to a short write or a signal.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window system without a screen: windows are handler objects, and the loop runs on the
 // thread that created it. The terminal front end runs it for real; tests drive it one step at
 // a time and move time with a fake clock.

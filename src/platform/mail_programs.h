@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mail programs installed on this desktop: the applications whose desktop entries say
 // they handle mailto: addresses (MimeType x-scheme-handler/mailto), in the XDG data folders.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message and timer ids shared by the frame, the worker, the socket layer and the dial-up
 // monitor. The values are those of the classic window system, so logs read the same.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A mutex and its scoped lock that clang's thread-safety analysis can follow (std::mutex of
 // the GNU library carries no annotations), and waiting on a condition variable under it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop notifications for the terminal program: the D-Bus notifier of the window
 // (platform/desktop_notifier.h) in the module "notify" (larkbell-notify.so), opened at the
 // first notification, so that a run that shows none never loads Qt DBus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's optional parts that bring big libraries with them (GMime, OpenSSL, QtKeychain,
 // Qt DBus) live in shared modules, opened when first needed, so a run that never needs them
 // never loads those libraries. A module is looked for beside the running program (a build

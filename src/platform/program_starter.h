@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting other programs: the spawn command on new mail and the external mail reader.
 #pragma once
 

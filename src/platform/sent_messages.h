@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messages that other threads send to the windows of a loop thread. Each sender blocks until
 // its message has been handled, or dropped because its window or the loop went away (result
 // 0). The owner's mutex guards the queue: the owner's member is GUARDED_BY that mutex.

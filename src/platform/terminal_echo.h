@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typing a secret on a terminal: the characters must not appear on the screen.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lock rules written where clang's thread-safety analysis (-Wthread-safety) checks them:
 // which mutex guards a member, which functions expect it held. Other compilers see nothing.
 #pragma once

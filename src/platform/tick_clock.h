@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The millisecond tick counter. Everything that measures time asks a clock, so tests can drive
 // time forward instead of sleeping.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The services that core code asks of the front end: message boxes, the dialogs of the mail
 // flows, the password prompt, sound, the beep, web addresses and help. The desktop front end
 // shows real windows; the terminal front end talks on the terminal; tests script the answers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows, messages and timers. Two implementations exist: the headless loop (terminal front
 // end and tests) and the Qt one (desktop front end). Core code sees only this interface.
 #pragma once

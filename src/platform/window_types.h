@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The basic types of our small window system: handles, message parameters and results.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command ids shared by the menus, the tool bar and the tray pop-up. The string of the same id
 // in the string table is the command's prompt: the status-line text, a line break, and the
 // tool tip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog templates, their control ids, and the ids of the texts the dialogs show (captions,
 // labels, group boxes, buttons, file filters and the validation messages of the pages). The
 // control ids are also the keys of the control help tables, so they keep their classic

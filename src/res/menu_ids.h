@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ids of the menu texts: the main menu, the tray pop-up and the list view's pop-up. Some
 // commands read differently in the pop-up than in the main menu, so texts have ids of their
 // own rather than borrowing the command's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout of the program's menus as data: the main menu (resource 1) and the two pop-ups
 // of resource 2001 (the tray pop-up and the list view's right-click pop-up). Front ends build
 // their menus from these lists, so every front end shows the same items in the same order.

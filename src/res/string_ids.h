@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ids of the numbered status and message texts. Code passes these numbers around (to the frame,
 // to message boxes) and loads the text only where it is shown, through LoadString.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's user-visible texts, looked up by number: status and message texts, command
 // prompts, menu texts and dialog texts. Texts are UTF-8; format texts keep their printf
 // conversions ("%d") for the caller to fill.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting at login the freedesktop.org way (XDG Autostart): a desktop entry in
 // $XDG_CONFIG_HOME/autostart that the session starts when the user logs in. The program
 // then starts hidden in the tray.

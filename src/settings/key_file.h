@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key of the stored passwords kept in the installation's key file.
 #pragma once
 

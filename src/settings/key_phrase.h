@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key phrase of the stored passwords: a secret of the installation, kept in a file of its
 // own beside the settings, never built into the program.
 #pragma once

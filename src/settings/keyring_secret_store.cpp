@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/keyring_secret_store.h"
 
 #include <sys/stat.h>

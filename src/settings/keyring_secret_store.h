@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's keyring: the Secret Service (GNOME Keyring, KWallet, KeePassXC), items kept
 // under the service SECRET_SERVICE_NAME. The store that talks to it (QtKeychain, Qt DBus) is
 // in the module "keyring", opened at the first use of the keyring, so a profile whose

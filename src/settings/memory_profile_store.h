@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A profile store held in memory, for tests and for runs that must not touch the user's files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A secret store held in memory, for tests: it can be made to refuse, like a keyring that is
 // locked or absent.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/password_cipher.h"
 
 #include <botan/base64.h>

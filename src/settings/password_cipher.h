@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored form of a password: enciphered with a key made from the installation's key
 // phrase, armoured as radix-64 text with a CRC-24 checksum line.
 #pragma once

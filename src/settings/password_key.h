@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the key of the stored passwords comes from. Reading a stored password needs the key
 // that exists; only storing a new password may make one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folders and files that only their owner may read or change.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One profile opened for a front end: the settings file's store, the key of its enciphered
 // passwords, the desktop's keyring, the settings record read from them and published as the
 // process's one record. The window, the window-less commands and the settings commands all open

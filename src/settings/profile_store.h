@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-user store of the settings: a tree of sections, each holding named values that are
 // either 32-bit integers or texts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings that travel as they are into POP3 command lines and into the host lookup: the
 // server name, the user name and the passwords.
 #pragma once

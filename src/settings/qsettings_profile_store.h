@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile store of the desktop: an INI file in QSettings' format, readable by its owner
 // alone, that several processes may write at once without losing each other's changes.
 #pragma once

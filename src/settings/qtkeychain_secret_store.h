@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's keyring: the Secret Service (GNOME Keyring, KWallet, KeePassXC) reached
 // through QtKeychain, items kept under the service SECRET_SERVICE_NAME. Built into the module
 // "keyring" (larkbell-keyring.so), which CKeyringSecretStore opens when the keyring is used.

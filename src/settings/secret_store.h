@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a password can be kept outside the settings file: the desktop's keyring (the Secret
 // Service) or, for tests, memory. Items are found by a key within the program's service.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program knows about each stored value: its section, name, kind, field and default.
 // Reading, writing and the command line's get/set all walk the same table, so no value can be
 // read and then forgotten on write.

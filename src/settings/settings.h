@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record of every user option, read from the profile store once at start-up; what the
 // program changes is written back, and nothing else.
 #pragma once

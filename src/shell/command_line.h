@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line: the classic switches "/H" and "/S<n>" and the long options of
 // the terminal front end.
 #pragma once

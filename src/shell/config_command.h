@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's settings commands: --config get/set/list and --set-password. Each returns
 // the process's exit status: 0 done, 1 failed, 2 the request itself was unusable.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main frame's logic needs of its window on the screen (or of the terminal standing in
 // for it): the status line, the title, two menu slots, one tool bar button, the state icon,
 // the options sheet and closing. Timers and messages go through IWindowSystem, message boxes

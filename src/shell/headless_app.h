@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program without a window: the same frame, document, worker and session as the desktop,
 // on the headless loop, for terminals, scripts, cron and status bars.
 //   --check [--json] [--new]  one check, the listing (or its new rows) on standard output

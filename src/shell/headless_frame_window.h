@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main frame's window in a terminal: results and errors become lines on standard error
 // (with --verbose the steps on the way too), a long check can show one progress line that
 // updates itself, and the rest of the window (menus, tool bar, icon, title) has nothing to

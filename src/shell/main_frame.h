@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main frame's logic: the controller of the whole program. It decides when mail is checked
 // (at start-up, on command, when the automatic interval has elapsed), drives each check through
 // its steps (connection test, host lookup, the worker's transfer), keeps the one state value

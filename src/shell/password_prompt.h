@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The password prompt: asked once at start-up ("Ask Password at Startup") and before each
 // quick view and delete ("Always Ask Password").
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic of a scrolling column of equal-height rows: which rows a rectangle covers,
 // the scroll sizes, where to scroll so that a newly selected row is shown whole, which rows
 // to repaint, and how the rows fall onto printed pages. It draws nothing and knows no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGINT and SIGTERM turned into an ordinary call on a thread of its own, through a self-pipe:
 // the handler only writes the signal's number, so nothing unsafe runs inside it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state icons of the main window: how many letters wait, an error, or a transfer running.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that run in the terminal without any window: help, version, the settings
 // commands. Each returns the process's exit status.
 #pragma once

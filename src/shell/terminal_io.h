@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal as the window-less front end uses it: answers read line by line from an input
 // that can be interrupted, and output shared by the user-interface thread and the worker.
 #pragma once

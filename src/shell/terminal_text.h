@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing text that came from the mail server, which anyone who can send mail controls, on a
 // terminal or into a machine-read format without letting it drive the terminal or break the
 // format.

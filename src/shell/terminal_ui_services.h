@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UI services on a terminal: message boxes on standard error as "Larkbell: TEXT",
 // questions answered by a typed line (No when nobody can type), the password read with the
 // echo off, the quick view printed on standard output. The wave is played by the sound

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Help menu's web pages: home page, frequently asked questions, download page.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the main window goes at start-up: the "Window Position" setting read as a rectangle.
 #pragma once
 

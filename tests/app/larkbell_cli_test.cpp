@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The executable itself, run as a user runs it, on a settings folder of the test's own.
 #include <gtest/gtest.h>
 

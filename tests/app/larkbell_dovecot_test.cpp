@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window-less commands of the executable against a real POP3 server (Dovecot on loopback,
 // over TLS with a test authority), run as a user runs them.
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Passwords in the desktop's keyring: the executable against a real gnome-keyring-daemon on a
 // session bus of the test's own, looked at with secret-tool as a user would.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file shared by processes of the executable that run at the same time.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window started on an X display without a session bus: it must not start a bus of its
 // own (libdbus's autolaunch through dbus-launch), which would outlive it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program run as a user runs it: its own process, standard input from a file, standard
 // output and standard error into files, the environment of the test plus some variables.
 #pragma once

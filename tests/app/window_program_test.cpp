@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the window program from the terminal program's own place.
 #include "app/window_program.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame's checks over the dial-up binding against a NetworkManager stand-in: testing the
 // connection, dialling, following the dial and hanging up only what the program dialled,
 // with the real worker talking to the scripted POP3 server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // NetworkManager for the dial-up tests: python3-dbusmock's networkmanager template on a
 // private system bus, with what the template leaves out for connections without a device
 // (activation with a login copy, deactivation that takes the connection away), and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The binding against a NetworkManager stand-in on a private system bus. The process has no
 // application object, as the window-less program: the link makes its own.
 #include "dialup/ras_link.h"

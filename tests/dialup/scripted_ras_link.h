@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A dial-up service for tests: it reports the connections and entries it is told of, "dials"
 // by remembering the request, and writes every hang-up and entry dialog down. For the paths
 // of the frame and the page that need no service behind them; the binding itself is tested

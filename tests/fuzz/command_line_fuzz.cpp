@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spawn command: its template expansion and the word splitting of the line it gives.
 // Words quoted back and split again come out unchanged; a template with every "%" doubled
 // expands to itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every fuzz target shares: stopping with a message when a property fails, so that
 // libFuzzer keeps the input that broke it.
 #pragma once

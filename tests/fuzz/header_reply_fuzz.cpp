@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Header extraction from a TOP reply over any bytes: the sender, subject and date of an entry
 // never hold a line break, whatever the server folded, split or left out; a field value read
 // without GMime is the one GMime gives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored form of passwords: any password decodes to what was encoded, and any stored
 // text, however damaged, decodes to a password that survives being stored again.
 #include <fuzzer/FuzzedDataProvider.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The POP3 reply readers over any bytes a server can send: status, numbers, the multi-line
 // end and the size listing.
 #include <array>

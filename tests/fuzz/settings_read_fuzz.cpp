@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a settings file that anyone could have edited by hand: whatever it holds, the record
 // read from it is written back so that reading it again gives the same values.
 #include <unistd.h>

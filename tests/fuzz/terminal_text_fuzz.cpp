@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text from the server printed on a terminal and as JSON: the terminal escaping can be undone
 // exactly and leaves no control character; the JSON string always parses, to the text itself
 // when the text is valid UTF-8.

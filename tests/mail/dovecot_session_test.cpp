@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole conversations of the POP3 session with a real Dovecot when the server is named by its
 // host name: the certificate is checked against the name (the other conversation tests name
 // it by address), 8-bit header bytes arrive as stored, and a view stops after 200 lines.

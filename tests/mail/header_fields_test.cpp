@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sender's parts and the date's moment, as the list and the terminal show them; the field
 // values read without GMime exactly as with it.
 #include "mail/header_fields.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The far end of a test connection: a loopback listener on a kernel-chosen port that accepts
 // one connection on its own thread and hands it to the test's code.
 #pragma once

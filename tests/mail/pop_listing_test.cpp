@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversations of GetHeader and GetSizes with the scripted peer.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RFC 2449 pipelining of the listing: CAPA, commands sent in windows, replies read in order
 // whatever pieces they arrive in.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pop_session_fixture.h"
 
 #include <sys/syscall.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A POP3 session wired as the program wires it, for conversations with the scripted peer:
 // a settings record, the headless loop as the main window's window system (run on the test's
 // thread), a frame that writes down what the session asks of it, and the log in a temporary

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversations of Connect, Login, the reply readers and Disconnect with the scripted peer.
 #include "mail/pop_session.h"
 

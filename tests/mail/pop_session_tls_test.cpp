@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversations over TLS: implicit TLS ("Security" 2) and STLS (1), with a certificate
 // authority made for the test and the scripted peer speaking TLS.
 #include <gmock/gmock.h>

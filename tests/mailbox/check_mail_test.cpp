@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks run by the worker thread against the scripted POP3 server: the messages the main
 // window receives, the list afterwards, and when new mail is announced.
 #include <gmock/gmock.h>

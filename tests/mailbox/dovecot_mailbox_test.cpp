@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks, quick views and deletes run by the worker against a real Dovecot on loopback.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

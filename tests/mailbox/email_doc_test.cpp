@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document's list, selection, title and view updates.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

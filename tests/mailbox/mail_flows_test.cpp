@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quick view and the delete of the selected row, run by the worker against the scripted
 // POP3 server: finding the message again, what the user sees, and the list afterwards.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting the user's mail reader: the configured command line, or the desktop's default mail
 // program as xdg-mime and the desktop entries name it.
 #include "mailbox/mail_reader.h"

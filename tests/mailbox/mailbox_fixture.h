@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mailbox document wired as the program wires it, for commands run on its real worker
 // thread: a settings record, the headless loop on the test's thread standing in for the main
 // window and writing down every message it receives, the POP3 session, scripted UI services

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mailbox store on disk: a save writes only what changed when the file holds what this
 // connection last read or wrote, and the whole listing when another process wrote meanwhile;
 // either way the file then holds exactly the saved mailbox.

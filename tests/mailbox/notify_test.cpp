@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a check that finds new mail does: the wave, the beep, the spawned program with its
 // first-transfer rule, the desktop notification and the message box, in that order.
 #include <gmock/gmock.h>

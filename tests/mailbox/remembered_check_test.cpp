@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check with a remembered mailbox against the scripted POP3 server: for each way a mailbox
 // can change between consecutive checks, the commands the client sends (the peer's
 // transcript) and what is announced; a restart in between; stores that cannot be used.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding and opening a module from the program's own place.
 #include "platform/optional_module.h"
 

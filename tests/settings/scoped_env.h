@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sets (or clears) one environment variable for the life of the object.
 #pragma once
 

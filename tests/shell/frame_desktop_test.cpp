@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main frame as a notifier that lives in the desktop: errors told once and kept on
 // display, the back-off of failing automatic checks, the check when the network returns, and
 // the first run without a mailbox. On the headless loop with the fake clock.

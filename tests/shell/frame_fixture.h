@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main frame wired as the program wires it: the real document and worker, the one POP3
 // session, the headless loop on the test's thread with a fake clock, scripted UI services, a
 // scripted dial-up service (unbound unless a test binds it) and a window that writes down

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window-less program run in this process against the scripted POP3 server: what reaches
 // standard output and standard error, the exit status, and what is left in the settings.
 #include "shell/headless_app.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main frame on the headless loop with the fake clock: its timers, its states, what it
 // shows, its commands and closing, with the real worker talking to a scripted POP3 server.
 #include <gmock/gmock.h>

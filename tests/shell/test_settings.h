@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A settings record in memory, registered as the process's one record for one test.
 #pragma once
 

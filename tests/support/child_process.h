@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small steps of running a helper process (a bus, a mock, a keyring) for a test.
 #pragma once
 

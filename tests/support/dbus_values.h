@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // D-Bus values as the tests read them: plain QVariants instead of the bus's wrappers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real POP3 server for integration tests: a Dovecot instance of the test's own on loopback,
 // with one passwd-file user, a Maildir the test fills, and a run-time test authority's
 // certificate. Plain text with STLS on one port, implicit TLS on another.

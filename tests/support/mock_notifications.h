@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What python3-dbusmock's notification_daemon template recorded, as the tests read it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversations of the scripted POP3 peer that the mail, mailbox and frame tests share:
 // the test user, test messages and the replies that list them, the login and a whole check.
 #pragma once

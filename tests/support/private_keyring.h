@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A desktop keyring of one test's own: a session bus (a dbus-daemon that starts nothing by
 // itself) and, when asked, a real gnome-keyring-daemon on it with a new keyring unlocked by a
 // password. Both processes end with this object, and with the test's process should it die

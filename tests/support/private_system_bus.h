@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A D-Bus bus of one test's own that stands in for the system bus (a dbus-daemon it starts),
 // and on it, when asked, python3-dbusmock with one of its templates. Core code reaches it
 // through its address; the test scripts the mock through Connection(). Needs no Qt

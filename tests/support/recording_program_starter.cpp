@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/recording_program_starter.h"
 
 void CRecordingProgramStarter::SetResult(int error) {

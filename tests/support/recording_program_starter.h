@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program starter for tests: writes down each command line and starts nothing.
 #pragma once
 

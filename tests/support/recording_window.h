@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window for tests: writes down every message it is given and on which thread, and answers
 // with a value the test chooses. Safe to call from any thread.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A POP3 server for tests that follows a script: it accepts one connection on a loopback port
 // that the kernel picks, says what the script says in the pieces the script asks for, checks
 // every line the client sends against the script, and can pause, close, or switch to TLS.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UI services for tests: every call is written down, every answer comes from the script.
 // Safe to call from any thread, since the worker reaches some services while a test waits.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names of the string ids, for test journals that read "Progress(IDS_PROGRESS_SIZES,90)"
 // rather than "Progress(20040,90)".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Certificates made at run time for TLS tests: a certificate authority of the test's own and
 // server certificates it signs, for loopback servers (in-test OpenSSL servers, Dovecot).
 #pragma once

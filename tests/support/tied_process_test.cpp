@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The helper processes of a test end with it, also when the test dies without cleaning up
 // (a sanitizer's abort, a time-out).
 // The test starts this very program as a child that sets a helper up and then waits; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Login Information" dialog of the Remote Access page: the user name and the password
 // that a dial gives the connection.
 #pragma once

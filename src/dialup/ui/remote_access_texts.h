@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the Remote Access page that the string table does not hold: what it says when the
 // system's connection editor cannot be started.
 #pragma once

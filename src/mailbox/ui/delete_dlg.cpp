@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mailbox/ui/delete_dlg.h"
 
 #include <QFormLayout>

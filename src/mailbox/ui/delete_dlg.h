@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The confirmation before a message is deleted on the server: the message's sender, date,
 // subject and size, and the choice between deleting it and keeping it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mailbox/ui/mail_fields_form.h"
 
 #include <QLineEdit>

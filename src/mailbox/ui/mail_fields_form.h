@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four read-only lines of a message's sender, date, subject and size, shared by the
 // delete confirmation and the quick view.
 #pragma once

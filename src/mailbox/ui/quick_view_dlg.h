@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quick view of one message: its sender, date, subject and size, the header lines of the
 // fetched text in a small box and the rest in a large one, as plain text in a fixed-width
 // font, nothing decoded or unfolded.

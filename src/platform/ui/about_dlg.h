@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: the program icon, the program line with the version, and a line saying what
 // the program is.
 #pragma once

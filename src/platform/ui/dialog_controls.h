@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every dialog of the front end shares: texts from the string table, and controls named
 // by their classic ids so that help and tests can find them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Server texts are kept as the bytes that arrived; this turns them into text for the screen.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work handed to the GUI thread by other threads, with the caller waiting for it. Unlike a
 // blocking queued Qt call, a caller is never left waiting once the application quits.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window system on the Qt event loop, for the desktop front end. Windows are handler
 // objects named by handle, as in the headless loop; messages and timers travel as Qt events
 // to one receiver on the GUI thread, so handlers always run there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wave files: what a header says before the file is played.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays wave files through Qt Multimedia, on the GUI thread.
 #pragma once
 

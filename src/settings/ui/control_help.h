@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help on single controls of the options sheet: each control that has a help topic shows a
 // short text for that topic, on F1 while it has the focus and from "What's This?" in its
 // context menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving values between an options page's controls and its fields, in either direction, with
 // the checks that saving makes. A page runs its controls through one CDataExchange in a fixed
 // order; the first control that fails stops the rest.

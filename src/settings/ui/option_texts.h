@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls of the options sheet that the settings of the secure connection and of the
 // desktop notification brought, their texts, and the texts that the sheet needs on this
 // desktop besides those of the string table: the catch-all file filter and the control help

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every page of the options sheet shares: its template number, caption and help topic,
 // the exchange between its controls and its fields, the modified mark, the control help, the
 // Browse buttons and the helpers that build its controls.

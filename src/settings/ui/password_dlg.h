@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The password prompt: one masked line, initially empty. It only asks; what the answer does
 // to the settings is decided by its caller (AskPassword in shell/password_prompt.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options sheet: a modal tabbed dialog over the pages "POP3 Server", "Checking", "Notify",
 // "Other Settings", "Mail Reader" and, when the dial-up binding is available, "Remote
 // Access", with OK, Cancel, Apply and Help. Each page copies the settings when the sheet is
@@ -13,11 +14,11 @@
 #include "platform/ui_services.h"
 #include "platform/window_types.h"
 #include "res/string_ids.h"
-#include "settings/ui/pp_opt1.h"
-#include "settings/ui/pp_opt2.h"
-#include "settings/ui/pp_opt3.h"
-#include "settings/ui/pp_opt4.h"
-#include "settings/ui/pp_opt5.h"
+#include "settings/ui/checking_page.h"
+#include "settings/ui/mail_reader_page.h"
+#include "settings/ui/notify_page.h"
+#include "settings/ui/other_settings_page.h"
+#include "settings/ui/pop3_server_page.h"
 
 class CSettings;
 class QKeyEvent;

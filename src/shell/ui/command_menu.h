@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menus built from the tables of res/menu_table.h. Each command item is a QAction carrying its
 // command id; each pop-up is a QMenu titled with its text. Menus, tool bar and tray share the
 // command ids, so one place can enable them all and send what was chosen to the frame.

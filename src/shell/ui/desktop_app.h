@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program from start to end: the Qt application, the settings of the chosen
 // profile, the password prompt when the settings ask for one, the window placed and shown,
 // and the event loop.

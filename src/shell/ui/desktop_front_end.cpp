@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ui/desktop_front_end.h"
 
-#include "dialup/ui/pp_opt6.h"
+#include "dialup/ui/remote_access_page.h"
 #include "shell/ui/help_viewer.h"
 #include "shell/ui/qt_ui_services.h"
 

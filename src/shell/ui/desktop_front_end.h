@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program once its settings exist: the main window, the main frame with its POP3
 // session, the mailbox document with its worker, and the tray icon, wired together the way
 // the terminal front end wires the same frame, document and session. GUI thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list of the main window: one row per message of the mailbox document, two text lines
 // high (sender and date, then subject and size), the selected message highlighted, selection
 // by mouse and keys, Enter and a double click for the quick view, Delete for deleting, and

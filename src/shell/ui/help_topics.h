@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where each help topic number is answered in the help pages: the pages of the options sheet,
 // the controls on them (and on the login dialog of the remote access page), the sheet's own
 // buttons, and the new-mail message box. Topic 0 is the contents.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window: our own HTML pages, compiled into the program, in a text browser with
 // Back, Forward and Contents. Help topic numbers open the page or the place on a page that
 // answers them.

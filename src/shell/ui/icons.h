@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's pictures: the state icons of the mailbox, the application icon and the tool
 // bar images. All are drawn by us as SVG and compiled into the program, so they scale to any
 // size; buttons and menus prefer the desktop theme's picture of the same meaning (its

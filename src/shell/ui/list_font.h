@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list's font and its "ListView Font" setting. The setting keeps the shape of its classic
 // default, "Arial,-12,0,400,0": a face name, then the height (negative: the characters'
 // height in pixels at 96 dots per inch), the width (0: the face's own), the weight (400

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop main window: the visible shell of the main frame. It shows the frame's status
 // line, caption and state icon, carries the four menus, the 14-slot tool bar and the status
 // bar with its lock-key indicators, and turns every menu choice, button press and key into a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hears when the world around the notifier changes so that waiting a whole interval would be
 // wrong: the machine resumes from sleep (logind's PrepareForSleep with false) or
 // NetworkManager reports full connectivity again (its Connectivity property, or its State,

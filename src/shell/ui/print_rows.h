@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a row view: onto a given printer, through the print dialog, and in the print
 // preview, from which the list can also be saved as a PDF file. Pages hold whole rows only,
 // as many as the page is tall, and paper shows no highlight.

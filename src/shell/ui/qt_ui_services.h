@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UI services of the desktop front end: Qt message boxes and dialogs, Qt Multimedia
 // sound, the desktop's beep, browser and notification service. Every call may come from any
 // thread (the worker shows the mail flows' dialogs); the work is done on the GUI thread and

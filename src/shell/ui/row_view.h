@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scrolling column of equal-height rows, one of which may be selected. It knows nothing of
 // what the rows hold: a derived view says how tall and wide a row is, how many rows there are,
 // which one is selected, how one row is drawn and how the selection changes. This class does

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One desktop program per settings profile. The first one owns a well-known name on the
 // session bus ("org.rorivivaviz.Larkbell", ".Profile<n>" for the other profiles) with the
 // freedesktop.org Application interface; a second one calls its Activate and ends. Without a

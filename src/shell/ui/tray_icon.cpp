@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ui/tray_icon.h"
 
 #include "platform/ui/dialog_controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notifier's place in the desktop's tray: the state icon of the mailbox with the window's
 // caption as its tool tip, the "Larkbell Menu" pop-up as its context menu (led by "Show
 // Larkbell" or "Hide Larkbell"), and a click that brings the window back or puts it away. Where the

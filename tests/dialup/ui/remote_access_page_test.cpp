@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Remote Access" page and its login dialog in the real options sheet, offscreen, over
 // the dial-up binding to a NetworkManager stand-in on a private system bus.
 #include <gmock/gmock.h>
@@ -17,7 +18,7 @@
 #include "dialup/nm_stand_in.h"
 #include "dialup/scripted_ras_link.h"
 #include "dialup/ui/login_dlg.h"
-#include "dialup/ui/pp_opt6.h"
+#include "dialup/ui/remote_access_page.h"
 #include "platform/tick_clock.h"
 #include "platform/ui/dialog_controls.h"
 #include "platform/ui/qt_window_system.h"

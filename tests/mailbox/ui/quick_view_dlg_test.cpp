@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mailbox/ui/quick_view_dlg.h"
 
 #include <gtest/gtest.h>

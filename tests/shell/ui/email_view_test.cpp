@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mail list on screen: what a row shows, the highlight, keys, clicks and the pop-up.
 #include "shell/ui/email_view.h"
 

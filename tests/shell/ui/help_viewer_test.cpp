@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help: every topic number the program asks for lands on an existing page and place, the
 // pages link only to places that exist, and the window opens where it is asked to, also over
 // a modal dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compiled-in pictures: every one is there, draws something at the tray's and the tool
 // bar's sizes, and the counts can be told apart.
 #include "shell/ui/icons.h"

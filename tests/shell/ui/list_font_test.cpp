@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "ListView Font" setting read and written in its classic shape.
 #include "shell/ui/list_font.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mail list view on a real mailbox document that a scripted POP3 server filled, shown on
 // the offscreen platform with colours that no two roles share, so that pictures of it tell
 // the bands apart.

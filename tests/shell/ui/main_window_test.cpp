@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop window as the program builds it: the real frame, document, worker and POP3
 // session on the Qt window system, talking to the scripted POP3 peer on loopback.
 #include "shell/ui/main_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resumes and the network's return as the services announce them: logind and NetworkManager
 // stand-ins (python3-dbusmock) on a private system bus.
 #include "shell/ui/network_wake_watcher.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing the list: whole rows per page into real PDF files, the page range, plain paper,
 // the preview and its PDF export, and the rows past the addressable limit.
 #include "shell/ui/print_rows.h"

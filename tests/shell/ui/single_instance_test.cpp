@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One desktop program per profile: on a private session bus, and with the lock in a runtime
 // folder of the test's own when there is no bus; and the program itself started twice.
 #include "shell/ui/single_instance.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A D-Bus session bus of one test's own (a dbus-daemon it starts), and on it, when asked, a
 // mock notification server (python3-dbusmock's notification_daemon template) that records
 // every call. The processes end with the test, even when it is killed.

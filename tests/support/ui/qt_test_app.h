@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QApplication of a GUI test process, on the offscreen platform, and a way to let the
 // event loop run until something has happened.
 #pragma once

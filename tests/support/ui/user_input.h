@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user does with the mouse and keyboard, sent as real Qt input events, for the GUI
 // tests of the dialogs and pages.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes small PCM wave files for the sound tests.
 #pragma once
 

@@ -1,4 +1,5 @@
-#include "settings/ui/pp_opt2.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/ui/pop3_server_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Checking" page: checking at start-up, starting hidden, and automatic checking with its
 // interval in minutes and seconds.
 #pragma once

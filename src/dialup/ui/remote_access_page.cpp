@@ -1,4 +1,5 @@
-#include "dialup/ui/pp_opt6.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialup/ui/remote_access_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>

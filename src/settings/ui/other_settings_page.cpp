@@ -1,4 +1,5 @@
-#include "settings/ui/pp_opt4.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/ui/other_settings_page.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,4 +1,5 @@
-#include "settings/ui/pp_opt1.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/ui/checking_page.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

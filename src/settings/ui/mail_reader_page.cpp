@@ -1,4 +1,5 @@
-#include "settings/ui/pp_opt5.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/ui/mail_reader_page.h"
 
 #include <QCheckBox>
 #include <QCursor>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Remote Access" page: whether checks watch the network connection, dial when it is
 // down and ask before hanging up, the interval between checks while offline, and the
 // connection to dial, chosen from the dial-up service's entries, with the service's dialogs

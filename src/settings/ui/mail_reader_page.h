@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Mail Reader" page: the command line of the external mail reader, and the program
 // started on new mail with its two switches.
 #pragma once

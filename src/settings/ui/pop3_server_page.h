@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "POP3 Server" page: login, password and server, the secure connection, and when the
 // password is asked for and kept.
 #pragma once

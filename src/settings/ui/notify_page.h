@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Notify" page: the wave file played on new mail (with Play to hear it and Browse to
 // choose it), the speaker beep, the message box and the desktop notification.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Other Settings" page: the activity log (on or off, verbose, its file, emptied with
 // Reset log), the error message boxes, closing to the tray and starting at login.
 #pragma once
