@@ -27,6 +27,9 @@ namespace {
 
 constexpr int RECEIVE_CHUNK = 256;
 
+// A status of ReadSentAhead beside REPLY_*: writing failed, and that was reported.
+constexpr int REPLY_SEND_REPORTED = -3;
+
 // Only the two plain-text-first values are taken as such; anything else means TLS, so an
 // unknown value can never lower the protection.
 int EffectiveSecurity(int configured) {
@@ -69,7 +72,8 @@ void CPopSession::ReplaceSocket(std::unique_ptr<CPopSocket> socket) {
     m_capabilities = {};
     m_bPipelining = false;
     m_sentAhead.clear();
-    m_nSentAheadBytes = 0;
+    m_strOutgoing.clear();
+    m_nOutgoingDone = 0;
     std::unique_ptr<CPopSocket> old;
     {
         CMutexLock lock(m_socketMutex);
@@ -454,7 +458,7 @@ int CPopSession::GetSizes(std::span<std::uint32_t> sizes) {
         return -1;
     }
     const std::string command = "LIST\r\n";
-    const bool bSentAhead = IsSentAhead(command);
+    const bool bSentAhead = IsSizeListingNext();
     if (bSentAhead) {
         if (IsCancelled()) {
             return -1;
@@ -554,14 +558,14 @@ int CPopSession::RunCommands(std::size_t count,
                              const std::function<std::string(std::size_t)>& command,
                              bool bMultiLine, const std::function<void(std::size_t)>& before,
                              const ReplyHandler& take, const std::string& then) {
-    std::size_t sent = 0;
-    bool bThenSent = then.empty() || !m_bPipelining;
+    std::size_t queued = 0;
+    bool bThenQueued = then.empty() || !m_bPipelining;
+    const std::function<bool()> refill = [&] {
+        return QueueBatch(queued, count, command, bMultiLine, then, bThenQueued);
+    };
     SListingReply reply;
     for (std::size_t i = 0; i < count; ++i) {
-        const bool bWindowHalfEmpty = m_nSentAheadBytes * 2 <= PIPELINE_WINDOW_BYTES &&
-                                      m_sentAhead.size() * 2 <= PIPELINE_WINDOW_COMMANDS;
-        if (m_bPipelining && bWindowHalfEmpty &&
-            !FillWindow(sent, count, command, bMultiLine, then, bThenSent)) {
+        if (m_bPipelining && !WriteQueued(refill)) {
             return -1;
         }
         before(i);
@@ -571,7 +575,7 @@ int CPopSession::RunCommands(std::size_t count,
         if (!m_bPipelining && i == 0 && !SendListingCommand(command, i)) {
             return -1;
         }
-        if (ReadListingReply(m_bPipelining, bMultiLine, reply) != 1) {
+        if (ReadListingReply(m_bPipelining, bMultiLine, reply, refill) != 1) {
             return -1;
         }
         // The server works on the next command while this reply is taken apart.
@@ -580,8 +584,9 @@ int CPopSession::RunCommands(std::size_t count,
         }
         take(i, reply.statusLine, reply.whole);
     }
-    if (!bThenSent && !FillWindow(sent, count, command, bMultiLine, then, bThenSent)) {
-        return -1;
+    // What is still to go out after the last reply (the size listing) is written by the step
+    // that reads its reply.
+    while (refill()) {
     }
     return 1;
 }
@@ -596,44 +601,60 @@ bool CPopSession::SendListingCommand(const std::function<std::string(std::size_t
     return SendBeforeReply(text);
 }
 
-bool CPopSession::FillWindow(std::size_t& sent, std::size_t count,
+void CPopSession::QueueCommand(std::string text, bool bMultiLine, bool bSizes) {
+    CMailLog::Write(text);
+    m_strOutgoing += text;
+    m_sentAhead.push_back({bMultiLine, bSizes});
+}
+
+bool CPopSession::QueueBatch(std::size_t& queued, std::size_t count,
                              const std::function<std::string(std::size_t)>& command,
-                             bool bMultiLine, const std::string& then, bool& bThenSent) {
-    const auto hasRoom = [this](std::size_t bytes) {
-        return m_sentAhead.empty() || (m_nSentAheadBytes + bytes <= PIPELINE_WINDOW_BYTES &&
-                                       m_sentAhead.size() < PIPELINE_WINDOW_COMMANDS);
-    };
-    const auto add = [this](std::string& batch, std::string text, bool bLines) {
-        CMailLog::Write(text);
-        batch += text;
-        m_nSentAheadBytes += text.size();
-        m_sentAhead.push_back({std::move(text), bLines});
-    };
-    std::string batch;
-    while (sent < count) {
-        std::string text = command(sent);
-        if (!hasRoom(text.size())) {
-            break;
-        }
-        add(batch, std::move(text), bMultiLine);
-        ++sent;
-    }
-    if (sent == count && !bThenSent && hasRoom(then.size())) {
-        add(batch, then, true);
-        bThenSent = true;
-    }
-    if (!batch.empty() && !SendCommand(batch)) {
-        ReportError(IDS_ERR_SEND, {});
+                             bool bMultiLine, const std::string& then, bool& bThenQueued) {
+    // Under TLS bytes offered once must stay where they are until taken: a batch is added
+    // only when the one before has gone.
+    if (m_nOutgoingDone < m_strOutgoing.size() || (queued == count && bThenQueued)) {
         return false;
     }
-    return true;
+    m_strOutgoing.clear();
+    m_nOutgoingDone = 0;
+    while (queued < count && m_strOutgoing.size() < PIPELINE_BATCH_BYTES &&
+           m_sentAhead.size() < PIPELINE_MAX_IN_FLIGHT) {
+        QueueCommand(command(queued), bMultiLine, false);
+        ++queued;
+    }
+    if (queued == count && !bThenQueued && m_sentAhead.size() < PIPELINE_MAX_IN_FLIGHT) {
+        QueueCommand(then, true, then == "LIST\r\n");
+        bThenQueued = true;
+    }
+    return !m_strOutgoing.empty();
 }
 
-bool CPopSession::IsSentAhead(const std::string& command) const {
-    return !m_sentAhead.empty() && m_sentAhead.front().strCommand == command;
+bool CPopSession::WriteQueued(const std::function<bool()>& refill) {
+    for (;;) {
+        if (m_nOutgoingDone == m_strOutgoing.size() && !(refill && refill())) {
+            return true;
+        }
+        const int written = m_pSocket
+                                ? m_pSocket->SendAvailable(m_strOutgoing.data() + m_nOutgoingDone,
+                                                           m_strOutgoing.size() - m_nOutgoingDone)
+                                : -1;
+        if (written < 0) {
+            ReportError(IDS_ERR_SEND, {});
+            return false;
+        }
+        if (written == 0) {
+            return true;
+        }
+        m_nOutgoingDone += static_cast<std::size_t>(written);
+    }
 }
 
-int CPopSession::ReadSentAhead(SListingReply& reply, bool& bStatusRead) {
+bool CPopSession::IsSizeListingNext() const {
+    return !m_sentAhead.empty() && m_sentAhead.front().bSizes;
+}
+
+int CPopSession::ReadSentAhead(SListingReply& reply, bool& bStatusRead,
+                               const std::function<bool()>& refill) {
     constexpr std::string_view CRLF = "\r\n";
     const bool bMultiLine = m_sentAhead.front().bMultiLine;
     std::size_t searched = 0;
@@ -653,7 +674,6 @@ int CPopSession::ReadSentAhead(SListingReply& reply, bool& bStatusRead) {
             reply.whole = pending.substr(0, length);
             reply.statusLine = reply.whole.substr(0, reply.whole.find(CRLF) + CRLF.size());
             m_pSocket->Consume(length);
-            m_nSentAheadBytes -= m_sentAhead.front().strCommand.size();
             m_sentAhead.pop_front();
             CMailLog::Write(reply.whole);
             return REPLY_COMPLETE;
@@ -662,9 +682,18 @@ int CPopSession::ReadSentAhead(SListingReply& reply, bool& bStatusRead) {
         if (pending.size() > MAX_REPLY_BYTES) {
             return REPLY_SOCKET_FAILED;
         }
-        const int received = m_pSocket ? m_pSocket->ReceiveMore() : -1;
+        // Writing goes on while the replies are awaited, so that neither side waits for the
+        // other: the server may answer only once it has read more.
+        if (!WriteQueued(refill)) {
+            return REPLY_SEND_REPORTED;
+        }
+        const bool bWriting = m_nOutgoingDone < m_strOutgoing.size();
+        const int received = m_pSocket ? m_pSocket->ReceiveMoreOrWritable(bWriting) : -1;
         if (IsCancelled()) {
             return REPLY_CANCELLED;
+        }
+        if (received == CPopSocket::RECEIVE_WRITABLE) {
+            continue;
         }
         if (received <= 0) {
             return REPLY_SOCKET_FAILED;
@@ -672,7 +701,8 @@ int CPopSession::ReadSentAhead(SListingReply& reply, bool& bStatusRead) {
     }
 }
 
-int CPopSession::ReadListingReply(bool bSentAhead, bool bMultiLine, SListingReply& reply) {
+int CPopSession::ReadListingReply(bool bSentAhead, bool bMultiLine, SListingReply& reply,
+                                  const std::function<bool()>& refill) {
     if (!bSentAhead && bMultiLine) {
         const int read = ReadMultiLineReply(reply.strStatusLine, reply.strWhole);
         reply.statusLine = reply.strStatusLine;
@@ -682,7 +712,10 @@ int CPopSession::ReadListingReply(bool bSentAhead, bool bMultiLine, SListingRepl
     int status = REPLY_COMPLETE;
     bool bStatusRead = true;
     if (bSentAhead) {
-        status = ReadSentAhead(reply, bStatusRead);
+        status = ReadSentAhead(reply, bStatusRead, refill);
+        if (status == REPLY_SEND_REPORTED) {
+            return -1;
+        }
     } else {
         ReadReply(reply.strStatusLine, status);
         reply.statusLine = reply.strStatusLine;

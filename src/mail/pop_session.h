@@ -36,11 +36,12 @@ inline constexpr const char* REPLY_TEXT_CANCELLED = "-ERR Canceling request from
 // never stops sending cannot exhaust memory.
 inline constexpr std::size_t MAX_REPLY_BYTES = 64u * 1024u * 1024u;
 
-// While pipelining, how much may be sent ahead of the replies read: few enough bytes that
-// the commands always fit the sockets' buffers (so neither side blocks writing while the
-// other does), and few enough commands that the replies waiting stay small.
-inline constexpr std::size_t PIPELINE_WINDOW_BYTES = 1024;
-inline constexpr std::size_t PIPELINE_WINDOW_COMMANDS = 64;
+// While pipelining, commands are made ready in batches of about this many bytes, each once
+// the one before has been written: what waits to be sent stays this small however long the
+// listing, and the connection takes them as fast as it can while the replies are read.
+inline constexpr std::size_t PIPELINE_BATCH_BYTES = 4096;
+// At most this many commands await their replies: the records of them stay bounded too.
+inline constexpr std::size_t PIPELINE_MAX_IN_FLIGHT = 16384;
 
 class CPopSession {
 public:
@@ -126,9 +127,10 @@ public:
     // Sends `count` commands, command(0) to command(count - 1), each with its text as
     // sent (CR LF included), and hands every accepted reply, in order, to `take`; multi-line
     // replies when `bMultiLine`. `before(i)` runs before reply i is read. Without pipelining
-    // each command waits for its reply; with it they go out in windows (PIPELINE_WINDOW_*),
-    // and `then`, when not empty, is sent right after the last one, its reply left for the
-    // step that wants it (GetSizes for "LIST\r\n"). Without pipelining the next command goes
+    // each command waits for its reply; with it they are written as fast as the connection
+    // takes them while the replies are read (PIPELINE_BATCH_BYTES at a time), and `then`,
+    // when not empty, is sent right after the last one, its reply left for the step that
+    // wants it (GetSizes for "LIST\r\n"). Without pipelining the next command goes
     // out as soon as a reply has been accepted, before `take` has it: the server still sees
     // each command only after the reply to the one before. 1 when every reply was accepted; -1
     // after the first refusal or failure (reported as a listing step reports it:
@@ -216,12 +218,19 @@ private:
     // socket's read-ahead). As CPopSocket::Receive.
     int ReceiveChunk(char* buffer, int capacity);
 
-    // Pipelining: sends command(sent), command(sent + 1), ... (up to `count`) in one write
-    // while the window has room, then the multi-line command `then` once after the last
-    // (`bThenSent` records it); false when sending failed (reported).
-    bool FillWindow(std::size_t& sent, std::size_t count,
+    // Pipelining: once everything made ready has been written, makes the next batch ready:
+    // command(queued), command(queued + 1), ... (up to `count`), then the multi-line command
+    // `then` once after the last (`bThenQueued` records it). Logs each; false when there was
+    // nothing more to make ready.
+    bool QueueBatch(std::size_t& queued, std::size_t count,
                     const std::function<std::string(std::size_t)>& command, bool bMultiLine,
-                    const std::string& then, bool& bThenSent);
+                    const std::string& then, bool& bThenQueued);
+    // Adds one command to what is to be written, awaiting its reply after those before it.
+    void QueueCommand(std::string text, bool bMultiLine, bool bSizes);
+    // Writes what the connection takes now of what is ready, making more ready through
+    // `refill` (when given) as the batches go out; never waits. false when writing failed
+    // (reported).
+    bool WriteQueued(const std::function<bool()>& refill);
     // A reply of the listing: the status line and the whole reply as views, into the
     // socket's read-ahead (a reply sent ahead, valid until the next read) or into the texts
     // here (one read after its command, or a synthetic status line).
@@ -233,15 +242,17 @@ private:
     };
     // Pipelining: reads the reply of the oldest command sent ahead, in place. REPLY_* status;
     // `bStatusRead` tells whether the status line had arrived before a failure.
-    int ReadSentAhead(SListingReply& reply, bool& bStatusRead);
+    // While it waits, it writes what is ready (and makes more ready through `refill`).
+    int ReadSentAhead(SListingReply& reply, bool& bStatusRead, const std::function<bool()>& refill);
     // Reads a reply after its command: through ReadSentAhead when it was sent ahead, else as
     // ReadMultiLineReply (or ReadReply). 1 when accepted, -1 after reporting (or cancelled).
-    int ReadListingReply(bool bSentAhead, bool bMultiLine, SListingReply& reply);
+    int ReadListingReply(bool bSentAhead, bool bMultiLine, SListingReply& reply,
+                         const std::function<bool()>& refill = {});
     // Without pipelining: logs and sends command `i`; false when it could not be sent
     // (reported) or the user cancelled.
     bool SendListingCommand(const std::function<std::string(std::size_t)>& command, std::size_t i);
-    // Whether `command` was sent ahead and waits for its reply next.
-    bool IsSentAhead(const std::string& command) const;
+    // Whether the size listing was sent ahead and waits for its reply next.
+    bool IsSizeListingNext() const;
     bool StartTls();
     int ConnectSocket();
     void SetErrorDetail(UINT id, std::string text);
@@ -267,15 +278,15 @@ private:
     std::uint64_t m_qwStatOctets = 0;  // worker only
 
     // For one conversation (worker thread only): the server's capabilities, whether it
-    // offers pipelining,
-    // the commands sent ahead whose replies are still to be read, oldest first, and their
-    // bytes.
+    // offers pipelining, the commands sent ahead whose replies are still to be read (oldest
+    // first), and the bytes ready to be written (from m_nOutgoingDone on).
     struct SSentAhead {
-        std::string strCommand;
         bool bMultiLine = false;
+        bool bSizes = false;  // the size listing
     };
     CPopCapabilities m_capabilities;
     bool m_bPipelining = false;
     std::deque<SSentAhead> m_sentAhead;
-    std::size_t m_nSentAheadBytes = 0;
+    std::string m_strOutgoing;
+    std::size_t m_nOutgoingDone = 0;
 };

@@ -321,24 +321,18 @@ TEST_F(PopPipeliningTest, AnEndlessReplyStopsAtTheSizeLimit) {
     }
 }
 
-TEST_F(PopPipeliningTest, ALongListingGoesOutInBoundedWindows) {
-    // More commands than one window holds: the later ones go out only as replies come in,
-    // so the peer, which answers only after it has read the first window, still gets all.
-    constexpr int COUNT = 3 * static_cast<int>(PIPELINE_WINDOW_COMMANDS);
+TEST_F(PopPipeliningTest, TheWholeListingIsInFlightBeforeAnyReply) {
+    // Many batches of commands: the peer answers only once it has read every one of them.
+    constexpr int COUNT = 2000;
     std::vector<SPeerStep> script =
-        GREETING + LoginScript("+OK 192 99999\r\n", CapaWithPipelining());
+        GREETING + LoginScript("+OK 2000 99999\r\n", CapaWithPipelining());
     std::string replies;
     for (int n = 1; n <= COUNT; ++n) {
+        script.push_back(ClientSends("TOP " + std::to_string(n) + " 5"));
         replies += TopReply(n);
     }
-    for (int n = 1; n <= static_cast<int>(PIPELINE_WINDOW_COMMANDS); ++n) {
-        script.push_back(ClientSends("TOP " + std::to_string(n) + " 5"));
-    }
-    script.push_back(ServerSays(replies));
-    for (int n = static_cast<int>(PIPELINE_WINDOW_COMMANDS) + 1; n <= COUNT; ++n) {
-        script.push_back(ClientSends("TOP " + std::to_string(n) + " 5"));
-    }
-    script = script + std::vector{ClientSends("LIST"), ServerSays(ListReply(COUNT))} + QUIT;
+    script =
+        script + std::vector{ClientSends("LIST"), ServerSays(replies + ListReply(COUNT))} + QUIT;
     CScriptedPopPeer peer(script);
     UsePeer(peer);
     std::vector<CMailEntry> entries;
