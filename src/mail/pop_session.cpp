@@ -103,6 +103,7 @@ std::string CPopSession::ServerText() {
 
 int CPopSession::Connect() {
     SetErrorDetail(0, {});
+    m_nPeakQueued = 0;
     const CSettings& settings = GetSettings();
     if (settings.m_strServerName.empty() || settings.m_strUserName.empty() ||
         settings.m_strPassword.empty()) {
@@ -604,6 +605,7 @@ bool CPopSession::SendListingCommand(const std::function<std::string(std::size_t
 void CPopSession::QueueCommand(std::string text, bool bMultiLine, bool bSizes) {
     CMailLog::Write(text);
     m_strOutgoing += text;
+    m_nPeakQueued = std::max(m_nPeakQueued, m_strOutgoing.size());
     m_sentAhead.push_back({bMultiLine, bSizes});
 }
 

@@ -149,6 +149,9 @@ public:
     // Fills every slot of `sizes` from the size listing. 1, or -1 (the slots untouched).
     int GetSizes(std::span<std::uint32_t> sizes);
 
+    // The most bytes this conversation held ready to be written at once while pipelining.
+    std::size_t PeakQueuedBytes() const { return m_nPeakQueued; }
+
     // The octet total of this conversation's STAT; 0 when the server gave none.
     std::uint64_t StatOctets() const { return m_qwStatOctets; }
 
@@ -289,4 +292,5 @@ private:
     std::deque<SSentAhead> m_sentAhead;
     std::string m_strOutgoing;
     std::size_t m_nOutgoingDone = 0;
+    std::size_t m_nPeakQueued = 0;
 };
