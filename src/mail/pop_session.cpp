@@ -102,6 +102,11 @@ std::string CPopSession::ServerText() {
 }
 
 int CPopSession::Connect() {
+    // The companion is for this conversation only, whatever becomes of it.
+    struct SClear {
+        std::function<int()>& companion;
+        ~SClear() { companion = nullptr; }
+    } clearCompanion{m_statCompanion};
     SetErrorDetail(0, {});
     m_nPeakQueued = 0;
     const CSettings& settings = GetSettings();
@@ -237,17 +242,40 @@ bool CPopSession::Authenticate() {
 }
 
 int CPopSession::CountMessages() {
-    std::string reply;
-    CMailLog::Write("STAT");
     m_qwStatOctets = 0;
-    if (!ExchangeOrReport("STAT\r\n", IDS_ERR_STAT_REFUSED, reply)) {
+    const int companion = m_bPipelining && m_statCompanion ? m_statCompanion() : 0;
+    if (companion == 0) {
+        std::string reply;
+        CMailLog::Write("STAT");
+        if (!ExchangeOrReport("STAT\r\n", IDS_ERR_STAT_REFUSED, reply)) {
+            return -1;
+        }
+        m_qwStatOctets = OctetsFromStat(reply);
+        return MessageCountFromStat(reply);
+    }
+    if (IsCancelled()) {
         return -1;
     }
-    m_qwStatOctets = OctetsFromStat(reply);
-    return MessageCountFromStat(reply);
+    // STAT and the ids in one flight: the ids' reply waits for the step that wants it.
+    QueueCommand("STAT\r\n", false, true);
+    QueueCommand(companion > 0 ? "UIDL " + std::to_string(companion) + "\r\n" : "UIDL\r\n",
+                 companion < 0, true);
+    SListingReply answer;
+    if (!WriteQueued({}) || TakeSentAhead("STAT\r\n", answer) != 1) {
+        return -1;
+    }
+    if (!IsReplyAccepted(answer.statusLine)) {
+        ReportError(IDS_ERR_STAT_REFUSED, std::string(answer.statusLine));
+        return -1;
+    }
+    m_qwStatOctets = OctetsFromStat(answer.statusLine);
+    return MessageCountFromStat(answer.statusLine);
 }
 
 bool CPopSession::SendBeforeReply(const std::string& command) {
+    if (!DropSentAhead()) {
+        return false;
+    }
     if (!SendCommand(command)) {
         ReportError(IDS_ERR_SEND, {});
         return false;
@@ -458,8 +486,8 @@ int CPopSession::GetSizes(std::span<std::uint32_t> sizes) {
     if (!m_pSocket) {
         return -1;
     }
-    const std::string command = "LIST\r\n";
-    const bool bSentAhead = IsSizeListingNext();
+    const std::string command = SizeListing().strText;
+    const bool bSentAhead = IsSentAhead(command);
     if (bSentAhead) {
         if (IsCancelled()) {
             return -1;
@@ -558,12 +586,15 @@ int CPopSession::AskCapabilities() {
 int CPopSession::RunCommands(std::size_t count,
                              const std::function<std::string(std::size_t)>& command,
                              bool bMultiLine, const std::function<void(std::size_t)>& before,
-                             const ReplyHandler& take, const std::string& then) {
+                             const ReplyHandler& take, const std::vector<SCommand>& then) {
     std::size_t queued = 0;
-    bool bThenQueued = then.empty() || !m_bPipelining;
+    std::size_t thenQueued = m_bPipelining ? 0 : then.size();
     const std::function<bool()> refill = [&] {
-        return QueueBatch(queued, count, command, bMultiLine, then, bThenQueued);
+        return QueueBatch(queued, count, command, bMultiLine, then, thenQueued);
     };
+    if (m_bPipelining && !DropSentAhead()) {
+        return -1;
+    }
     SListingReply reply;
     for (std::size_t i = 0; i < count; ++i) {
         if (m_bPipelining && !WriteQueued(refill)) {
@@ -587,7 +618,7 @@ int CPopSession::RunCommands(std::size_t count,
     }
     // What is still to go out after the last reply (the size listing) is written by the step
     // that reads its reply.
-    while (refill()) {
+    while (m_bPipelining && refill()) {
     }
     return 1;
 }
@@ -602,31 +633,39 @@ bool CPopSession::SendListingCommand(const std::function<std::string(std::size_t
     return SendBeforeReply(text);
 }
 
-void CPopSession::QueueCommand(std::string text, bool bMultiLine, bool bSizes) {
+void CPopSession::QueueCommand(const std::string& text, bool bMultiLine, bool bNamed) {
+    if (m_nOutgoingDone == m_strOutgoing.size()) {
+        m_strOutgoing.clear();
+        m_nOutgoingDone = 0;
+    }
     CMailLog::Write(text);
     m_strOutgoing += text;
     m_nPeakQueued = std::max(m_nPeakQueued, m_strOutgoing.size());
-    m_sentAhead.push_back({bMultiLine, bSizes});
+    m_sentAhead.push_back({bNamed ? text : std::string(), bMultiLine});
 }
 
 bool CPopSession::QueueBatch(std::size_t& queued, std::size_t count,
                              const std::function<std::string(std::size_t)>& command,
-                             bool bMultiLine, const std::string& then, bool& bThenQueued) {
+                             bool bMultiLine, const std::vector<SCommand>& then,
+                             std::size_t& thenQueued) {
     // Under TLS bytes offered once must stay where they are until taken: a batch is added
     // only when the one before has gone.
-    if (m_nOutgoingDone < m_strOutgoing.size() || (queued == count && bThenQueued)) {
+    if (m_nOutgoingDone < m_strOutgoing.size() || (queued == count && thenQueued == then.size())) {
         return false;
     }
     m_strOutgoing.clear();
     m_nOutgoingDone = 0;
-    while (queued < count && m_strOutgoing.size() < PIPELINE_BATCH_BYTES &&
-           m_sentAhead.size() < PIPELINE_MAX_IN_FLIGHT) {
+    const auto hasRoom = [this] {
+        return m_strOutgoing.size() < PIPELINE_BATCH_BYTES &&
+               m_sentAhead.size() < PIPELINE_MAX_IN_FLIGHT;
+    };
+    while (queued < count && hasRoom()) {
         QueueCommand(command(queued), bMultiLine, false);
         ++queued;
     }
-    if (queued == count && !bThenQueued && m_sentAhead.size() < PIPELINE_MAX_IN_FLIGHT) {
-        QueueCommand(then, true, then == "LIST\r\n");
-        bThenQueued = true;
+    while (queued == count && thenQueued < then.size() && hasRoom()) {
+        QueueCommand(then[thenQueued].strText, then[thenQueued].bMultiLine, true);
+        ++thenQueued;
     }
     return !m_strOutgoing.empty();
 }
@@ -651,8 +690,40 @@ bool CPopSession::WriteQueued(const std::function<bool()>& refill) {
     }
 }
 
-bool CPopSession::IsSizeListingNext() const {
-    return !m_sentAhead.empty() && m_sentAhead.front().bSizes;
+bool CPopSession::IsSentAhead(const std::string& command) const {
+    return !m_sentAhead.empty() && m_sentAhead.front().strCommand == command;
+}
+
+bool CPopSession::DropSentAhead() {
+    SListingReply reply;
+    while (!m_sentAhead.empty()) {
+        bool bStatusRead = false;
+        const int status = ReadSentAhead(reply, bStatusRead, {});
+        if (status == REPLY_SEND_REPORTED || status == REPLY_CANCELLED) {
+            return false;
+        }
+        if (status != REPLY_COMPLETE) {
+            ReportError(IDS_ERR_RECEIVE, {});
+            return false;
+        }
+    }
+    return true;
+}
+
+int CPopSession::TakeSentAhead(const std::string& command, SListingReply& reply) {
+    if (!IsSentAhead(command)) {
+        return DropSentAhead() ? 0 : -1;
+    }
+    bool bStatusRead = false;
+    const int status = ReadSentAhead(reply, bStatusRead, {});
+    if (status == REPLY_SEND_REPORTED || status == REPLY_CANCELLED) {
+        return -1;
+    }
+    if (status != REPLY_COMPLETE) {
+        ReportError(IDS_ERR_RECEIVE, {});
+        return -1;
+    }
+    return 1;
 }
 
 int CPopSession::ReadSentAhead(SListingReply& reply, bool& bStatusRead,
@@ -744,7 +815,7 @@ int CPopSession::ReadListingReply(bool bSentAhead, bool bMultiLine, SListingRepl
 
 int CPopSession::GetHeaders(const std::vector<int>& numbers, const std::function<void(int)>& before,
                             const std::function<void(int, const CMailEntry&)>& take,
-                            bool bThenSizes) {
+                            const std::vector<SCommand>& thenSizes) {
     return RunCommands(
         numbers.size(),
         [&numbers](std::size_t i) { return "TOP " + std::to_string(numbers[i]) + " 5\r\n"; }, true,
@@ -752,7 +823,7 @@ int CPopSession::GetHeaders(const std::vector<int>& numbers, const std::function
         [&](std::size_t i, std::string_view statusLine, std::string_view whole) {
             take(static_cast<int>(i) + 1, EntryFromHeaderReply(statusLine, whole));
         },
-        bThenSizes ? "LIST\r\n" : "");
+        thenSizes);
 }
 
 int CPopSession::GetUid(int n, std::string& uid) {
@@ -760,9 +831,20 @@ int CPopSession::GetUid(int n, std::string& uid) {
         return -1;
     }
     const std::string command = "UIDL " + std::to_string(n) + "\r\n";
-    CMailLog::Write(command);
     std::string reply;
-    const EExchange answer = Exchange(command, reply);
+    EExchange answer = EExchange::FAILED;
+    SListingReply ahead;
+    const int taken = TakeSentAhead(command, ahead);
+    if (taken < 0) {
+        return -1;
+    }
+    if (taken == 1) {
+        reply = ahead.statusLine;
+        answer = IsReplyAccepted(reply) ? EExchange::ACCEPTED : EExchange::REFUSED;
+    } else {
+        CMailLog::Write(command);
+        answer = Exchange(command, reply);
+    }
     if (answer == EExchange::FAILED || IsCancelled()) {
         return -1;
     }
@@ -786,20 +868,35 @@ int CPopSession::GetUids(int count, std::vector<std::string>& uids) {
         return -1;
     }
     const std::string command = "UIDL\r\n";
-    CMailLog::Write(command);
-    if (!SendBeforeReply(command)) {
+    SListingReply ahead;
+    const int taken = TakeSentAhead(command, ahead);
+    if (taken < 0) {
         return -1;
     }
+    CUidListingReader reader(count);
     std::string firstPart;
     std::string whole;
-    // The lines are read while the rest of a long listing is on its way.
-    CUidListingReader reader(count);
-    const int read = ReadMultiLineReply(
-        firstPart, whole, false, [&reader](std::string_view soFar) { reader.ReadArrived(soFar); });
-    if (read != 1) {
-        return read;
+    std::string_view listing;
+    if (taken == 1) {
+        if (!IsReplyAccepted(ahead.statusLine)) {
+            return 0;
+        }
+        listing = ahead.whole;
+    } else {
+        CMailLog::Write(command);
+        if (!SendBeforeReply(command)) {
+            return -1;
+        }
+        // The lines are read while the rest of a long listing is on its way.
+        const int read =
+            ReadMultiLineReply(firstPart, whole, false,
+                               [&reader](std::string_view soFar) { reader.ReadArrived(soFar); });
+        if (read != 1) {
+            return read;
+        }
+        listing = whole;
     }
-    std::optional<std::vector<std::string>> parsed = reader.Finish(whole);
+    std::optional<std::vector<std::string>> parsed = reader.Finish(listing);
     if (!parsed) {
         CMailLog::Write("The unique ids cannot be used");
         return 0;
@@ -812,11 +909,24 @@ int CPopSession::GetSize(int n, std::uint32_t& size) {
     if (IsCancelled()) {
         return -1;
     }
-    const std::string command = "LIST " + std::to_string(n) + "\r\n";
-    CMailLog::Write(command);
+    const std::string command = SizeOf(n).strText;
     std::string reply;
-    if (!ExchangeOrReport(command, IDS_ERR_SERVER_PROBLEM, reply)) {
+    SListingReply ahead;
+    const int taken = TakeSentAhead(command, ahead);
+    if (taken < 0) {
         return -1;
+    }
+    if (taken == 1) {
+        reply = ahead.statusLine;
+        if (!IsReplyAccepted(reply)) {
+            ReportError(IDS_ERR_SERVER_PROBLEM, reply);
+            return -1;
+        }
+    } else {
+        CMailLog::Write(command);
+        if (!ExchangeOrReport(command, IDS_ERR_SERVER_PROBLEM, reply)) {
+            return -1;
+        }
     }
     const std::optional<std::uint32_t> parsed = SizeFromListReply(reply, n);
     if (!parsed) {

@@ -119,6 +119,25 @@ public:
     const CPopCapabilities& Capabilities() const { return m_capabilities; }
     bool IsPipelining() const { return m_bPipelining; }
 
+    // A command sent ahead behind others, whose reply a later step reads: its text as sent
+    // and whether its reply is multi-line.
+    struct SCommand {
+        std::string strText;
+        bool bMultiLine = false;
+    };
+    // The size listing ("LIST") and the size of message `n` ("LIST n").
+    static SCommand SizeListing() { return {"LIST\r\n", true}; }
+    static SCommand SizeOf(int n) { return {"LIST " + std::to_string(n) + "\r\n", false}; }
+
+    // What goes out together with STAT where the server pipelines, so that the step after the
+    // login finds its reply without a round trip of its own: asked once the login has
+    // succeeded, it names "UIDL n" (n > 0, for a box expected to hold n messages) or the
+    // whole "UIDL" (n < 0); 0 for nothing. GetUid and GetUids then read that reply when it
+    // is the one they want; one they do not want is read and dropped. Cleared by Connect.
+    void SetStatCompanion(std::function<int()> companion) {
+        m_statCompanion = std::move(companion);
+    }
+
     // The replies of RunCommands: the status line (with its CR LF) and the whole reply, both
     // valid only during the call (they may lie in the socket's read-ahead).
     using ReplyHandler =
@@ -128,23 +147,24 @@ public:
     // sent (CR LF included), and hands every accepted reply, in order, to `take`; multi-line
     // replies when `bMultiLine`. `before(i)` runs before reply i is read. Without pipelining
     // each command waits for its reply; with it they are written as fast as the connection
-    // takes them while the replies are read (PIPELINE_BATCH_BYTES at a time), and `then`,
-    // when not empty, is sent right after the last one, its reply left for the step that
-    // wants it (GetSizes for "LIST\r\n"). Without pipelining the next command goes
-    // out as soon as a reply has been accepted, before `take` has it: the server still sees
-    // each command only after the reply to the one before. 1 when every reply was accepted; -1
-    // after the first refusal or failure (reported as a listing step reports it:
+    // takes them while the replies are read (PIPELINE_BATCH_BYTES at a time), and the
+    // commands of `then` are sent right after the last one, their replies left for the steps
+    // that want them (GetSizes for SizeListing(), GetSize for SizeOf(n)). Without pipelining the
+    // next command goes out as soon as a reply has been accepted, before `take` has it: the server
+    // still sees each command only after the reply to the one before. 1 when every reply was
+    // accepted; -1 after the first refusal or failure (reported as a listing step reports it:
     // 20020, 20019 or 20021) or at cancellation.
     int RunCommands(std::size_t count, const std::function<std::string(std::size_t)>& command,
                     bool bMultiLine, const std::function<void(std::size_t)>& before,
-                    const ReplyHandler& take, const std::string& then = {});
+                    const ReplyHandler& take, const std::vector<SCommand>& then = {});
 
     // GetHeader for each of the message `numbers` in turn through RunCommands ("TOP n 5"):
     // `before(k)` before the k-th of them (from 1) is read, `take(k, entry)` once it is.
-    // With pipelining and `bThenSizes`, the size listing goes out behind the last one, for
-    // the GetSizes that follows. 1, or -1 as GetHeader.
+    // With pipelining the commands of `thenSizes` (SizeListing() or SizeOf(n)) go out behind
+    // the last one, for the GetSizes or GetSize that follow. 1, or -1 as GetHeader.
     int GetHeaders(const std::vector<int>& numbers, const std::function<void(int)>& before,
-                   const std::function<void(int, const CMailEntry&)>& take, bool bThenSizes);
+                   const std::function<void(int, const CMailEntry&)>& take,
+                   const std::vector<SCommand>& thenSizes);
 
     // Fills every slot of `sizes` from the size listing. 1, or -1 (the slots untouched).
     int GetSizes(std::span<std::uint32_t> sizes);
@@ -227,9 +247,14 @@ private:
     // nothing more to make ready.
     bool QueueBatch(std::size_t& queued, std::size_t count,
                     const std::function<std::string(std::size_t)>& command, bool bMultiLine,
-                    const std::string& then, bool& bThenQueued);
-    // Adds one command to what is to be written, awaiting its reply after those before it.
-    void QueueCommand(std::string text, bool bMultiLine, bool bSizes);
+                    const std::vector<SCommand>& then, std::size_t& thenQueued);
+    // Adds one command to what is to be written, awaiting its reply after those before it;
+    // `bNamed`: a later step finds it by its text (IsSentAhead).
+    void QueueCommand(const std::string& text, bool bMultiLine, bool bNamed);
+    // Reads and drops every reply still due for a command sent ahead, so that what follows
+    // reads its own. false after reporting a failure (or at cancellation).
+    bool DropSentAhead();
+
     // Writes what the connection takes now of what is ready, making more ready through
     // `refill` (when given) as the batches go out; never waits. false when writing failed
     // (reported).
@@ -251,11 +276,15 @@ private:
     // ReadMultiLineReply (or ReadReply). 1 when accepted, -1 after reporting (or cancelled).
     int ReadListingReply(bool bSentAhead, bool bMultiLine, SListingReply& reply,
                          const std::function<bool()>& refill = {});
+    // Reads the reply of `command` when it was sent ahead and is due next: 1 with the reply
+    // (accepted or not) in `reply`, 0 when it was not sent ahead (anything else due is
+    // dropped first), -1 after a failure (reported) or cancellation.
+    int TakeSentAhead(const std::string& command, SListingReply& reply);
     // Without pipelining: logs and sends command `i`; false when it could not be sent
     // (reported) or the user cancelled.
     bool SendListingCommand(const std::function<std::string(std::size_t)>& command, std::size_t i);
-    // Whether the size listing was sent ahead and waits for its reply next.
-    bool IsSizeListingNext() const;
+    // Whether `command` was sent ahead and waits for its reply next.
+    bool IsSentAhead(const std::string& command) const;
     bool StartTls();
     int ConnectSocket();
     void SetErrorDetail(UINT id, std::string text);
@@ -284,9 +313,10 @@ private:
     // offers pipelining, the commands sent ahead whose replies are still to be read (oldest
     // first), and the bytes ready to be written (from m_nOutgoingDone on).
     struct SSentAhead {
+        std::string strCommand;  // only for one a later step finds by its text
         bool bMultiLine = false;
-        bool bSizes = false;  // the size listing
     };
+    std::function<int()> m_statCompanion;
     CPopCapabilities m_capabilities;
     bool m_bPipelining = false;
     std::deque<SSentAhead> m_sentAhead;

@@ -70,7 +70,8 @@ protected:
             std::iota(numbers.begin(), numbers.end(), 1);
             const int listed = m_pSession->GetHeaders(
                 numbers, [](int) {},
-                [&entries](int, const CMailEntry& entry) { entries.push_back(entry); }, true);
+                [&entries](int, const CMailEntry& entry) { entries.push_back(entry); },
+                {CPopSession::SizeListing()});
             sizes.assign(static_cast<std::size_t>(count), 0);
             return listed == 1 ? m_pSession->GetSizes(sizes) : -1;
         });
