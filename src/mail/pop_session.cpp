@@ -710,6 +710,21 @@ bool CPopSession::DropSentAhead() {
     return true;
 }
 
+CPopSession::EExchange CPopSession::ExchangeOrTakeAhead(const std::string& command,
+                                                        std::string& reply) {
+    SListingReply ahead;
+    const int taken = TakeSentAhead(command, ahead);
+    if (taken < 0) {
+        return EExchange::FAILED;
+    }
+    if (taken == 0) {
+        CMailLog::Write(command);
+        return Exchange(command, reply);
+    }
+    reply = ahead.statusLine;
+    return IsReplyAccepted(reply) ? EExchange::ACCEPTED : EExchange::REFUSED;
+}
+
 int CPopSession::TakeSentAhead(const std::string& command, SListingReply& reply) {
     if (!IsSentAhead(command)) {
         return DropSentAhead() ? 0 : -1;
@@ -830,21 +845,8 @@ int CPopSession::GetUid(int n, std::string& uid) {
     if (IsCancelled()) {
         return -1;
     }
-    const std::string command = "UIDL " + std::to_string(n) + "\r\n";
     std::string reply;
-    EExchange answer = EExchange::FAILED;
-    SListingReply ahead;
-    const int taken = TakeSentAhead(command, ahead);
-    if (taken < 0) {
-        return -1;
-    }
-    if (taken == 1) {
-        reply = ahead.statusLine;
-        answer = IsReplyAccepted(reply) ? EExchange::ACCEPTED : EExchange::REFUSED;
-    } else {
-        CMailLog::Write(command);
-        answer = Exchange(command, reply);
-    }
+    const EExchange answer = ExchangeOrTakeAhead("UIDL " + std::to_string(n) + "\r\n", reply);
     if (answer == EExchange::FAILED || IsCancelled()) {
         return -1;
     }
@@ -909,24 +911,13 @@ int CPopSession::GetSize(int n, std::uint32_t& size) {
     if (IsCancelled()) {
         return -1;
     }
-    const std::string command = SizeOf(n).strText;
     std::string reply;
-    SListingReply ahead;
-    const int taken = TakeSentAhead(command, ahead);
-    if (taken < 0) {
-        return -1;
+    const EExchange answer = ExchangeOrTakeAhead(SizeOf(n).strText, reply);
+    if (answer == EExchange::REFUSED) {
+        ReportError(IDS_ERR_SERVER_PROBLEM, reply);
     }
-    if (taken == 1) {
-        reply = ahead.statusLine;
-        if (!IsReplyAccepted(reply)) {
-            ReportError(IDS_ERR_SERVER_PROBLEM, reply);
-            return -1;
-        }
-    } else {
-        CMailLog::Write(command);
-        if (!ExchangeOrReport(command, IDS_ERR_SERVER_PROBLEM, reply)) {
-            return -1;
-        }
+    if (answer != EExchange::ACCEPTED) {
+        return -1;
     }
     const std::optional<std::uint32_t> parsed = SizeFromListReply(reply, n);
     if (!parsed) {

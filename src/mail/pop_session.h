@@ -226,6 +226,8 @@ private:
     // or the user cancelled; otherwise the answer is in `reply`.
     enum class EExchange { ACCEPTED, REFUSED, FAILED };
     EExchange Exchange(const std::string& command, std::string& reply);
+    // The same for a one-line reply, taken from a reply sent ahead when it is due next.
+    EExchange ExchangeOrTakeAhead(const std::string& command, std::string& reply);
     // The same, reporting a refusal with `refusedId`; true only when accepted.
     bool ExchangeOrReport(const std::string& command, UINT refusedId, std::string& reply);
     // Closes and destroys the socket, then FinishTransfer as Disconnect describes.
