@@ -61,6 +61,7 @@ public:
 
 private:
     void ReadClassic(const std::string& argument);
+    void ReadLongWithValue(const std::string& argument);
     void ReadLong(const std::string& option);
     void ReadShort(const std::string& option);
     void ReadConfig();
@@ -74,14 +75,20 @@ private:
     std::size_t m_nNext = 0;
     int m_nClassicTokens = 0;
     bool m_bCommandSet = false;
+    bool m_bOptionsEnded = false;              // "--" was read: no more options
+    std::optional<std::string> m_inlineValue;  // VALUE of --option=VALUE, not yet taken
     SCommandLine m_result;
 };
 
 SCommandLine CCommandLineReader::Read() {
     while (m_nNext < m_arArguments.size() && m_result.strError.empty()) {
         const std::string& argument = m_arArguments[m_nNext++];
-        if (argument.rfind("--", 0) == 0) {
-            ReadLong(argument);
+        if (m_bOptionsEnded) {
+            ReadClassic(argument);
+        } else if (argument == "--") {
+            m_bOptionsEnded = true;
+        } else if (argument.rfind("--", 0) == 0) {
+            ReadLongWithValue(argument);
         } else if (argument.rfind('-', 0) == 0) {
             ReadShort(argument);
         } else {
@@ -104,6 +111,23 @@ void CCommandLineReader::ReadClassic(const std::string& argument) {
             m_result.nProfile = LeadingDecimal(token.substr(2));
         }
     }
+}
+
+// "--option=VALUE" is "--option VALUE", as GNU programs take it; an option that takes no
+// operand refuses a value instead of ignoring it.
+void CCommandLineReader::ReadLongWithValue(const std::string& argument) {
+    const std::size_t equals = argument.find('=');
+    if (equals == std::string::npos) {
+        ReadLong(argument);
+        return;
+    }
+    const std::string option = argument.substr(0, equals);
+    m_inlineValue = argument.substr(equals + 1);
+    ReadLong(option);
+    if (m_inlineValue) {
+        Fail(option + " takes no value");
+    }
+    m_inlineValue.reset();
 }
 
 void CCommandLineReader::ReadLong(const std::string& option) {
@@ -222,6 +246,16 @@ void CCommandLineReader::SetCommand(ECommand command, const std::string& option)
 }
 
 std::optional<std::string> CCommandLineReader::NextOperand(const std::string& option) {
+    if (m_inlineValue) {
+        std::optional<std::string> value = std::move(m_inlineValue);
+        m_inlineValue.reset();
+        return value;
+    }
+    // "--" before an operand ends the options, so that an operand may begin with a dash.
+    if (!m_bOptionsEnded && m_nNext < m_arArguments.size() && m_arArguments[m_nNext] == "--") {
+        m_bOptionsEnded = true;
+        ++m_nNext;
+    }
     if (m_nNext >= m_arArguments.size()) {
         Fail(option + " is missing an operand");
         return std::nullopt;
@@ -292,5 +326,7 @@ std::string UsageText() {
            "Example: larkbell --config set POP \"Server Name\" pop.example.org\n"
            "\"Security\" takes none, starttls (or stls) or tls; \"Port\" 0 is the default\n"
            "port of the security (110, or 995 for tls).\n"
-           "Passwords are never taken from the command line; use --set-password.\n";
+           "Passwords are never taken from the command line; use --set-password.\n"
+           "An option's value may also be joined to it: --profile=2, --view=3. \"--\" ends\n"
+           "the options.\n";
 }
