@@ -9,7 +9,7 @@ ARGS ?=
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: run test bench bench-store fuzz build deps install uninstall check-reproducible format format-check clean
+.PHONY: run test bench bench-store fuzz build deps install uninstall check-reproducible deb format format-check clean
 
 deps:
 	@bash scripts/deps.sh
@@ -47,6 +47,11 @@ bench-store: deps
 	cmake --preset $(PRESET) -DLARKBELL_BUILD_BENCH=ON
 	cmake --build --preset $(PRESET) -j $(JOBS) --target larkbell_store_bench
 	./build/$(PRESET)/bin/larkbell_store_bench $(ARGS)
+
+# The Debian package, in build/deb/, checked by lintian.
+deb:
+	@bash scripts/deps.sh --deb
+	bash scripts/build_deb
 
 # Two builds of the committed source in different folders must give equal binaries.
 check-reproducible: deps

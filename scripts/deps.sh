@@ -8,6 +8,8 @@ set -euo pipefail
 packages=(
     # build
     build-essential cmake ninja-build pkg-config clang-format
+    # the manual page, written in scdoc's format
+    scdoc
     # the clang preset: the lock-rule check and the fuzz targets (libFuzzer)
     clang-14 libclang-rt-14-dev
     # libraries
@@ -20,6 +22,8 @@ packages=(
     dovecot-core dovecot-pop3d
     # run time: xdg-mime names the desktop's default mail program
     xdg-utils
+    # the install tree's test: the manual page, the completions, the metainfo and desktop entry
+    man-db bash-completion zsh fish appstream desktop-file-utils file
     # GUI tests: a private session bus with a mock notification server
     dbus-daemon python3-dbusmock
     # keyring tests: a real Secret Service on a private bus, and secret-tool to look at it
@@ -28,6 +32,10 @@ packages=(
     # the keys that open the options sheet
     xvfb imagemagick x11-utils xdotool python3-xlib
 )
+if [ "${1:-}" = "--deb" ]; then
+    # make deb: building and checking the Debian package
+    packages+=(debhelper dpkg-dev lintian)
+fi
 if [ "${1:-}" = "--bench" ]; then
     # make bench: the clients measured beside larkbell
     packages+=(fetchmail mpop)
