@@ -6,6 +6,10 @@
 #include <optional>
 #include <string_view>
 
+#include <QtGlobal>
+
+#include "res/translation.h"
+
 namespace {
 
 constexpr int MAX_CLASSIC_TOKENS = 20;
@@ -168,6 +172,8 @@ void CCommandLineReader::ReadLong(const std::string& option) {
         m_result.bVerbose = true;
     } else if (option == "--yes") {
         m_result.bYes = true;
+    } else if (option == "--reverse") {
+        m_result.bReverse = true;
     } else {
         Fail("unknown option " + option);
     }
@@ -178,6 +184,9 @@ void CCommandLineReader::ReadShort(const std::string& option) {
         SetCommand(ECommand::Help, option);
     } else if (option == "-V") {
         SetCommand(ECommand::Version, option);
+    } else if (option == "-reverse") {
+        // Qt's own option: the window's application object reads it from the arguments.
+        m_result.bReverse = true;
     } else {
         Fail("unknown option " + option);
     }
@@ -298,35 +307,39 @@ std::int32_t LeadingDecimal(const std::string& text) {
 }
 
 std::string UsageText() {
-    return "Usage: larkbell [/H | --hidden] [/S<n> | --profile N] [COMMAND]\n"
-           "\n"
-           "Without a command Larkbell opens its window and watches the POP3 mailbox of\n"
-           "settings profile N (0 when none is given).\n"
-           "Exit status: 0 done, 1 failed or stopped, 2 unusable command line (or no server\n"
-           "or user name set). Ctrl+C or SIGTERM is the normal end of --watch: 0.\n"
-           "\n"
-           "Commands:\n"
-           "  --check [--json] [--new]         check once; list the messages, one per line\n"
-           "                                   (index, sender, subject, date, size, by tabs);\n"
-           "                                   --new: only those never announced before\n"
-           "  --watch                          check at once, then at the interval, until\n"
-           "                                   Ctrl+C or SIGTERM\n"
-           "  --view N                         check, then show message N\n"
-           "  --delete N [--yes]               check, then delete message N on the server\n"
-           "  --verbose                        with the four above: print every step; without\n"
-           "                                   it only results and errors are printed\n"
-           "  --config get SECTION NAME        print one setting\n"
-           "  --config set SECTION NAME VALUE  change one setting\n"
-           "  --config list                    print every setting of the profile\n"
-           "  --set-password                   read the POP3 password from standard input\n"
-           "  -V, --version                    print the version\n"
-           "  -h, --help                       print this text\n"
-           "\n"
-           "Sections: POP, Checking, Logging, Notify, \"User Interface\", \"Remote Access\".\n"
-           "Example: larkbell --config set POP \"Server Name\" pop.example.org\n"
-           "\"Security\" takes none, starttls (or stls) or tls; \"Port\" 0 is the default\n"
-           "port of the security (110, or 995 for tls).\n"
-           "Passwords are never taken from the command line; use --set-password.\n"
-           "An option's value may also be joined to it: --profile=2, --view=3. \"--\" ends\n"
-           "the options.\n";
+    return Translate(
+        "CommandLine",
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "Usage: larkbell [/H | --hidden] [/S<n> | --profile N] [COMMAND]\n"
+            "\n"
+            "Without a command Larkbell opens its window and watches the POP3 mailbox of\n"
+            "settings profile N (0 when none is given).\n"
+            "Exit status: 0 done, 1 failed or stopped, 2 unusable command line (or no server\n"
+            "or user name set). Ctrl+C or SIGTERM is the normal end of --watch: 0.\n"
+            "\n"
+            "Commands:\n"
+            "  --check [--json] [--new]         check once; list the messages, one per line\n"
+            "                                   (index, sender, subject, date, size, by tabs);\n"
+            "                                   --new: only those never announced before\n"
+            "  --watch                          check at once, then at the interval, until\n"
+            "                                   Ctrl+C or SIGTERM\n"
+            "  --view N                         check, then show message N\n"
+            "  --delete N [--yes]               check, then delete message N on the server\n"
+            "  --verbose                        with the four above: print every step; without\n"
+            "                                   it only results and errors are printed\n"
+            "  --config get SECTION NAME        print one setting\n"
+            "  --config set SECTION NAME VALUE  change one setting\n"
+            "  --config list                    print every setting of the profile\n"
+            "  --set-password                   read the POP3 password from standard input\n"
+            "  -V, --version                    print the version\n"
+            "  -h, --help                       print this text\n"
+            "\n"
+            "Sections: POP, Checking, Logging, Notify, \"User Interface\", \"Remote Access\".\n"
+            "Example: larkbell --config set POP \"Server Name\" pop.example.org\n"
+            "\"Security\" takes none, starttls (or stls) or tls; \"Port\" 0 is the default\n"
+            "port of the security (110, or 995 for tls).\n"
+            "Passwords are never taken from the command line; use --set-password.\n"
+            "An option's value may also be joined to it: --profile=2, --view=3. \"--\" ends\n"
+            "the options.\n"));
 }
