@@ -188,6 +188,10 @@ TEST(CommandLineTest, JoinedValuesAndTheEndOfOptions) {
         EXPECT_EQ(joined.bYes, separate.bYes) << c.joined.front();
         EXPECT_EQ(joined.bVerbose, separate.bVerbose) << c.joined.front();
     }
+    // Qt's -reverse (right to left) is the window's, with one dash or two.
+    EXPECT_TRUE(ParseCommandLine({"-reverse"}).bReverse);
+    EXPECT_TRUE(ParseCommandLine({"--reverse", "/S2"}).bReverse);
+    EXPECT_EQ(ParseCommandLine({"-reverse"}).strError, "");
     // After "--" an option-looking argument is not read as one.
     EXPECT_EQ(ParseCommandLine({"--", "--check"}).command, ECommand::Window);
 }
