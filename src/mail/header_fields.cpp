@@ -205,9 +205,10 @@ SSenderParts ParseSender(const std::string& from) {
 
 std::string SenderDisplayName(const std::string& from) {
     SSenderParts parts = ParseSender(from);
-    // Without an address the text is no sender the library could read (a placeholder, say).
+    // A null address ("MAILER DAEMON <>") has its name alone; without either the text is no
+    // sender the library could read (a placeholder, say).
     if (parts.strAddress.empty()) {
-        return from;
+        return parts.strName.empty() ? from : parts.strName;
     }
     return parts.strName.empty() ? parts.strAddress : parts.strName;
 }

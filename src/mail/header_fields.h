@@ -40,15 +40,16 @@ SHeaderFields ParseHeaderFields(std::string_view section);
 std::optional<std::string> PlainFieldValue(std::string_view raw);
 
 // The parts of a sender text ("Ann Example <ann@example.org>"): the display name (empty when
-// the text names none) and the address (empty when it holds none that parses).
+// the text names none) and the address (empty when it holds none that parses, and for a null
+// address, "MAILER DAEMON <>", which has its name alone).
 struct SSenderParts {
     std::string strName;
     std::string strAddress;
 };
 SSenderParts ParseSender(const std::string& from);
 
-// The name to show for a sender: its display name, else its address; the text itself when it
-// holds no address.
+// The name to show for a sender: its display name, else its address; the name alone for a
+// null address ("Jetmail System" <>); the text itself when it holds neither.
 std::string SenderDisplayName(const std::string& from);
 
 // A moment as a message's Date field gives it: seconds since 1970 (UTC) and the sender's

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "mail/header_fields.h"
 
@@ -15,7 +16,12 @@
 // decoded to UTF-8, not yet bounded.
 std::string MimeDecodeFieldValue(const std::string& raw);
 
-// The display name and address of the first address of a sender text, not yet bounded.
+// `bytes` in the charset `charset` (any IANA, iconv or ICU spelling) as UTF-8, a byte that
+// does not belong to it as U+FFFD; nothing when no converter knows the charset.
+std::optional<std::string> MimeCharsetToUtf8(std::string_view charset, std::string_view bytes);
+
+// The display name and address of the first address of a sender text, not yet bounded; a
+// null address ("Jetmail System" <>) gives the name alone.
 SSenderParts MimeParseSender(const std::string& from);
 
 // The moment of an RFC 5322 date text; nothing when it cannot be read.
