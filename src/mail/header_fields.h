@@ -34,6 +34,10 @@ std::string HeaderSectionOfReply(std::string_view reply);
 // field counts.
 SHeaderFields ParseHeaderFields(std::string_view section);
 
+// The first field `name` (any case) of a header section, read as ParseHeaderFields reads
+// its three: unfolded, decoded, bounded; nothing when the section lacks it.
+std::optional<std::string> ReadHeaderField(std::string_view section, std::string_view name);
+
 // The value of a field that needs no decoding, from its raw text (after the colon, the line's
 // end included): one line of printable ASCII and tabs without "=?", without the white space
 // around it; exactly what GMime's unfolding and decoding would give. Nothing for any other.

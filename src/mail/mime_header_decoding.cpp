@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/mime_header_decoding.h"
 
-#include <gmime/gmime.h>
 #include <iconv.h>
 
 #include <algorithm>
@@ -13,34 +12,10 @@
 
 #include "mail/charset_names.h"
 #include "mail/encoded_words.h"
+#include "mail/mime_library.h"
+#include "mail/mime_message_text.h"
 
 namespace {
-
-// The library wants one initialisation per process before any use, and not two at once.
-// The parser options are made with it and only read afterwards, so every thread shares them.
-GMimeParserOptions* MimeOptions() {
-    static GMimeParserOptions* options = nullptr;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        g_mime_init();
-        options = g_mime_parser_options_new();
-        // 8-bit text that declares no charset: UTF-8 when it is valid, Latin-1 else (which
-        // takes any byte).
-        static const char* fallback[] = {"UTF-8", "ISO-8859-1", nullptr};
-        g_mime_parser_options_set_fallback_charsets(options, fallback);
-    });
-    return options;
-}
-
-struct SUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using GPtr = std::unique_ptr<T, SUnref>;
-
-std::string TextOf(const char* text) {
-    return text == nullptr ? std::string() : std::string(text);
-}
 
 constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
 
@@ -152,8 +127,21 @@ std::optional<std::string> NullAddressName(const std::string& from) {
 
 }  // namespace
 
+// The library wants one initialisation per process before any use, and not two at once.
+GMimeParserOptions* MimeLibraryOptions() {
+    static GMimeParserOptions* options = nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        g_mime_init();
+        options = g_mime_parser_options_new();
+        static const char* fallback[] = {"UTF-8", "ISO-8859-1", nullptr};
+        g_mime_parser_options_set_fallback_charsets(options, fallback);
+    });
+    return options;
+}
+
 std::optional<std::string> MimeCharsetToUtf8(std::string_view charset, std::string_view bytes) {
-    MimeOptions();
+    MimeLibraryOptions();
     std::vector<std::string> names = IconvCharsetNames(charset);
     // GMime knows a few more of the names mail programs write.
     if (const char* known = g_mime_charset_iconv_name(std::string(charset).c_str())) {
@@ -172,7 +160,7 @@ std::optional<std::string> MimeCharsetToUtf8(std::string_view charset, std::stri
 }
 
 std::string MimeDecodeFieldValue(const std::string& raw) {
-    MimeOptions();
+    MimeLibraryOptions();
     std::unique_ptr<char, decltype(&g_free)> unfolded(g_mime_utils_header_unfold(raw.c_str()),
                                                       &g_free);
     // Our own reading of the encoded words, not g_mime_utils_header_decode_text: see
@@ -185,7 +173,7 @@ std::string MimeDecodeFieldValue(const std::string& raw) {
 
 SSenderParts MimeParseSender(const std::string& from) {
     SSenderParts parts;
-    GPtr<InternetAddressList> list(internet_address_list_parse(MimeOptions(), from.c_str()));
+    GPtr<InternetAddressList> list(internet_address_list_parse(MimeLibraryOptions(), from.c_str()));
     if (!list || internet_address_list_length(list.get()) == 0) {
         // GMime reads no address at all in a null one, which bounces come from.
         parts.strName = NullAddressName(from).value_or(std::string());
@@ -201,7 +189,7 @@ SSenderParts MimeParseSender(const std::string& from) {
 }
 
 std::optional<SMailDate> MimeParseMailDate(const std::string& date) {
-    MimeOptions();
+    MimeLibraryOptions();
     GDateTime* parsed = g_mime_utils_header_decode_date(WithFourDigitYear(date).c_str());
     if (parsed == nullptr) {
         return std::nullopt;
@@ -230,6 +218,6 @@ extern "C" __attribute__((visibility("default"))) const SMimeModuleEntries*
 larkbell_mime_entries() {
     static const SMimeModuleEntries entries = {MIME_MODULE_VERSION, &MimeDecodeFieldValue,
                                                &MimeParseSender, &MimeParseMailDate,
-                                               &MimeFormatDateTime};
+                                               &MimeFormatDateTime, &MimeMessageParts};
     return &entries;
 }

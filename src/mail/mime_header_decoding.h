@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mail/header_fields.h"
+#include "mail/message_parts.h"
 
 // A field's raw value (the text after the colon, continuation lines included) unfolded and
 // decoded to UTF-8, not yet bounded.
@@ -38,7 +40,8 @@ struct SMimeModuleEntries {
     SSenderParts (*parseSender)(const std::string& from);
     std::optional<SMailDate> (*parseMailDate)(const std::string& date);
     std::string (*formatDateTime)(std::int64_t unixSeconds);
+    std::vector<SMessagePart> (*messageParts)(const std::string& message, bool bComplete);
 };
-inline constexpr int MIME_MODULE_VERSION = 1;
+inline constexpr int MIME_MODULE_VERSION = 2;
 inline constexpr const char* MIME_MODULE_NAME = "mime";
 inline constexpr const char* MIME_MODULE_ENTRIES = "larkbell_mime_entries";
