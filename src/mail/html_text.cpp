@@ -31,9 +31,9 @@ bool IsParagraph(std::string_view name) {
 }
 
 bool IsBlock(std::string_view name) {
-    return IsOneOf(name, {"div", "tr", "li", "dt", "dd", "section", "article", "header",
-                          "footer", "nav", "aside", "main", "form", "center", "caption",
-                          "fieldset", "tbody", "thead", "tfoot", "body", "html"});
+    return IsOneOf(name, {"div",     "tr",       "li",    "dt",    "dd",    "section", "article",
+                          "header",  "footer",   "nav",   "aside", "main",  "form",    "center",
+                          "caption", "fieldset", "tbody", "thead", "tfoot", "body",    "html"});
 }
 
 // The text as it is built: white space collapsed as a browser does, line breaks kept apart
@@ -178,7 +178,8 @@ std::string HtmlToText(std::string_view html) {
     }
     const std::unique_ptr<xmlDoc, SFreeDoc> doc(htmlReadMemory(
         html.data(), static_cast<int>(std::min<std::size_t>(html.size(), 1u << 30)), nullptr,
-        "UTF-8", HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET));
+        "UTF-8",
+        HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET));
     if (!doc) {
         return {};
     }

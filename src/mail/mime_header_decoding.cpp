@@ -217,7 +217,7 @@ std::string MimeFormatDateTime(std::int64_t unixSeconds) {
 extern "C" __attribute__((visibility("default"))) const SMimeModuleEntries*
 larkbell_mime_entries() {
     static const SMimeModuleEntries entries = {MIME_MODULE_VERSION, &MimeDecodeFieldValue,
-                                               &MimeParseSender, &MimeParseMailDate,
+                                               &MimeParseSender,    &MimeParseMailDate,
                                                &MimeFormatDateTime, &MimeMessageParts};
     return &entries;
 }

@@ -72,9 +72,9 @@ std::string TextOfPart(GMimeObject* object, const std::string& bytes) {
 
 std::optional<std::uint64_t> DeclaredSize(GMimeObject* object) {
     GMimeContentDisposition* disposition = g_mime_object_get_content_disposition(object);
-    const char* size =
-        disposition == nullptr ? nullptr
-                               : g_mime_content_disposition_get_parameter(disposition, "size");
+    const char* size = disposition == nullptr
+                           ? nullptr
+                           : g_mime_content_disposition_get_parameter(disposition, "size");
     if (size == nullptr) {
         return std::nullopt;
     }
@@ -114,8 +114,8 @@ void ReadPart(SReader& reader, GMimePart* part) {
     }
     const std::string bytes = DecodedContent(part);
     SMessagePart text;
-    text.strText = type == "text/html" ? HtmlToText(TextOfPart(object, bytes))
-                                       : TextOfPart(object, bytes);
+    text.strText =
+        type == "text/html" ? HtmlToText(TextOfPart(object, bytes)) : TextOfPart(object, bytes);
     reader.parts.push_back(std::move(text));
 }
 

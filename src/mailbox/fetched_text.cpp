@@ -63,7 +63,8 @@ std::string AttachmentLine(const SMessagePart& part) {
     if (part.size) {
         what += ", " + Filled(IDS_ATTACHMENT_BYTES, std::to_string(*part.size));
     }
-    const std::string name = part.strName.empty() ? LoadString(IDS_ATTACHMENT_UNNAMED) : part.strName;
+    const std::string name =
+        part.strName.empty() ? LoadString(IDS_ATTACHMENT_UNNAMED) : part.strName;
     return Filled(IDS_ATTACHMENT_LINE, name + " (" + what + ")") + "\r\n";
 }
 
@@ -99,8 +100,8 @@ SReadableMessage ReadableFetchedText(const std::string& text, std::uint32_t list
     const bool bCut = IsCutShort(message, listedSize);
     SReadableMessage readable;
     const std::size_t headerEnd = message.find("\r\n\r\n");
-    readable.strHeader = ReaderHeader(
-        std::string_view(message).substr(0, headerEnd == std::string::npos ? message.size() : headerEnd + 2));
+    readable.strHeader = ReaderHeader(std::string_view(message).substr(
+        0, headerEnd == std::string::npos ? message.size() : headerEnd + 2));
     // An empty line between two texts, and between a text and the attachments after it.
     bool bAny = false;
     bool bLastWasText = false;

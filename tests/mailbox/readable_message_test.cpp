@@ -47,8 +47,10 @@ const SMessageCase MESSAGE_CASES[] = {
      "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
      "Gr=C3=BC=C3=9Fe aus K=C3=B6ln, ein langer Sa=\r\ntz.\r\n",
      "From: J\xC3\xB6rg M\xC3\xBCller <jm@example.de>\r\nTo: a@example.org\r\n"
-     "Cc: \xC3\x85sa <asa@example.se>\r\nSubject: Gr\xC3\xBC\xC3\x9F" "e\r\n",
-     "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln, ein langer Satz.\r\n"},
+     "Cc: \xC3\x85sa <asa@example.se>\r\nSubject: Gr\xC3\xBC\xC3\x9F"
+     "e\r\n",
+     "Gr\xC3\xBC\xC3\x9F"
+     "e aus K\xC3\xB6ln, ein langer Satz.\r\n"},
     {"Outlook: base64 UTF-8 text",
      "From: a@example.org\r\nSubject: Hallo\r\nContent-Type: text/plain; charset=\"utf-8\"\r\n"
      "Content-Transfer-Encoding: base64\r\n\r\nSGFsbG8gSsO2cmcsDQp3aWUgZ2VodCBlcyBkaXI/DQo=\r\n",
@@ -60,7 +62,8 @@ const SMessageCase MESSAGE_CASES[] = {
     {"Gmail: multipart/alternative, the plain part first",
      "From: a@example.org\r\nSubject: Hi\r\nMIME-Version: 1.0\r\n"
      "Content-Type: multipart/alternative; boundary=\"000000000000abcdef\"\r\n\r\n"
-     "--000000000000abcdef\r\nContent-Type: text/plain; charset=\"UTF-8\"\r\n\r\nPlain hello\r\n\r\n"
+     "--000000000000abcdef\r\nContent-Type: text/plain; charset=\"UTF-8\"\r\n\r\nPlain "
+     "hello\r\n\r\n"
      "--000000000000abcdef\r\nContent-Type: text/html; charset=\"UTF-8\"\r\n\r\n"
      "<div dir=\"ltr\">HTML hello</div>\r\n\r\n--000000000000abcdef--\r\n",
      "From: a@example.org\r\nSubject: Hi\r\n", "Plain hello\r\n"},
@@ -71,7 +74,8 @@ const SMessageCase MESSAGE_CASES[] = {
      "Subject: Order\r\n", "plain\r\n"},
     {"Apple Mail: nested multipart, text alternatives and a PDF with a declared size",
      "Subject: Report\r\nContent-Type: multipart/mixed; boundary=\"Apple-Mail=_outer\"\r\n\r\n"
-     "--Apple-Mail=_outer\r\nContent-Type: multipart/alternative; boundary=\"Apple-Mail=_inner\"\r\n"
+     "--Apple-Mail=_outer\r\nContent-Type: multipart/alternative; "
+     "boundary=\"Apple-Mail=_inner\"\r\n"
      "\r\n--Apple-Mail=_inner\r\nContent-Type: text/plain; charset=us-ascii\r\n\r\n"
      "See the report.\r\n--Apple-Mail=_inner\r\nContent-Type: text/html; charset=us-ascii\r\n\r\n"
      "<html><body>See the <b>report</b>.</body></html>\r\n--Apple-Mail=_inner--\r\n\r\n"
@@ -91,7 +95,8 @@ const SMessageCase MESSAGE_CASES[] = {
      "Subject: Photo\r\nContent-Type: multipart/mixed; boundary=x\r\n\r\n--x\r\n"
      "Content-Type: text/plain\r\n\r\nLook!\r\n--x\r\nContent-Type: image/jpeg; name=cat.jpg\r\n"
      "Content-Disposition: attachment\r\nContent-Transfer-Encoding: base64\r\n\r\n"
-     "JVBERi0xLjQgdGlueQ==\r\n--x\r\nContent-Type: application/octet-stream\r\n\r\nraw\r\n--x--\r\n",
+     "JVBERi0xLjQgdGlueQ==\r\n--x\r\nContent-Type: "
+     "application/octet-stream\r\n\r\nraw\r\n--x--\r\n",
      "Subject: Photo\r\n",
      "Look!\r\n\r\nAttachment: cat.jpg (image/jpeg, 13 bytes)\r\n"
      "Attachment: (no name) (application/octet-stream, 3 bytes)\r\n"},
@@ -107,8 +112,8 @@ const SMessageCase MESSAGE_CASES[] = {
 
 TEST(ReadableMessageTest, MessagesAsMailProgramsWriteThem) {
     for (const SMessageCase& c : MESSAGE_CASES) {
-        const SReadableMessage readable =
-            ReadableFetchedText(TopReply(c.message), static_cast<std::uint32_t>(std::string(c.message).size()));
+        const SReadableMessage readable = ReadableFetchedText(
+            TopReply(c.message), static_cast<std::uint32_t>(std::string(c.message).size()));
         EXPECT_EQ(readable.strHeader, c.header) << c.what;
         EXPECT_EQ(readable.strText, c.text) << c.what;
     }
@@ -117,17 +122,19 @@ TEST(ReadableMessageTest, MessagesAsMailProgramsWriteThem) {
 // A message longer than the fetched lines, as "TOP n 200" gives it: the cut is marked, an
 // attachment cut off has no size. One that fits in the lines is not marked.
 TEST(ReadableMessageTest, AMessageCutByTheLineLimitIsMarked) {
-    std::string head = "Subject: Long\r\nContent-Type: multipart/mixed; boundary=m\r\n\r\n--m\r\n"
-                       "Content-Type: text/plain\r\n\r\nIntro\r\n--m\r\n"
-                       "Content-Type: application/zip; name=big.zip\r\n"
-                       "Content-Transfer-Encoding: base64\r\n\r\n";
+    std::string head =
+        "Subject: Long\r\nContent-Type: multipart/mixed; boundary=m\r\n\r\n--m\r\n"
+        "Content-Type: text/plain\r\n\r\nIntro\r\n--m\r\n"
+        "Content-Type: application/zip; name=big.zip\r\n"
+        "Content-Transfer-Encoding: base64\r\n\r\n";
     std::string fetched = head;
     for (std::size_t i = 0; fetched.size() - head.size() < 1 || i < VIEW_BODY_LINES - 7; ++i) {
         fetched += "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo=\r\n";
     }
     const SReadableMessage cut = ReadableFetchedText(TopReply(fetched), 100000);
-    EXPECT_EQ(cut.strText, "Intro\r\n\r\nAttachment: big.zip (application/zip)\r\n\r\n"
-                           "\xE2\x80\xA6 message continues on the server\r\n");
+    EXPECT_EQ(cut.strText,
+              "Intro\r\n\r\nAttachment: big.zip (application/zip)\r\n\r\n"
+              "\xE2\x80\xA6 message continues on the server\r\n");
 
     const SReadableMessage whole =
         ReadableFetchedText(TopReply(fetched), static_cast<std::uint32_t>(fetched.size()));
