@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "pop_session_fixture.h"
 #include "support/dovecot_server.h"
+#include "support/missing_tool.h"
 
 namespace {
 
@@ -81,9 +82,7 @@ struct SMode {
 class DovecotSessionTest : public PopSessionTest {
 protected:
     void SetUp() override {
-        if (CDovecotServer::Binary().empty()) {
-            GTEST_SKIP() << "dovecot is not installed (scripts/deps.sh installs it)";
-        }
+        LARKBELL_NEEDS_TOOL(!CDovecotServer::Binary().empty(), "dovecot", "dovecot-pop3d");
         for (const SMessage& message : MESSAGES) {
             m_server.AddMessage(MessageText(message));
         }
