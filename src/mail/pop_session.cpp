@@ -66,6 +66,7 @@ CPopSession::~CPopSession() {
 
 void CPopSession::ReplaceSocket(std::unique_ptr<CPopSocket> socket) {
     // Whatever was sent ahead or read ahead belonged to the conversation that ends here.
+    m_capabilities = {};
     m_bPipelining = false;
     m_sentAhead.clear();
     m_nSentAheadBytes = 0;
@@ -143,6 +144,9 @@ int CPopSession::Connect() {
             return -1;
         }
     }
+    if (AskCapabilities() < 0) {
+        return -1;
+    }
     return Login();
 }
 
@@ -196,6 +200,16 @@ bool CPopSession::StartTls() {
 }
 
 int CPopSession::Login() {
+    if (!Authenticate()) {
+        return -1;
+    }
+    if (m_capabilities.MayChangeAfterLogin() && AskCapabilities() < 0) {
+        return -1;
+    }
+    return CountMessages();
+}
+
+bool CPopSession::Authenticate() {
     const CSettings& settings = GetSettings();
     std::string reply;
 
@@ -210,14 +224,15 @@ int CPopSession::Login() {
         if (answer == EExchange::REFUSED) {
             ReportError(IDS_ERR_USER_REFUSED, reply);
         }
-        return -1;
+        return false;
     }
 
     CMailLog::Write("PASS ********");
-    if (!ExchangeOrReport("PASS " + settings.m_strPassword + "\r\n", IDS_ERR_PASS_REFUSED, reply)) {
-        return -1;
-    }
+    return ExchangeOrReport("PASS " + settings.m_strPassword + "\r\n", IDS_ERR_PASS_REFUSED, reply);
+}
 
+int CPopSession::CountMessages() {
+    std::string reply;
     CMailLog::Write("STAT");
     m_qwStatOctets = 0;
     if (!ExchangeOrReport("STAT\r\n", IDS_ERR_STAT_REFUSED, reply)) {
@@ -502,7 +517,7 @@ int CPopSession::DeleteMessage(int n) {
     return ExchangeOrReport(command, IDS_ERR_SERVER_PROBLEM, reply) ? 1 : 0;
 }
 
-int CPopSession::QueryPipelining() {
+int CPopSession::AskCapabilities() {
     if (IsCancelled()) {
         return -1;
     }
@@ -530,8 +545,9 @@ int CPopSession::QueryPipelining() {
         ReportError(IDS_ERR_RECEIVE, {});
         return -1;
     }
-    m_bPipelining = bList && ListsCapability(whole, "PIPELINING");
-    return m_bPipelining ? 1 : 0;
+    m_capabilities = bList ? CPopCapabilities::FromReply(whole) : CPopCapabilities();
+    m_bPipelining = m_capabilities.Offers("PIPELINING");
+    return 1;
 }
 
 int CPopSession::RunCommands(std::size_t count,

@@ -250,7 +250,7 @@ TEST_F(HeadlessAppTest, JsonGivesCountNewMailAndTheMessages) {
 
 // Two messages whose headers need reading as mail programs do.
 std::vector<SPeerStep> EncodedHeadersCheck() {
-    return OpeningScript(2) + CapaRefused() +
+    return OpeningScript(2) +
            std::vector{ClientSends("TOP 1 5"),
                        ServerSays("+OK\r\nfrom: =?ISO-8859-1?Q?J=F6rg?= <j@example.org>\r\n"
                                   "SUBJECT: =?UTF-8?B?R3LDvMOfZQ==?=\r\n\tfolded\r\n"
@@ -287,7 +287,7 @@ TEST_F(HeadlessAppTest, TheListingShowsTheDecodedTexts) {
 
 TEST_F(HeadlessAppTest, HostileHeadersArePrintedHarmlessly) {
     CScriptedPopPeer peer(
-        OpeningScript(1) + CapaRefused() +
+        OpeningScript(1) +
         std::vector{
             ClientSends("TOP 1 5"),
             ServerSays(
@@ -305,7 +305,8 @@ TEST_F(HeadlessAppTest, HostileHeadersArePrintedHarmlessly) {
 }
 
 TEST_F(HeadlessAppTest, AWrongPasswordFailsWithTheServersRefusal) {
-    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"),
+    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"), ClientSends("CAPA"),
+                           ServerSays("-ERR unknown command\r\n"),
                            ClientSends(std::string("USER ") + TEST_USER), ServerSays("+OK\r\n"),
                            ClientSends(std::string("PASS ") + TEST_PASSWORD),
                            ServerSays("-ERR no\r\n"), ClientSends("QUIT"), ClientCloses()});

@@ -191,7 +191,8 @@ TEST_F(FrameTest, ACheckWalksThroughLookupAndTransfer) {
 TEST_F(FrameTest, AnErrorReportLeavesItsTextAndTheErrorIcon) {
     m_settings->m_bMessageBoxOnErrors = true;
     Start();
-    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"),
+    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"), ClientSends("CAPA"),
+                           ServerSays("-ERR unknown command\r\n"),
                            ClientSends(std::string("USER ") + TEST_USER), ServerSays("+OK\r\n"),
                            ClientSends(std::string("PASS ") + TEST_PASSWORD),
                            ServerSays("-ERR wrong\r\n"), ClientSends("QUIT"), ClientCloses()});
