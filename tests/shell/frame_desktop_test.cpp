@@ -160,8 +160,9 @@ TEST_F(DesktopFrameTest, TheNetworkReturningChecksOnceAfterAPauseUnlessACheckIsR
     EXPECT_EQ(State(), STATE_IDLE);
     // The peer holds the check at its start, so the check is seen running however fast the
     // worker would otherwise finish it.
-    std::vector<SPeerStep> script = CheckScript(NumberedMails(2));
-    script.insert(script.begin(), PauseUntilReleased());
+    std::vector<SPeerStep> script{PauseUntilReleased()};
+    const std::vector<SPeerStep> check = CheckScript(NumberedMails(2));
+    script.insert(script.end(), check.begin(), check.end());
     CScriptedPopPeer peer(script);
     UsePeer(peer);
     Advance(1);
