@@ -58,7 +58,14 @@ std::optional<sockaddr_storage> ServerAddress(const SHostAddress& host, std::uin
 }  // namespace
 
 CPopSession::CPopSession(ITransferFrame& frame, IWindowSystem& windows, HWND mainWindow)
-    : m_frame(frame), m_windows(windows), m_hMainWnd(mainWindow) {}
+    : m_frame(frame),
+      m_windows(windows),
+      m_hMainWnd(mainWindow),
+      m_tokenSources(ProgramAccessTokenSources()) {}
+
+void CPopSession::SetAccessTokenSources(std::vector<std::unique_ptr<CAccessTokenSource>> sources) {
+    m_tokenSources = std::move(sources);
+}
 
 CPopSession::~CPopSession() {
     ReplaceSocket(nullptr);
@@ -69,6 +76,10 @@ void CPopSession::ReplaceSocket(std::unique_ptr<CPopSocket> socket) {
     m_bPipelining = false;
     m_sentAhead.clear();
     m_nSentAheadBytes = 0;
+    m_strGreeting.clear();
+    m_strCapabilities.clear();
+    m_bCapabilitiesAsked = false;
+    m_pTokenGiver = nullptr;
     std::unique_ptr<CPopSocket> old;
     {
         CMutexLock lock(m_socketMutex);
@@ -86,8 +97,12 @@ CPopSession::SErrorDetail CPopSession::LastErrorDetail() const {
 }
 
 void CPopSession::SetErrorDetail(UINT id, std::string text) {
+    SetErrorDetail(SErrorDetail{id, std::move(text)});
+}
+
+void CPopSession::SetErrorDetail(const SErrorDetail& detail) {
     const CMutexLock lock(m_detailMutex);
-    m_errorDetail = {id, std::move(text)};
+    m_errorDetail = detail;
 }
 
 std::string CPopSession::ServerText() {
@@ -100,7 +115,7 @@ int CPopSession::Connect() {
     SetErrorDetail(0, {});
     const CSettings& settings = GetSettings();
     if (settings.m_strServerName.empty() || settings.m_strUserName.empty() ||
-        settings.m_strPassword.empty()) {
+        (settings.m_strPassword.empty() && NeedsStoredPassword())) {
         ReportError(IDS_ERR_CONFIG_EMPTY, {});
         return -1;
     }
@@ -132,6 +147,7 @@ int CPopSession::Connect() {
         ReportError(IDS_ERR_CONNECT, reply);
         return -1;
     }
+    m_strGreeting = reply;
     if (security == SECURITY_STLS) {
         CMailLog::Write("STLS");
         // Whatever came with the answer stays in `reply` and is dropped with it: nothing the
@@ -193,38 +209,6 @@ bool CPopSession::StartTls() {
     SetErrorDetail(IDS_ERR_TLS, reason + " (" + ServerText() + ")");
     ReportError(IDS_ERR_TLS, reason);
     return false;
-}
-
-int CPopSession::Login() {
-    const CSettings& settings = GetSettings();
-    std::string reply;
-
-    const std::string user = "USER " + settings.m_strUserName + "\r\n";
-    CMailLog::Write(user);
-    // Some servers refuse the first USER after a reconnect; one more try is allowed.
-    EExchange answer = Exchange(user, reply);
-    if (answer == EExchange::REFUSED) {
-        answer = Exchange(user, reply);
-    }
-    if (answer != EExchange::ACCEPTED) {
-        if (answer == EExchange::REFUSED) {
-            ReportError(IDS_ERR_USER_REFUSED, reply);
-        }
-        return -1;
-    }
-
-    CMailLog::Write("PASS ********");
-    if (!ExchangeOrReport("PASS " + settings.m_strPassword + "\r\n", IDS_ERR_PASS_REFUSED, reply)) {
-        return -1;
-    }
-
-    CMailLog::Write("STAT");
-    m_qwStatOctets = 0;
-    if (!ExchangeOrReport("STAT\r\n", IDS_ERR_STAT_REFUSED, reply)) {
-        return -1;
-    }
-    m_qwStatOctets = OctetsFromStat(reply);
-    return MessageCountFromStat(reply);
 }
 
 bool CPopSession::SendBeforeReply(const std::string& command) {

@@ -258,6 +258,16 @@ constexpr std::array STRINGS{
     SStringEntry{IDS_SET_UP_BUTTON, "&Set Up Mailbox..."},
     SStringEntry{IDS_LIST_EMPTY, "No messages"},
     SStringEntry{IDS_PASSWORD_FOR, "Password for %s:"},
+    SStringEntry{IDS_ERR_SIGN_IN_LATER,
+                 "Error: POP3 Server cannot let you sign in now; Larkbell tries again later"},
+    SStringEntry{IDS_ERR_SIGN_IN_REFUSED, "Error: POP3 Server refused the sign-in"},
+    SStringEntry{IDS_ERR_NO_SIGN_IN_METHOD,
+                 "Error: POP3 Server offers no way to sign in that keeps the password safe"},
+    SStringEntry{IDS_ERR_SECRET, "Error: the password or access token could not be obtained"},
+    SStringEntry{IDS_ERR_SASL, "Error: the sign-in could not be completed"},
+    SStringEntry{IDS_ERR_TOKEN_REFUSED, "Error: POP3 Server refused the access token"},
+    SStringEntry{IDS_SIGN_IN_WAITS,
+                 "Automatic checks wait until the password or the settings change"},
 
     // The application name, then the prompts of the framework's classic commands.
     SStringEntry{IDS_APP_NAME, "Larkbell"},
