@@ -73,13 +73,12 @@ CPopSession::~CPopSession() {
 
 void CPopSession::ReplaceSocket(std::unique_ptr<CPopSocket> socket) {
     // Whatever was sent ahead or read ahead belonged to the conversation that ends here.
+    m_capabilities = {};
+    m_strGreeting.clear();
+    m_pTokenGiver = nullptr;
     m_bPipelining = false;
     m_sentAhead.clear();
     m_nSentAheadBytes = 0;
-    m_strGreeting.clear();
-    m_strCapabilities.clear();
-    m_bCapabilitiesAsked = false;
-    m_pTokenGiver = nullptr;
     std::unique_ptr<CPopSocket> old;
     {
         CMutexLock lock(m_socketMutex);
@@ -159,6 +158,9 @@ int CPopSession::Connect() {
             return -1;
         }
     }
+    if (AskCapabilities() < 0) {
+        return -1;
+    }
     return Login();
 }
 
@@ -209,6 +211,27 @@ bool CPopSession::StartTls() {
     SetErrorDetail(IDS_ERR_TLS, reason + " (" + ServerText() + ")");
     ReportError(IDS_ERR_TLS, reason);
     return false;
+}
+
+int CPopSession::Login() {
+    if (!Authenticate()) {
+        return -1;
+    }
+    if (m_capabilities.MayChangeAfterLogin() && AskCapabilities() < 0) {
+        return -1;
+    }
+    return CountMessages();
+}
+
+int CPopSession::CountMessages() {
+    std::string reply;
+    CMailLog::Write("STAT");
+    m_qwStatOctets = 0;
+    if (!ExchangeOrReport("STAT\r\n", IDS_ERR_STAT_REFUSED, reply)) {
+        return -1;
+    }
+    m_qwStatOctets = OctetsFromStat(reply);
+    return MessageCountFromStat(reply);
 }
 
 bool CPopSession::SendBeforeReply(const std::string& command) {
@@ -486,7 +509,7 @@ int CPopSession::DeleteMessage(int n) {
     return ExchangeOrReport(command, IDS_ERR_SERVER_PROBLEM, reply) ? 1 : 0;
 }
 
-int CPopSession::QueryPipelining() {
+int CPopSession::AskCapabilities() {
     if (IsCancelled()) {
         return -1;
     }
@@ -514,8 +537,9 @@ int CPopSession::QueryPipelining() {
         ReportError(IDS_ERR_RECEIVE, {});
         return -1;
     }
-    m_bPipelining = bList && ListsCapability(whole, "PIPELINING");
-    return m_bPipelining ? 1 : 0;
+    m_capabilities = bList ? CPopCapabilities::FromReply(whole) : CPopCapabilities();
+    m_bPipelining = m_capabilities.Offers("PIPELINING");
+    return 1;
 }
 
 int CPopSession::RunCommands(std::size_t count,

@@ -17,6 +17,7 @@
 
 #include "mail/access_token_source.h"
 #include "mail/mail_entry.h"
+#include "mail/pop_capabilities.h"
 #include "mail/sign_in_choice.h"
 #include "platform/mutex.h"
 #include "platform/window_system.h"
@@ -59,17 +60,11 @@ public:
     // -1 after reporting the failure. Worker thread; always followed by Disconnect.
     int Connect();
 
-    // Signs in as "Authentication" says, then STAT. Returns the count of STAT, or -1.
-    // The mechanism: the one set, or for "auto" the strongest that the greeting and CAPA
-    // (asked here) offer and the secret fits (ChooseAuthMechanism). The secret: an access
-    // token from the token sources for XOAUTH2 and OAUTHBEARER; else the password command's
-    // first line when one is set, or the stored password. USER, PLAIN and LOGIN never go
-    // over a connection without TLS unless "Security" is none. A refusal is reported with
-    // the server's words and what it means (LastErrorDetail().eRefusal); a refused token is
-    // handed back to its source.
+    // Authenticate, CAPA again when the list may change at login, then STAT. Returns the
+    // count of STAT, or -1.
     int Login();
 
-    // The token sources the login asks, in order; ProgramAccessTokenSources() until set.
+    // The token sources the sign-in asks, in order; ProgramAccessTokenSources() until set.
     void SetAccessTokenSources(std::vector<std::unique_ptr<CAccessTokenSource>> sources);
 
     // Reads one reply: 256-byte receives until the text ends with CR LF. `status` is
@@ -122,11 +117,11 @@ public:
     // failure or cancellation (the entry unchanged).
     int GetHeader(int n, CMailEntry& entry);
 
-    // Asks the server for its capabilities (CAPA, RFC 2449) and pipelines the commands of
-    // RunCommands from then on in this conversation when they list PIPELINING. 1 when they
-    // do; 0 when not, or when CAPA was refused (nothing else changes then); -1 after a
-    // failure (reported) or cancellation. The conversation must be logged in.
-    int QueryPipelining();
+    // What the server said it can do when asked (CAPA, RFC 2449) right after the greeting
+    // (after the TLS handshake when STLS protects the conversation), and again after the
+    // login when that answer says the list may change then; no list when the server refused
+    // CAPA. With PIPELINING listed, RunCommands pipelines. Empty outside a conversation.
+    const CPopCapabilities& Capabilities() const { return m_capabilities; }
     bool IsPipelining() const { return m_bPipelining; }
 
     // The replies of RunCommands: the status line (with its CR LF) and the whole reply, both
@@ -200,6 +195,21 @@ public:
 private:
     bool SendCommand(const std::string& command);
 
+    // The sign-in proper (pop_sign_in.cpp), as "Authentication" says. The mechanism: the one
+    // set, or for "auto" the strongest that the greeting and CAPA offer and the secret fits
+    // (ChooseAuthMechanism). The secret: an access token from the token sources for XOAUTH2
+    // and OAUTHBEARER; else the password command's first line when one is set, or the stored
+    // password. USER, PLAIN and LOGIN never go over a connection without TLS unless
+    // "Security" is none. A refusal is reported with the server's words and what it means
+    // (LastErrorDetail().eRefusal); a refused token goes back to its source. false after
+    // reporting (or at cancellation).
+    bool Authenticate();
+    // CAPA: fills Capabilities() (no list when refused). 1, or -1 after a failure (reported)
+    // or cancellation.
+    int AskCapabilities();
+    // STAT: the message count, or -1.
+    int CountMessages();
+
     // Sends `command`; false when it could not be sent (reported) or the user cancelled, so
     // that no answer is to be read.
     bool SendBeforeReply(const std::string& command);
@@ -256,18 +266,16 @@ private:
     // Sign-in steps (pop_sign_in.cpp); each gives 1, or -1 after reporting (or cancelled).
     // Whether the stored password must be there before connecting.
     bool NeedsStoredPassword() const;
-    // Asks CAPA once per conversation before signing in; its reply, or "" when refused.
-    int AskCapabilities();
     // The secret for `mechanism` into `secret`.
     int ObtainSecret(EAuthMechanism mechanism, std::string& secret);
     int SignInUserPass(const std::string& password);
     int SignInApop(const std::string& password);
     int SignInSasl(EAuthMechanism mechanism, const std::string& secret);
     // The SASL exchange after the AUTH line: challenges answered by `respond` until the
-    // server's verdict.
+    // server's verdict; `pendingResponse` answers the first challenge when not empty.
     int RunSaslExchange(EAuthMechanism mechanism, std::string pendingResponse,
                         const std::function<bool(std::string_view, std::string&)>& respond);
-    // Reports a refused sign-in `reply`, as Login describes.
+    // Reports a refused sign-in `reply`, as Authenticate describes.
     void ReportSignInRefusal(const std::string& reply, bool bToken);
     // Reports a sign-in failure of our side: `id` with `detail` shown in the window too.
     void ReportSignInProblem(UINT id, const std::string& detail);
@@ -293,21 +301,21 @@ private:
     SErrorDetail m_errorDetail GUARDED_BY(m_detailMutex);
     std::uint64_t m_qwStatOctets = 0;  // worker only
 
-    // Pipelining, for one conversation (worker thread only): whether the server offers it,
+    // For one conversation (worker thread only): the server's capabilities, whether it
+    // offers pipelining,
     // the commands sent ahead whose replies are still to be read, oldest first, and their
     // bytes.
     struct SSentAhead {
         std::string strCommand;
         bool bMultiLine = false;
     };
+    CPopCapabilities m_capabilities;
     bool m_bPipelining = false;
     std::deque<SSentAhead> m_sentAhead;
 
-    // Signing in, for one conversation (worker thread only): the greeting, the CAPA reply
-    // ("" when refused) once asked, and the source of the token sent.
+    // Signing in (worker thread only): the greeting of this conversation, the token sources
+    // and the one that gave the token sent.
     std::string m_strGreeting;
-    std::string m_strCapabilities;
-    bool m_bCapabilitiesAsked = false;
     std::vector<std::unique_ptr<CAccessTokenSource>> m_tokenSources;
     CAccessTokenSource* m_pTokenGiver = nullptr;
     std::size_t m_nSentAheadBytes = 0;

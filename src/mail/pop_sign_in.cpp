@@ -62,76 +62,37 @@ bool CPopSession::NeedsStoredPassword() const {
            !AnyHasSignIn(m_tokenSources, settings, SignInRequest(true));
 }
 
-int CPopSession::AskCapabilities() {
-    if (m_bCapabilitiesAsked) {
-        return 1;
-    }
-    CMailLog::Write("CAPA");
-    if (!SendBeforeReply("CAPA\r\n")) {
-        return -1;
-    }
-    std::string firstPart;
-    std::string whole;
-    const int read = ReadMultiLineReply(firstPart, whole, false);
-    if (read < 0) {
-        return -1;
-    }
-    m_bCapabilitiesAsked = true;
-    m_strCapabilities = read == 1 ? std::move(whole) : std::string();
-    return 1;
-}
-
-int CPopSession::Login() {
+bool CPopSession::Authenticate() {
     const CSettings& settings = GetSettings();
     const EAuthMechanism configured = ConfiguredMechanism(settings);
     const bool bTls = m_pSocket && m_pSocket->IsTls();
     SSignInContext context;
     context.bTls = bTls;
     context.bPlainAllowed = settings.m_nSecurity == SECURITY_NONE;
-    if (configured == EAuthMechanism::AUTO) {
-        if (AskCapabilities() < 0) {
-            return -1;
-        }
-        context.bOAuthSignIn = AnyHasSignIn(m_tokenSources, settings, SignInRequest(true));
-    }
+    context.bOAuthSignIn = configured == EAuthMechanism::AUTO &&
+                           AnyHasSignIn(m_tokenSources, settings, SignInRequest(true));
     const std::optional<EAuthMechanism> chosen =
-        ChooseAuthMechanism(configured, SignInOffer(m_strGreeting, m_strCapabilities), context);
+        ChooseAuthMechanism(configured, SignInOffer(m_strGreeting, m_capabilities), context);
     if (!chosen || (SendsPasswordReadable(*chosen) && !bTls && !context.bPlainAllowed)) {
         ReportSignInProblem(IDS_ERR_NO_SIGN_IN_METHOD,
                             chosen ? std::string(AuthMechanismName(*chosen)) +
                                          " would send the password readable without TLS"
                                    : "the server offers only ways that send the password "
                                      "readable, and the connection has no TLS");
-        return -1;
+        return false;
     }
     std::string secret;
     if (ObtainSecret(*chosen, secret) < 0) {
-        return -1;
+        return false;
     }
-    int signedIn = -1;
     switch (*chosen) {
         case EAuthMechanism::USER:
-            signedIn = SignInUserPass(secret);
-            break;
+            return SignInUserPass(secret) == 1;
         case EAuthMechanism::APOP:
-            signedIn = SignInApop(secret);
-            break;
+            return SignInApop(secret) == 1;
         default:
-            signedIn = SignInSasl(*chosen, secret);
-            break;
+            return SignInSasl(*chosen, secret) == 1;
     }
-    if (signedIn < 0) {
-        return -1;
-    }
-
-    std::string reply;
-    CMailLog::Write("STAT");
-    m_qwStatOctets = 0;
-    if (!ExchangeOrReport("STAT\r\n", IDS_ERR_STAT_REFUSED, reply)) {
-        return -1;
-    }
-    m_qwStatOctets = OctetsFromStat(reply);
-    return MessageCountFromStat(reply);
 }
 
 int CPopSession::ObtainSecret(EAuthMechanism mechanism, std::string& secret) {
@@ -198,7 +159,7 @@ int CPopSession::SignInUserPass(const std::string& password) {
 }
 
 int CPopSession::SignInApop(const std::string& password) {
-    const SSignInOffer offer = SignInOffer(m_strGreeting, {});
+    const SSignInOffer offer = SignInOffer(m_strGreeting, CPopCapabilities());
     if (offer.strApopTimestamp.empty()) {
         ReportSignInProblem(IDS_ERR_NO_SIGN_IN_METHOD,
                             "APOP needs a timestamp in the greeting, and the server sent none");

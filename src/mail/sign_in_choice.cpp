@@ -41,27 +41,6 @@ std::string Upper(std::string_view text) {
     return upper;
 }
 
-// The lines of a CAPA reply after its status line, without line ends.
-std::vector<std::string_view> CapabilityLines(std::string_view reply) {
-    std::vector<std::string_view> lines;
-    std::size_t start = reply.find('\n');
-    while (start != std::string_view::npos && start + 1 < reply.size()) {
-        ++start;
-        std::size_t end = reply.find('\n', start);
-        std::string_view line =
-            reply.substr(start, end == std::string_view::npos ? std::string_view::npos
-                                                              : end - start);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        if (line != ".") {
-            lines.push_back(line);
-        }
-        start = end;
-    }
-    return lines;
-}
-
 bool Offers(const SSignInOffer& offer, EAuthMechanism mechanism) {
     switch (mechanism) {
         case EAuthMechanism::USER:
@@ -117,7 +96,7 @@ bool SendsPasswordReadable(EAuthMechanism mechanism) {
            mechanism == EAuthMechanism::LOGIN;
 }
 
-SSignInOffer SignInOffer(std::string_view greeting, std::string_view capaReply) {
+SSignInOffer SignInOffer(std::string_view greeting, const CPopCapabilities& capabilities) {
     SSignInOffer offer;
     // RFC 1939: the timestamp is a msg-id, "<" ... "@" ... ">", in the greeting's text.
     if (const std::size_t open = greeting.find('<'); open != std::string_view::npos) {
@@ -132,24 +111,10 @@ SSignInOffer SignInOffer(std::string_view greeting, std::string_view capaReply) 
             offer.strApopTimestamp = std::string(stamp);
         }
     }
-    if (!IsReplyAccepted(capaReply)) {
-        return offer;
-    }
-    offer.bCapabilities = true;
-    for (const std::string_view line : CapabilityLines(capaReply)) {
-        const std::string upper = Upper(line);
-        if (upper == "USER") {
-            offer.bUser = true;
-        } else if (upper.starts_with("SASL ")) {
-            std::size_t at = 5;
-            while (at < upper.size()) {
-                const std::size_t end = std::min(upper.find(' ', at), upper.size());
-                if (end > at) {
-                    offer.sasl.push_back(upper.substr(at, end - at));
-                }
-                at = end + 1;
-            }
-        }
+    offer.bCapabilities = capabilities.IsKnown();
+    offer.bUser = capabilities.Offers("USER");
+    for (const std::string& name : capabilities.Arguments("SASL")) {
+        offer.sasl.push_back(Upper(name));
     }
     return offer;
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "mail/pop_capabilities.h"
+
 enum class EAuthMechanism {
     AUTO,
     USER,
@@ -44,8 +46,8 @@ struct SSignInOffer {
     std::string strApopTimestamp;    // the "<...@...>" of the greeting, empty without one
 };
 
-// The offer from the greeting and the CAPA reply (empty when CAPA was refused or not asked).
-SSignInOffer SignInOffer(std::string_view greeting, std::string_view capaReply);
+// The offer from the greeting and the capabilities (none known when CAPA was refused).
+SSignInOffer SignInOffer(std::string_view greeting, const CPopCapabilities& capabilities);
 
 // What the choice knows beyond the offer.
 struct SSignInContext {
