@@ -30,9 +30,9 @@ class CSettings;
 
 // What is asked for: the profile's account and what kind of secret.
 struct SSignInRequest {
-    std::string strServer;     // "Server Name"
-    std::string strUser;       // "User Name"
-    std::uint16_t nPort = 0;   // the port the session connects to
+    std::string strServer;    // "Server Name"
+    std::string strUser;      // "User Name"
+    std::uint16_t nPort = 0;  // the port the session connects to
     std::uint32_t dwProfile = 0;
     bool bAccessToken = false;  // an OAuth 2.0 access token; else a password
     // Raised when the user stops the check; never null while a session asks.

@@ -51,8 +51,7 @@ public:
     EStep Step(std::string_view challenge, std::string& response) override {
         char* output = nullptr;
         std::size_t length = 0;
-        const int rc =
-            gsasl_step(m_pSession, challenge.data(), challenge.size(), &output, &length);
+        const int rc = gsasl_step(m_pSession, challenge.data(), challenge.size(), &output, &length);
         response.assign(output != nullptr ? output : "", output != nullptr ? length : 0);
         gsasl_free(output);
         if (rc == GSASL_OK) {
@@ -74,8 +73,7 @@ private:
 };
 
 std::unique_ptr<CSaslClient> CreateClient(const std::string& mechanism,
-                                          const SSaslCredentials& credentials,
-                                          std::string& error) {
+                                          const SSaslCredentials& credentials, std::string& error) {
     auto client = std::make_unique<CGsaslClient>();
     if (!client->Start(mechanism, credentials, error)) {
         return nullptr;
@@ -85,7 +83,8 @@ std::unique_ptr<CSaslClient> CreateClient(const std::string& mechanism,
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const SSaslModuleEntries* larkbell_sasl_entries() {
+extern "C" __attribute__((visibility("default"))) const SSaslModuleEntries*
+larkbell_sasl_entries() {
     static const SSaslModuleEntries entries = {SASL_MODULE_VERSION, &CreateClient};
     return &entries;
 }

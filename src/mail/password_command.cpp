@@ -29,7 +29,7 @@ std::string OneLine(const std::string& text) {
             line += c;
         }
     }
-    while (line.ends_with("; ") || line.ends_with(' ')) {
+    while (line.ends_with(';') || line.ends_with(' ')) {
         line.pop_back();
     }
     return line;
@@ -60,12 +60,13 @@ SAccessToken RunPasswordCommand(const std::string& command, int limitMs,
         case COMMAND_CANCELLED:
             return {EAccessTokenStatus::CANCELLED, {}, {}};
         case COMMAND_NOT_STARTED:
-            return Failure(std::string("could not be started (") + std::strerror(output.nError) +
-                               ")",
-                           {});
+            return Failure(
+                std::string("could not be started (") + std::strerror(output.nError) + ")", {});
         case COMMAND_TIMED_OUT:
-            return Failure("did not finish within " + std::to_string(limitMs / 1000) +
-                               " seconds and was stopped",
+            return Failure("did not finish within " +
+                               (limitMs % 1000 == 0 ? std::to_string(limitMs / 1000) + " seconds"
+                                                    : std::to_string(limitMs) + " ms") +
+                               " and was stopped",
                            output.strError);
         case COMMAND_TOO_MUCH:
             return Failure("printed too much and was stopped", output.strError);

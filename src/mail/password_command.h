@@ -11,7 +11,6 @@
 // How long the command may take before it is stopped.
 inline constexpr int PASSWORD_COMMAND_LIMIT_MS = 30000;
 
-
 // Runs `command` through /bin/sh -c with no input and takes the first line of its output
 // (without the line end). OK with that line; FAILED when it cannot start, does not finish
 // within `limitMs`, exits with another status than 0, or prints no line; the problem then

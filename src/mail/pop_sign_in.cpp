@@ -28,9 +28,10 @@ EAuthMechanism ConfiguredMechanism(const CSettings& settings) {
 
 // The port the session connects to, for OAUTHBEARER and the token sources.
 std::uint16_t ConnectedPort(const CSettings& settings) {
-    const int security = settings.m_nSecurity == SECURITY_NONE || settings.m_nSecurity == SECURITY_STLS
-                             ? settings.m_nSecurity
-                             : SECURITY_TLS;
+    const int security =
+        settings.m_nSecurity == SECURITY_NONE || settings.m_nSecurity == SECURITY_STLS
+            ? settings.m_nSecurity
+            : SECURITY_TLS;
     return ServerPort(security, settings.m_nPort);
 }
 
@@ -102,7 +103,8 @@ int CPopSession::ObtainSecret(EAuthMechanism mechanism, std::string& secret) {
     if (bToken) {
         answer = FetchAccessToken(m_tokenSources, settings, SignInRequest(true), &m_pTokenGiver);
         if (answer.status == EAccessTokenStatus::NONE) {
-            answer = {EAccessTokenStatus::FAILED, {},
+            answer = {EAccessTokenStatus::FAILED,
+                      {},
                       "no access token for " + settings.m_strUserName +
                           ": sign in first, or set a \"Password Command\" that prints one"};
         }
@@ -199,9 +201,9 @@ int CPopSession::SignInSasl(EAuthMechanism mechanism, const std::string& secret)
         };
     } else {
         std::string error;
-        client = CSaslClient::Create(AuthMechanismName(mechanism),
-                                     {settings.m_strUserName, secret, settings.m_strServerName},
-                                     error);
+        client =
+            CSaslClient::Create(AuthMechanismName(mechanism),
+                                {settings.m_strUserName, secret, settings.m_strServerName}, error);
         if (!client) {
             ReportSignInProblem(IDS_ERR_SASL, error);
             return -1;

@@ -49,6 +49,5 @@ inline constexpr const char* SASL_MODULE_ENTRIES = "larkbell_sasl_entries";
 struct SSaslModuleEntries {
     int nVersion;
     std::unique_ptr<CSaslClient> (*create)(const std::string& mechanism,
-                                           const SSaslCredentials& credentials,
-                                           std::string& error);
+                                           const SSaslCredentials& credentials, std::string& error);
 };

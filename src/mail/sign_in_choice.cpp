@@ -44,12 +44,13 @@ std::string Upper(std::string_view text) {
 bool Offers(const SSignInOffer& offer, EAuthMechanism mechanism) {
     switch (mechanism) {
         case EAuthMechanism::USER:
+            // RFC 2449 lists USER; a server without CAPA is taken to have it, as always.
             return offer.bUser || !offer.bCapabilities;
         case EAuthMechanism::APOP:
             return !offer.strApopTimestamp.empty();
         default:
-            return std::find(offer.sasl.begin(), offer.sasl.end(),
-                             AuthMechanismName(mechanism)) != offer.sasl.end();
+            return std::find(offer.sasl.begin(), offer.sasl.end(), AuthMechanismName(mechanism)) !=
+                   offer.sasl.end();
     }
 }
 
@@ -101,9 +102,9 @@ SSignInOffer SignInOffer(std::string_view greeting, const CPopCapabilities& capa
     // RFC 1939: the timestamp is a msg-id, "<" ... "@" ... ">", in the greeting's text.
     if (const std::size_t open = greeting.find('<'); open != std::string_view::npos) {
         const std::size_t close = greeting.find('>', open);
-        const std::string_view stamp =
-            close == std::string_view::npos ? std::string_view{}
-                                            : greeting.substr(open, close - open + 1);
+        const std::string_view stamp = close == std::string_view::npos
+                                           ? std::string_view{}
+                                           : greeting.substr(open, close - open + 1);
         const bool bPrintable = std::all_of(stamp.begin(), stamp.end(), [](char c) {
             return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7f;
         });
@@ -141,8 +142,9 @@ std::optional<EAuthMechanism> ChooseAuthMechanism(EAuthMechanism configured,
     if (!context.bTls && !context.bPlainAllowed) {
         return std::nullopt;
     }
+    // Equally readable inside TLS; USER needs no library of its own, so it goes first.
     for (const EAuthMechanism readable :
-         {EAuthMechanism::PLAIN, EAuthMechanism::LOGIN, EAuthMechanism::USER}) {
+         {EAuthMechanism::USER, EAuthMechanism::PLAIN, EAuthMechanism::LOGIN}) {
         if (Offers(offer, readable)) {
             return readable;
         }
@@ -166,8 +168,10 @@ EResponseCode ResponseCodeOf(std::string_view reply) {
         EResponseCode code;
     };
     constexpr std::array CODES = {
-        SCode{"IN-USE", EResponseCode::IN_USE},     SCode{"LOGIN-DELAY", EResponseCode::LOGIN_DELAY},
-        SCode{"AUTH", EResponseCode::AUTH},         SCode{"SYS/TEMP", EResponseCode::SYS_TEMP},
+        SCode{"IN-USE", EResponseCode::IN_USE},
+        SCode{"LOGIN-DELAY", EResponseCode::LOGIN_DELAY},
+        SCode{"AUTH", EResponseCode::AUTH},
+        SCode{"SYS/TEMP", EResponseCode::SYS_TEMP},
         SCode{"SYS/PERM", EResponseCode::SYS_PERM},
     };
     for (const SCode& known : CODES) {
@@ -216,8 +220,8 @@ std::string Xoauth2Response(const std::string& user, const std::string& token) {
     return "user=" + user + "\x01" + "auth=Bearer " + token + "\x01\x01";
 }
 
-std::string OauthBearerResponse(const std::string& user, const std::string& host,
-                                unsigned port, const std::string& token) {
+std::string OauthBearerResponse(const std::string& user, const std::string& host, unsigned port,
+                                const std::string& token) {
     // The authorization identity is a "saslname": "," and "=" are escaped (RFC 5801).
     std::string name;
     for (const char c : user) {

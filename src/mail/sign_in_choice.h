@@ -40,10 +40,10 @@ bool SendsPasswordReadable(EAuthMechanism mechanism);
 
 // What the server offers for signing in.
 struct SSignInOffer {
-    bool bCapabilities = false;      // it answered CAPA
-    bool bUser = false;              // CAPA lists USER
-    std::vector<std::string> sasl;   // the mechanisms of its SASL line, upper case
-    std::string strApopTimestamp;    // the "<...@...>" of the greeting, empty without one
+    bool bCapabilities = false;     // it answered CAPA
+    bool bUser = false;             // CAPA lists USER
+    std::vector<std::string> sasl;  // the mechanisms of its SASL line, upper case
+    std::string strApopTimestamp;   // the "<...@...>" of the greeting, empty without one
 };
 
 // The offer from the greeting and the capabilities (none known when CAPA was refused).
@@ -59,7 +59,7 @@ struct SSignInContext {
 // The mechanism for "Authentication" `configured`: itself unless AUTO; for AUTO the strongest
 // that `offer` lists and the secret fits: an OAuth one (OAUTHBEARER, then XOAUTH2) when
 // `bOAuthSignIn`, else SCRAM-SHA-256, SCRAM-SHA-1, CRAM-MD5, APOP, then (over TLS or with
-// `bPlainAllowed`) PLAIN, LOGIN, USER. A server that answered no CAPA is taken to offer USER.
+// `bPlainAllowed`) USER, PLAIN, LOGIN. A server that answered no CAPA is taken to offer USER.
 // nullopt when nothing fits: the readable ones alone are offered and may not be used.
 std::optional<EAuthMechanism> ChooseAuthMechanism(EAuthMechanism configured,
                                                   const SSignInOffer& offer,
@@ -94,8 +94,8 @@ std::string ApopCommand(const std::string& user, const std::string& timestamp,
 std::string Xoauth2Response(const std::string& user, const std::string& token);
 
 // The OAUTHBEARER initial response (RFC 7628), not yet base64.
-std::string OauthBearerResponse(const std::string& user, const std::string& host,
-                                unsigned port, const std::string& token);
+std::string OauthBearerResponse(const std::string& user, const std::string& host, unsigned port,
+                                const std::string& token);
 
 // Base64 (RFC 4648, with padding), and back; nullopt for a text that is not base64.
 std::string Base64Encode(std::string_view bytes);

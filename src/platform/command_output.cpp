@@ -93,9 +93,9 @@ int Spawn(const std::vector<std::string>& arguments, int outFd, int errFd, pid_t
         error = posix_spawn_file_actions_adddup2(&actions, outFd, 1);
     }
     if (error == 0) {
-        error = errFd >= 0 ? posix_spawn_file_actions_adddup2(&actions, errFd, 2)
-                           : posix_spawn_file_actions_addopen(&actions, 2, "/dev/null",
-                                                              O_WRONLY, 0);
+        error = errFd >= 0
+                    ? posix_spawn_file_actions_adddup2(&actions, errFd, 2)
+                    : posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     }
     if (error == 0) {
         error = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
@@ -165,8 +165,8 @@ SCommandOutput RunCapturingOutput(const SCommandRun& run) {
         return output;
     }
     pid_t pid = -1;
-    const int error = Spawn(run.arguments, out.writeEnd.Get(),
-                            run.bCaptureError ? err.writeEnd.Get() : -1, pid);
+    const int error =
+        Spawn(run.arguments, out.writeEnd.Get(), run.bCaptureError ? err.writeEnd.Get() : -1, pid);
     out.writeEnd.Reset();
     err.writeEnd.Reset();
     if (error != 0) {

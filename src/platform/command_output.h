@@ -9,12 +9,12 @@
 #include <vector>
 
 // Results of RunCapturingOutput.
-inline constexpr int COMMAND_OK = 0;         // the program ran and exited (see nExitStatus)
+inline constexpr int COMMAND_OK = 0;           // the program ran and exited (see nExitStatus)
 inline constexpr int COMMAND_NOT_STARTED = 1;  // it could not be started (see nError)
-inline constexpr int COMMAND_TIMED_OUT = 2;  // still running at the limit: killed
-inline constexpr int COMMAND_CANCELLED = 3;  // the cancel flag was raised: killed
-inline constexpr int COMMAND_TOO_MUCH = 4;   // printed more than the limit: killed
-inline constexpr int COMMAND_KILLED = 5;     // ended by a signal of someone else's
+inline constexpr int COMMAND_TIMED_OUT = 2;    // still running at the limit: killed
+inline constexpr int COMMAND_CANCELLED = 3;    // the cancel flag was raised: killed
+inline constexpr int COMMAND_TOO_MUCH = 4;     // printed more than the limit: killed
+inline constexpr int COMMAND_KILLED = 5;       // ended by a signal of someone else's
 
 struct SCommandRun {
     std::vector<std::string> arguments;  // the program (searched in PATH) and its arguments

@@ -44,8 +44,8 @@ constexpr SSettingDescriptor Unsigned(const char* pszGroup, const char* pszName,
 
 constexpr std::array PASSWORD_STORES = {PASSWORD_STORE_KEYRING, PASSWORD_STORE_FILE};
 constexpr std::array AUTHENTICATIONS = {
-    AUTH_AUTO,          AUTH_USER,          AUTH_APOP,    AUTH_PLAIN,      AUTH_LOGIN,
-    AUTH_CRAM_MD5,      AUTH_SCRAM_SHA_1,   AUTH_SCRAM_SHA_256, AUTH_XOAUTH2, AUTH_OAUTHBEARER};
+    AUTH_AUTO,     AUTH_USER,        AUTH_APOP,          AUTH_PLAIN,   AUTH_LOGIN,
+    AUTH_CRAM_MD5, AUTH_SCRAM_SHA_1, AUTH_SCRAM_SHA_256, AUTH_XOAUTH2, AUTH_OAUTHBEARER};
 
 // Reading order. Writing walks it too, with the POP3 password moved to the end.
 const std::array DESCRIPTORS = {
@@ -63,8 +63,7 @@ const std::array DESCRIPTORS = {
     SSettingDescriptor{SECTION_POP, "Password Store", ESettingKind::PASSWORD_STORE,
                        &CSettings::m_strPasswordStore, 0, "", 0, 0, false, PASSWORD_STORES},
     SSettingDescriptor{SECTION_POP, "Authentication", ESettingKind::TEXT,
-                       &CSettings::m_strAuthentication, 0, AUTH_AUTO, 0, 0, false,
-                       AUTHENTICATIONS},
+                       &CSettings::m_strAuthentication, 0, AUTH_AUTO, 0, 0, false, AUTHENTICATIONS},
     // Run through the shell: the user's own command, from the user's own settings.
     Text(SECTION_POP, "Password Command", &CSettings::m_strPasswordCommand, ""),
 

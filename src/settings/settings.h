@@ -135,16 +135,16 @@ public:
     // The values, each commented with its value name; their defaults are in the table of
     // setting_descriptor.cpp, which ReadProfile applies.
     // [POP]
-    std::string m_strServerName;     // "Server Name"
-    std::string m_strUserName;       // "User Name"
-    std::string m_strPassword;       // "Password", clear in memory
-    bool m_bSavePassword{};          // "Save Password"
-    bool m_bAskPasswordAtStartup{};  // "Ask Password at Startup"
-    bool m_bAlwaysAskPassword{};     // "Always Ask Password"
-    int m_nSecurity{};               // "Security"
-    int m_nPort{};                   // "Port", 0 = the default port of the security
-    std::string m_strCaFile;         // "CA File", empty = the system's authorities
-    std::string m_strPasswordStore;  // "Password Store", PASSWORD_STORE_KEYRING or _FILE
+    std::string m_strServerName;       // "Server Name"
+    std::string m_strUserName;         // "User Name"
+    std::string m_strPassword;         // "Password", clear in memory
+    bool m_bSavePassword{};            // "Save Password"
+    bool m_bAskPasswordAtStartup{};    // "Ask Password at Startup"
+    bool m_bAlwaysAskPassword{};       // "Always Ask Password"
+    int m_nSecurity{};                 // "Security"
+    int m_nPort{};                     // "Port", 0 = the default port of the security
+    std::string m_strCaFile;           // "CA File", empty = the system's authorities
+    std::string m_strPasswordStore;    // "Password Store", PASSWORD_STORE_KEYRING or _FILE
     std::string m_strAuthentication;   // "Authentication", one of AUTH_*
     std::string m_strPasswordCommand;  // "Password Command", empty = the stored password
     // [Checking]
