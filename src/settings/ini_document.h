@@ -21,6 +21,8 @@ struct SIniValue {
     };
     EKind kind = EKind::TEXT;
     std::string text;  // TEXT: the text as UTF-8; LIST: the items joined with commas
+
+    bool operator==(const SIniValue&) const = default;
 };
 
 class CIniDocument {

@@ -119,11 +119,13 @@ std::string ParseNoteOf(const std::string& path, const std::vector<std::size_t>&
     if (lines.size() > NAMED_LINES) {
         numbers += " and " + std::to_string(lines.size() - NAMED_LINES) + " more";
     }
-    return "the settings file " + path + (lines.size() == 1 ? " has a line" : " has lines") +
+    const bool bOne = lines.size() == 1;
+    return "the settings file " + path + (bOne ? " has a line" : " has lines") +
            " that cannot be read (line " + numbers +
            "): neither a setting with \"=\", a [section] nor a ;comment; " +
-           (lines.size() == 1 ? "it is" : "they are") +
-           " skipped and kept as they are; correct or remove them in an editor";
+           (bOne ? "it is skipped and kept as it is; correct or remove it"
+                 : "they are skipped and kept as they are; correct or remove them") +
+           " in an editor";
 }
 
 // The exclusive lock of the writers of one settings file: flock on a lock file beside it,
