@@ -54,7 +54,8 @@ SBoundedRead ReadBoundedFile(const std::string& path, std::size_t maxBytes) {
     read.bytes.resize(maxBytes + 1);
     std::size_t nHave = 0;
     while (nHave < read.bytes.size()) {
-        const ssize_t nRead = ::read(fd.Get(), read.bytes.data() + nHave, read.bytes.size() - nHave);
+        const ssize_t nRead =
+            ::read(fd.Get(), read.bytes.data() + nHave, read.bytes.size() - nHave);
         if (nRead < 0 && errno == EINTR) {
             continue;
         }

@@ -275,8 +275,8 @@ bool IsPlainText(const QString& text) {
         return true;
     }
     if (text.endsWith(u')')) {
-        for (const char* pszForm : {"@ByteArray(", "@Variant(", "@DateTime(", "@Rect(", "@Size(",
-                                    "@Point("}) {
+        for (const char* pszForm :
+             {"@ByteArray(", "@Variant(", "@DateTime(", "@Rect(", "@Size(", "@Point("}) {
             if (text.startsWith(QLatin1String(pszForm))) {
                 return false;
             }
@@ -412,8 +412,8 @@ void CIniDocument::Parse() {
         }
     };
     while (ReadLine(m_text, pos, line)) {
-        const QByteArrayView text = data.sliced(static_cast<qsizetype>(line.start),
-                                                static_cast<qsizetype>(line.length));
+        const QByteArrayView text =
+            data.sliced(static_cast<qsizetype>(line.start), static_cast<qsizetype>(line.length));
         const std::size_t lineEnd = line.start + line.length;
         if (text.startsWith('[')) {
             if (text.indexOf(']') < 0) {
@@ -421,7 +421,8 @@ void CIniDocument::Parse() {
             }
             section = SectionOf(text);
             const std::size_t after = PastLineEnd(m_text, lineEnd);
-            m_sections[section.toStdString()] = SSection{after, after > 0 && m_text[after - 1] == '\n'};
+            m_sections[section.toStdString()] =
+                SSection{after, after > 0 && m_text[after - 1] == '\n'};
             continue;
         }
         SSection& current = m_sections[section.toStdString()];

@@ -99,16 +99,17 @@ const std::vector<std::string> READ_CASES = {
 TEST(IniDocumentReading, ReadsAsQSettingsDoes) {
     CQtReader qt;
     for (const std::string& text : READ_CASES) {
-        EXPECT_EQ(Reachable(CIniDocument(text).Values()), Reachable(qt.Read(text))) << "file: " << text;
+        EXPECT_EQ(Reachable(CIniDocument(text).Values()), Reachable(qt.Read(text)))
+            << "file: " << text;
     }
 }
 
 // Texts made of the characters that matter to the reader, many times over.
 std::string RandomText(std::mt19937& random) {
     static const std::string PIECES[] = {
-        "[",   "]",   "[S]\n", "[S\\T]\n", "=",  "\n",  "\r", ";",    "\"", "\\",  ",", " ",
-        "\t",  "k",   "v",     "@",        "%",  "%4",  "1",  "\\x4", "\0", "\xc3", "\xbc",
-        "\xff", "@String(", ")", "\\0", "#",   "%U",  "a=b\n"};
+        "[",  "]",    "[S]\n", "[S\\T]\n", "=",        "\n", "\r",  ";",  "\"", "\\",
+        ",",  " ",    "\t",    "k",        "v",        "@",  "%",   "%4", "1",  "\\x4",
+        "\0", "\xc3", "\xbc",  "\xff",     "@String(", ")",  "\\0", "#",  "%U", "a=b\n"};
     std::uniform_int_distribution<std::size_t> piece(0, std::size(PIECES) - 1);
     std::uniform_int_distribution<int> length(0, 40);
     std::string text;
@@ -124,7 +125,8 @@ TEST(IniDocumentReading, ReadsRandomFilesAsQSettingsDoes) {
     std::mt19937 random(20250104);
     for (int i = 0; i < 1500; ++i) {
         const std::string text = RandomText(random);
-        ASSERT_EQ(Reachable(CIniDocument(text).Values()), Reachable(qt.Read(text))) << "file: " << text;
+        ASSERT_EQ(Reachable(CIniDocument(text).Values()), Reachable(qt.Read(text)))
+            << "file: " << text;
     }
 }
 
@@ -199,8 +201,10 @@ TEST(IniDocumentWriting, EveryTextReadsBackAsWritten) {
                                       "@ByteArray(x)",
                                       "@Invalid()",
                                       "nul\0after,comma"s,
-                                      "\0" "1"s,
-                                      "tab\there\nnewline\r\x01\x1f" "f",
+                                      "\0"
+                                      "1"s,
+                                      "tab\there\nnewline\r\x01\x1f"
+                                      "f",
                                       "quote\" and back\\slash",
                                       "J\xc3\xb6rg \xe2\x82\xac \xf0\x9f\x93\xa7",
                                       "116,77,205,81",

@@ -296,15 +296,18 @@ namespace {
 // A hand-written file with what a rewrite through a parser loses: comments, a line without
 // "=", a Latin-1 value, a value holding a comma and a NUL, a section nobody knows.
 const std::string HAND_WRITTEN = std::string(
-    "; written by hand\n"
-    "[Settings]\n"
-    "POP\\Server%20Name=pop.example.org ; the provider\n"
-    "a line without an equals sign\n"
-    "POP\\CA%20File=/home/j\xf6rg/ca.pem\n"
-    "POP\\Login=a,b") + '\0' + std::string("c\n"
-    "\n"
-    "[Another Program]\n"
-    "colour = \"blue, green\"\n");
+                                     "; written by hand\n"
+                                     "[Settings]\n"
+                                     "POP\\Server%20Name=pop.example.org ; the provider\n"
+                                     "a line without an equals sign\n"
+                                     "POP\\CA%20File=/home/j\xf6rg/ca.pem\n"
+                                     "POP\\Login=a,b") +
+                                 '\0' +
+                                 std::string(
+                                     "c\n"
+                                     "\n"
+                                     "[Another Program]\n"
+                                     "colour = \"blue, green\"\n");
 
 // The entries of a folder.
 std::set<std::string> EntriesOf(const std::filesystem::path& folder) {
