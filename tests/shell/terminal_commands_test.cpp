@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "mail/host_lookup.h"
@@ -354,6 +356,36 @@ TEST_F(TerminalCommandsTest, ANewPasswordReplacesOneThatCannotBeRead) {
     EXPECT_EQ(refused.status, EXIT_FAILED);
     EXPECT_NE(refused.err.find(KeyFile()), std::string::npos) << refused.err;
     EXPECT_EQ(ReadFile(KeyFile()), "");
+}
+
+TEST_F(TerminalCommandsTest, AKeyFileThatHoldsNoKeyIsNamedWithItsCauseAndLeftAlone) {
+    const struct {
+        const char* pszCase;
+        std::function<void(const std::string&)> make;
+        const char* pszCause;
+    } cases[] = {
+        {"a folder", [](const std::string& path) { ::mkdir(path.c_str(), 0755); },
+         "is not a regular file"},
+        {"a FIFO", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); },
+         "is not a regular file"},
+        {"too large",
+         [this](const std::string&) { WriteKeyFile(std::string(5000, 'k') + "\n"); },
+         "is larger than 4 KiB"},
+        {"empty", [this](const std::string&) { WriteKeyFile("\n"); },
+         "holds no key (its first line is empty)"},
+    };
+    for (const auto& keyCase : cases) {
+        std::filesystem::remove_all(KeyFile());
+        keyCase.make(KeyFile());
+        const int mode = ModeOf(KeyFile());
+        const SRun refused = Run({"--set-password"}, "secret\n");
+        EXPECT_EQ(refused.status, EXIT_FAILED) << keyCase.pszCase;
+        EXPECT_NE(refused.err.find("the key file " + KeyFile() + " " + keyCase.pszCause),
+                  std::string::npos)
+            << keyCase.pszCase << ": " << refused.err;
+        EXPECT_EQ(refused.err.find("remove"), std::string::npos) << refused.err;
+        EXPECT_EQ(ModeOf(KeyFile()), mode) << keyCase.pszCase;
+    }
 }
 
 TEST_F(TerminalCommandsTest, FilesOthersCouldReadOrChangeAreTightened) {
