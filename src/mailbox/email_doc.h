@@ -180,6 +180,9 @@ private:
                                  const std::vector<std::size_t>& unknown, SStoredMailbox& next);
     // Nothing changed: the list shows the remembered rows; the conversation ends. n.
     int EndUnchangedCheck(int n, const SStoredMailbox& known);
+    // Appends the header of every message 1 to `n` to the list as it arrives, the size
+    // listing asked for behind the last: 1, or -1 as GetHeaders.
+    int ListAllHeaders(int n);
     // A step failed: the conversation ends, the list stays. -1.
     int EndFailedCheck();
     // Marks the rows of the rebuilt list that `previous` cannot match in order as new (and

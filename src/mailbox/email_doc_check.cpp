@@ -32,6 +32,9 @@ int ListingPercent(int j, int n) {
 // listing would, about one per this many messages of the box.
 constexpr std::size_t SINGLE_SIZE_SHARE = 32;
 
+// Headers asked for in one go while the whole box is listed.
+constexpr int HEADER_BATCH = 4096;
+
 // Whether the sizes of `unknown` new messages among `n` come from the whole listing.
 bool UsesWholeSizeListing(int n, std::size_t unknown) {
     return unknown * SINGLE_SIZE_SHARE > static_cast<std::size_t>(n);
@@ -274,9 +277,11 @@ int CEmailDoc::CheckWithIds(int n, const SStoredMailbox& known) {
     CMailArray rows;
     if (n > 0) {
         // The remembered rows are copied for the new list while the server sends its ids.
-        std::future<CMailArray> copied = std::async(std::launch::async, [&known, n] {
-            return known.mails.Detached(static_cast<std::size_t>(n));
-        });
+        // Room for the rows the server claims, within what the remembered box makes likely.
+        const std::size_t room =
+            std::min(static_cast<std::size_t>(n), known.mails.GetSize() + std::size_t{HEADER_BATCH});
+        std::future<CMailArray> copied =
+            std::async(std::launch::async, [&known, room] { return known.mails.Detached(room); });
         const int answer = m_session.GetUids(n, uids);
         rows = copied.get();
         if (answer < 0) {
@@ -429,20 +434,7 @@ int CEmailDoc::CheckListing(int n, const CMailArray& previous, bool bRemember) {
     }
     const CMailArray shown = GetMails();
     ClearMails();
-    std::vector<int> numbers(static_cast<std::size_t>(n));
-    std::iota(numbers.begin(), numbers.end(), 1);
-    const int listed = m_session.GetHeaders(
-        numbers,
-        [this, n](int j) { ReportListingProgress(IDS_PROGRESS_LISTING, ListingPercent(j, n)); },
-        [this](int /*j*/, const CMailEntry& entry) {
-            {
-                CMutexLock lock(m_mutex);
-                m_mails.Append(entry);
-            }
-            ReportRowAdded();
-        },
-        true);
-    if (listed != 1) {
+    if (ListAllHeaders(n) != 1) {
         ReportProgress(IDS_PROGRESS_DISCONNECTING, 95);
         m_session.Disconnect(-1);
         RestoreMails(shown);
@@ -472,6 +464,33 @@ int CEmailDoc::CheckListing(int n, const CMailArray& previous, bool bRemember) {
         NotifyNewMail();
     }
     return n;
+}
+
+int CEmailDoc::ListAllHeaders(int n) {
+    // The numbers go out a batch at a time: the count is the server's claim, and the list of
+    // numbers grows only as far as the headers before it arrived.
+    int listed = 1;
+    // 64 bits: the last batch may end at the largest int.
+    for (std::int64_t first = 1; listed == 1 && first <= n; first += HEADER_BATCH) {
+        const std::int64_t last = std::min<std::int64_t>(n, first + (HEADER_BATCH - 1));
+        std::vector<int> numbers(static_cast<std::size_t>(last - first + 1));
+        std::iota(numbers.begin(), numbers.end(), static_cast<int>(first));
+        listed = m_session.GetHeaders(
+            numbers,
+            [this, first, n](int k) {
+                ReportListingProgress(IDS_PROGRESS_LISTING,
+                                      ListingPercent(static_cast<int>(first - 1 + k), n));
+            },
+            [this](int /*k*/, const CMailEntry& entry) {
+                {
+                    CMutexLock lock(m_mutex);
+                    m_mails.Append(entry);
+                }
+                ReportRowAdded();
+            },
+            last == n);
+    }
+    return listed;
 }
 
 bool CEmailDoc::MarkNewRows(const CMailArray& previous, bool bRemember) {
