@@ -47,8 +47,8 @@ private:
     // Where the line break before the next line to read is; npos before the status line ends.
     std::size_t m_nBreak = std::string_view::npos;
     std::unordered_set<std::string_view> m_seen;  // the ids read so far, in m_listed
-    bool m_bEnded = false;   // the lone full stop was read
-    bool m_bBroken = false;  // a line made the ids unusable
+    bool m_bEnded = false;                        // the lone full stop was read
+    bool m_bBroken = false;                       // a line made the ids unusable
 };
 
 // The size of a single-line LIST reply "+OK <n> <size>"; nothing when it names another

@@ -291,6 +291,11 @@ void CMailboxStore::Unlock() {
     m_lock.Unlock();
 }
 
+bool CMailboxStore::IsUnchangedSinceRead() const {
+    CMutexLock lock(m_mutex);
+    return m_pDb != nullptr && m_onDisk && DataVersion() == m_onDisk->nVersion;
+}
+
 bool CMailboxStore::IsLocked() const {
     CMutexLock lock(m_mutex);
     return m_lock.IsHeld();

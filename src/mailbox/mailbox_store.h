@@ -11,11 +11,11 @@
 // and leaves the caller to go on without it.
 #pragma once
 
+#include <sys/types.h>
 #include <cstdint>
 #include <optional>
-#include <sys/types.h>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mail/mail_entry.h"
@@ -83,6 +83,9 @@ public:
     // Lets go of the lock; Close does too. A process that dies lets go of it as well.
     void Unlock();
     bool IsLocked() const;
+
+    // Whether no other connection has written since this one last read or wrote the rows.
+    bool IsUnchangedSinceRead() const;
 
     // Whether a store is open, and its path.
     bool IsOpen() const;

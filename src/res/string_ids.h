@@ -79,6 +79,8 @@ inline constexpr UINT IDS_N_NEW_MESSAGES = 20131;
 inline constexpr UINT IDS_AND_MORE = 20132;
 // Followed by a space and the reason, once per run: the mailbox store cannot be used.
 inline constexpr UINT IDS_ERR_STORE = 20133;
+// A check waits for another process's check of the same mailbox to end.
+inline constexpr UINT IDS_PROGRESS_WAITING_STORE = 20134;
 
 // Texts of the main window outside the dialogs: the status bar's key indicators, the list
 // view's size format and overflow row, and the box shown when a web address is missing.

@@ -102,6 +102,7 @@ constexpr std::array STRINGS{
     SStringEntry{IDS_ERR_STORE,
                  "Larkbell cannot remember this mailbox between runs, so mail already "
                  "announced may be announced again. Checks go on. The reason:"},
+    SStringEntry{IDS_PROGRESS_WAITING_STORE, "Waiting for Another Check of This Mailbox"},
 
     // Menu texts.
     SStringEntry{IDS_MENU_FILE, "&File"},
