@@ -396,6 +396,10 @@ int CEmailDoc::AnnounceAndRemember(int n, SStoredMailbox next) {
         // announced meanwhile, and stays decided until it is remembered as announced.
         const SStoredMailbox latest =
             m_memory.BeginDecision([this] { ReportProgress(IDS_PROGRESS_WAITING_STORE, 95); });
+        // A store that another check kept too long is given up here: the user hears why now.
+        if (const std::string notice = m_memory.TakeNotice(); !notice.empty()) {
+            m_ui.MessageBox(LoadString(IDS_ERR_STORE) + " " + notice, MB_OK, 0);
+        }
         if (!latest.mails.SharesEntriesWith(m_startingMailbox.mails)) {
             MergeLatest(latest, next);
         }
