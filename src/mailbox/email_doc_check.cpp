@@ -354,11 +354,6 @@ int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known, std::vector<s
     const std::vector<std::size_t>& unknown = matched.unknown;
 
     if (!unknown.empty()) {
-        // Pipelining when the server offers it; one that does not sees the same conversation
-        // as ever after its refusal of CAPA.
-        if (m_session.QueryPipelining() < 0) {
-            return EndFailedCheck();
-        }
         std::vector<int> numbers;
         for (const std::size_t i : unknown) {
             numbers.push_back(static_cast<int>(i + 1));
@@ -553,12 +548,6 @@ int CEmailDoc::CheckListing(int n, const CMailArray& previous, bool bRemember) {
         ReportProgress(IDS_PROGRESS_DISCONNECTING, 95);
         m_session.Disconnect(n);
         return n;
-    }
-
-    // Pipelining when the server offers it; one that does not sees the same conversation as
-    // ever after its refusal of CAPA.
-    if (m_session.QueryPipelining() < 0) {
-        return EndFailedCheck();
     }
     const CMailArray shown = GetMails();
     ClearMails();

@@ -103,3 +103,11 @@ inline constexpr UINT IDS_NOT_SET_UP = 32165;
 inline constexpr UINT IDS_SET_UP_BUTTON = 32166;
 inline constexpr UINT IDS_LIST_EMPTY = 32167;
 inline constexpr UINT IDS_PASSWORD_FOR = 32168;
+
+// The message as the quick view and --view show it: the mark where the fetched lines end
+// before the message does, and the line naming an attachment ("Attachment: %s"), its size
+// in bytes ("%s bytes"), and the name of one without a name.
+inline constexpr UINT IDS_MESSAGE_CONTINUES = 32190;
+inline constexpr UINT IDS_ATTACHMENT_LINE = 32191;
+inline constexpr UINT IDS_ATTACHMENT_BYTES = 32192;
+inline constexpr UINT IDS_ATTACHMENT_UNNAMED = 32193;

@@ -39,6 +39,7 @@ STerminalUiOptions UiOptions(const SCommandLine& line, const SHeadlessEnvironmen
     options.bInteractive = env.bInputIsTerminal;
     options.bErrorIsTerminal = env.bErrorIsTerminal;
     options.bConfirmDelete = line.bYes;
+    options.bShowSource = line.bSource;
     return options;
 }
 

@@ -99,6 +99,8 @@ std::vector<SPeerStep> Conversation(const SServerState& state,
                                     const std::vector<std::string>& commands) {
     std::vector<SPeerStep> script = {
         ServerSays("+OK ready\r\n"),
+        ClientSends("CAPA"),
+        ServerSays("-ERR unknown command\r\n"),
         ClientSends(std::string("USER ") + TEST_USER),
         ServerSays("+OK\r\n"),
         ClientSends(std::string("PASS ") + TEST_PASSWORD),
@@ -116,19 +118,8 @@ std::vector<SPeerStep> Conversation(const SServerState& state,
     return script + (bDeletes ? AnsweredQuitScript() : QuitScript());
 }
 
-// A check's commands as the client sends them: CAPA (refused here) before its first header.
-std::vector<std::string> WithCapa(std::vector<std::string> commands) {
-    const auto top = std::find_if(commands.begin(), commands.end(), [](const std::string& c) {
-        return c.starts_with("TOP ") && c.ends_with(" 5");
-    });
-    if (top != commands.end()) {
-        commands.insert(top, "CAPA");
-    }
-    return commands;
-}
-
 std::vector<std::string> Transcript(const std::vector<std::string>& commands) {
-    std::vector<std::string> lines = {std::string("USER ") + TEST_USER,
+    std::vector<std::string> lines = {"CAPA", std::string("USER ") + TEST_USER,
                                       std::string("PASS ") + TEST_PASSWORD, "STAT"};
     lines.insert(lines.end(), commands.begin(), commands.end());
     lines.emplace_back("QUIT");
@@ -164,7 +155,7 @@ protected:
     // Runs one check against `step`'s server and compares transcript, announcement and list.
     void RunStep(const SCheckStep& step, const std::string& label) {
         SCOPED_TRACE(label);
-        const std::vector<std::string> commands = WithCapa(step.commands);
+        const std::vector<std::string>& commands = step.commands;
         CScriptedPopPeer peer(Conversation(step.server, commands), m_port);
         UsePeer(peer);
         const int beeps = m_ui.Beeps();
