@@ -44,31 +44,6 @@ std::size_t CompleteReplyLength(std::string_view buffered, bool bMultiLine,
     return end == std::string_view::npos ? 0 : end + POP_MULTILINE_END.size();
 }
 
-bool ListsCapability(std::string_view capaReply, std::string_view capability) {
-    std::size_t start = 0;
-    while (start < capaReply.size()) {
-        std::size_t end = capaReply.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = capaReply.size();
-        }
-        std::string_view line = capaReply.substr(start, end - start);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        if (line.size() >= capability.size() &&
-            std::equal(capability.begin(), capability.end(), line.begin(),
-                       [](char a, char b) {
-                           return std::tolower(static_cast<unsigned char>(a)) ==
-                                  std::tolower(static_cast<unsigned char>(b));
-                       }) &&
-            (line.size() == capability.size() || line[capability.size()] == ' ')) {
-            return true;
-        }
-        start = end + 1;
-    }
-    return false;
-}
-
 std::uint32_t LeadingDecimal(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && IsSpaceByte(text[i])) {

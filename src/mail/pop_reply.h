@@ -33,10 +33,6 @@ bool EndsWithMultiLineEnd(std::string_view text);
 std::size_t CompleteReplyLength(std::string_view buffered, bool bMultiLine,
                                 std::size_t searchFrom = 0);
 
-// Whether a CAPA reply lists `capability` (a line that is the name, or starts with it and a
-// space; case does not matter).
-bool ListsCapability(std::string_view capaReply, std::string_view capability);
-
 // The leading decimal number of `text`: white space (space, tab, CR, LF, VT, FF) skipped, an
 // optional sign, then digits up to the first non-digit; no digits give 0. Saturates at
 // UINT32_MAX instead of overflowing; a negative number gives 0.

@@ -66,7 +66,9 @@ CPopSession::~CPopSession() {
 
 void CPopSession::ReplaceSocket(std::unique_ptr<CPopSocket> socket) {
     // Whatever was sent ahead or read ahead belonged to the conversation that ends here.
+    m_capabilities = {};
     m_bPipelining = false;
+    m_bUtf8 = false;
     m_sentAhead.clear();
     m_nSentAheadBytes = 0;
     std::unique_ptr<CPopSocket> old;
@@ -143,7 +145,23 @@ int CPopSession::Connect() {
             return -1;
         }
     }
+    if (AskCapabilities() < 0 || !StartUtf8Mode()) {
+        return -1;
+    }
     return Login();
+}
+
+bool CPopSession::StartUtf8Mode() {
+    // RFC 6856: a server that offers UTF8 may send raw UTF-8 headers only to a client that
+    // asked for them; others get a substitute message in their place.
+    if (!m_capabilities.Offers("UTF8")) {
+        return true;
+    }
+    CMailLog::Write("UTF8");
+    std::string reply;
+    const EExchange answer = Exchange("UTF8\r\n", reply);
+    m_bUtf8 = answer == EExchange::ACCEPTED;
+    return answer != EExchange::FAILED;
 }
 
 // Creates the socket and connects it: 1, or -1 after reporting (0 when cancelled silently).
@@ -196,6 +214,16 @@ bool CPopSession::StartTls() {
 }
 
 int CPopSession::Login() {
+    if (!Authenticate()) {
+        return -1;
+    }
+    if (m_capabilities.MayChangeAfterLogin() && AskCapabilities() < 0) {
+        return -1;
+    }
+    return CountMessages();
+}
+
+bool CPopSession::Authenticate() {
     const CSettings& settings = GetSettings();
     std::string reply;
 
@@ -210,14 +238,15 @@ int CPopSession::Login() {
         if (answer == EExchange::REFUSED) {
             ReportError(IDS_ERR_USER_REFUSED, reply);
         }
-        return -1;
+        return false;
     }
 
     CMailLog::Write("PASS ********");
-    if (!ExchangeOrReport("PASS " + settings.m_strPassword + "\r\n", IDS_ERR_PASS_REFUSED, reply)) {
-        return -1;
-    }
+    return ExchangeOrReport("PASS " + settings.m_strPassword + "\r\n", IDS_ERR_PASS_REFUSED, reply);
+}
 
+int CPopSession::CountMessages() {
+    std::string reply;
     CMailLog::Write("STAT");
     m_qwStatOctets = 0;
     if (!ExchangeOrReport("STAT\r\n", IDS_ERR_STAT_REFUSED, reply)) {
@@ -502,7 +531,7 @@ int CPopSession::DeleteMessage(int n) {
     return ExchangeOrReport(command, IDS_ERR_SERVER_PROBLEM, reply) ? 1 : 0;
 }
 
-int CPopSession::QueryPipelining() {
+int CPopSession::AskCapabilities() {
     if (IsCancelled()) {
         return -1;
     }
@@ -530,8 +559,9 @@ int CPopSession::QueryPipelining() {
         ReportError(IDS_ERR_RECEIVE, {});
         return -1;
     }
-    m_bPipelining = bList && ListsCapability(whole, "PIPELINING");
-    return m_bPipelining ? 1 : 0;
+    m_capabilities = bList ? CPopCapabilities::FromReply(whole) : CPopCapabilities();
+    m_bPipelining = m_capabilities.Offers("PIPELINING");
+    return 1;
 }
 
 int CPopSession::RunCommands(std::size_t count,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "mail/mail_entry.h"
+#include "mail/pop_capabilities.h"
 #include "platform/mutex.h"
 #include "platform/window_system.h"
 
@@ -56,7 +57,8 @@ public:
     // -1 after reporting the failure. Worker thread; always followed by Disconnect.
     int Connect();
 
-    // USER (repeated once when refused), PASS, STAT. Returns the count of STAT, or -1.
+    // Authenticate, CAPA again when the list may change at login, then STAT. Returns the
+    // count of STAT, or -1.
     int Login();
 
     // Reads one reply: 256-byte receives until the text ends with CR LF. `status` is
@@ -109,12 +111,15 @@ public:
     // failure or cancellation (the entry unchanged).
     int GetHeader(int n, CMailEntry& entry);
 
-    // Asks the server for its capabilities (CAPA, RFC 2449) and pipelines the commands of
-    // RunCommands from then on in this conversation when they list PIPELINING. 1 when they
-    // do; 0 when not, or when CAPA was refused (nothing else changes then); -1 after a
-    // failure (reported) or cancellation. The conversation must be logged in.
-    int QueryPipelining();
+    // What the server said it can do when asked (CAPA, RFC 2449) right after the greeting
+    // (after the TLS handshake when STLS protects the conversation), and again after the
+    // login when that answer says the list may change then; no list when the server refused
+    // CAPA. With PIPELINING listed, RunCommands pipelines. Empty outside a conversation.
+    const CPopCapabilities& Capabilities() const { return m_capabilities; }
     bool IsPipelining() const { return m_bPipelining; }
+    // Whether the server accepted UTF8 (RFC 6856), sent after CAPA when it lists UTF8: its
+    // headers then come as UTF-8, which the header reader takes first.
+    bool IsUtf8Mode() const { return m_bUtf8; }
 
     // The replies of RunCommands: the status line (with its CR LF) and the whole reply, both
     // valid only during the call (they may lie in the socket's read-ahead).
@@ -182,6 +187,18 @@ public:
 
 private:
     bool SendCommand(const std::string& command);
+
+    // The login proper: USER (repeated once when refused), then PASS. false after reporting
+    // the refusal or failure (or at cancellation).
+    bool Authenticate();
+    // CAPA: fills Capabilities() (no list when refused). 1, or -1 after a failure (reported)
+    // or cancellation.
+    int AskCapabilities();
+    // UTF8 when the capabilities offer it, still in the authorization state; a refusal
+    // changes nothing. false after a failure (reported) or cancellation.
+    bool StartUtf8Mode();
+    // STAT: the message count, or -1.
+    int CountMessages();
 
     // Sends `command`; false when it could not be sent (reported) or the user cancelled, so
     // that no answer is to be read.
@@ -255,14 +272,17 @@ private:
     SErrorDetail m_errorDetail GUARDED_BY(m_detailMutex);
     std::uint64_t m_qwStatOctets = 0;  // worker only
 
-    // Pipelining, for one conversation (worker thread only): whether the server offers it,
+    // For one conversation (worker thread only): the server's capabilities, whether it
+    // offers pipelining,
     // the commands sent ahead whose replies are still to be read, oldest first, and their
     // bytes.
     struct SSentAhead {
         std::string strCommand;
         bool bMultiLine = false;
     };
+    CPopCapabilities m_capabilities;
     bool m_bPipelining = false;
+    bool m_bUtf8 = false;
     std::deque<SSentAhead> m_sentAhead;
     std::size_t m_nSentAheadBytes = 0;
 };

@@ -23,6 +23,7 @@
 #include "program_run.h"
 #include "settings/file_helpers.h"
 #include "support/dovecot_server.h"
+#include "support/missing_tool.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -50,9 +51,7 @@ std::size_t WireSize(const std::string& text) {
 class LarkbellDovecotTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (CDovecotServer::Binary().empty()) {
-            GTEST_SKIP() << "dovecot is not installed (scripts/deps.sh installs it)";
-        }
+        LARKBELL_NEEDS_TOOL(!CDovecotServer::Binary().empty(), "dovecot", "dovecot-pop3d");
         m_pServer = std::make_unique<CDovecotServer>();
         m_first = Message("Ann <ann@example.org>", "one", "Mon, 1 Jan 2024 08:00:00 +0000",
                           "first body\n");
