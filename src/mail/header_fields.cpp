@@ -3,31 +3,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
-#include <mutex>
 
 #include "mail/mime_header_decoding.h"
-#include "platform/optional_module.h"
+#include "mail/mime_module.h"
 
 namespace {
-
-// The module's entries; nothing, after saying why once on standard error, when it cannot be
-// opened. A listing then shows such fields as they came, which beats failing the check.
-const SMimeModuleEntries* MimeModule() {
-    static const SMimeModuleEntries* entries = nullptr;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::string error;
-        entries = ModuleEntries<SMimeModuleEntries>(MIME_MODULE_NAME, MIME_MODULE_ENTRIES,
-                                                    MIME_MODULE_VERSION, error);
-        if (entries != nullptr) {
-            return;
-        }
-        std::cerr << "larkbell: encoded or 8-bit header fields are shown undecoded: " << error
-                  << "\n";
-    });
-    return entries;
-}
 
 // `text` with CR, LF and tab (left by unfolding) as spaces, cut to MAX_HEADER_FIELD_BYTES without
 // splitting a UTF-8 sequence.
@@ -137,10 +117,10 @@ std::string UndecodedValue(std::string_view raw) {
     return value.substr(first, value.find_last_not_of(" \t") - first + 1);
 }
 
-// The field `name` unfolded and decoded (RFC 2047 words, undeclared 8-bit by the fallback
-// charsets), bounded: a plain value as it stands, any other by the library's own reading of
-// a header value.
-std::optional<std::string> FieldOf(std::string_view section, const char* name) {
+}  // namespace
+
+// A plain value as it stands, any other by the module's reading of a header value.
+std::optional<std::string> ReadHeaderField(std::string_view section, std::string_view name) {
     const std::optional<std::string> raw = RawField(section, name);
     if (!raw) {
         return std::nullopt;
@@ -151,8 +131,6 @@ std::optional<std::string> FieldOf(std::string_view section, const char* name) {
     const SMimeModuleEntries* mime = MimeModule();
     return BoundedField(mime != nullptr ? mime->decodeFieldValue(*raw) : UndecodedValue(*raw));
 }
-
-}  // namespace
 
 std::string HeaderSectionOfReply(std::string_view reply) {
     const std::size_t firstLf = reply.find('\n');
@@ -186,9 +164,9 @@ std::string HeaderSectionOfReply(std::string_view reply) {
 
 SHeaderFields ParseHeaderFields(std::string_view section) {
     SHeaderFields fields;
-    fields.strFrom = FieldOf(section, "From");
-    fields.strSubject = FieldOf(section, "Subject");
-    fields.strDate = FieldOf(section, "Date");
+    fields.strFrom = ReadHeaderField(section, "From");
+    fields.strSubject = ReadHeaderField(section, "Subject");
+    fields.strDate = ReadHeaderField(section, "Date");
     return fields;
 }
 
@@ -205,9 +183,10 @@ SSenderParts ParseSender(const std::string& from) {
 
 std::string SenderDisplayName(const std::string& from) {
     SSenderParts parts = ParseSender(from);
-    // Without an address the text is no sender the library could read (a placeholder, say).
+    // A null address ("MAILER DAEMON <>") has its name alone; without either the text is no
+    // sender the library could read (a placeholder, say).
     if (parts.strAddress.empty()) {
-        return from;
+        return parts.strName.empty() ? from : parts.strName;
     }
     return parts.strName.empty() ? parts.strAddress : parts.strName;
 }

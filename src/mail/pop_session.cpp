@@ -77,6 +77,7 @@ void CPopSession::ReplaceSocket(std::unique_ptr<CPopSocket> socket) {
     m_strGreeting.clear();
     m_pTokenGiver = nullptr;
     m_bPipelining = false;
+    m_bUtf8 = false;
     m_sentAhead.clear();
     m_nSentAheadBytes = 0;
     std::unique_ptr<CPopSocket> old;
@@ -158,10 +159,23 @@ int CPopSession::Connect() {
             return -1;
         }
     }
-    if (AskCapabilities() < 0) {
+    if (AskCapabilities() < 0 || !StartUtf8Mode()) {
         return -1;
     }
     return Login();
+}
+
+bool CPopSession::StartUtf8Mode() {
+    // RFC 6856: a server that offers UTF8 may send raw UTF-8 headers only to a client that
+    // asked for them; others get a substitute message in their place.
+    if (!m_capabilities.Offers("UTF8")) {
+        return true;
+    }
+    CMailLog::Write("UTF8");
+    std::string reply;
+    const EExchange answer = Exchange("UTF8\r\n", reply);
+    m_bUtf8 = answer == EExchange::ACCEPTED;
+    return answer != EExchange::FAILED;
 }
 
 // Creates the socket and connects it: 1, or -1 after reporting (0 when cancelled silently).

@@ -123,6 +123,9 @@ public:
     // CAPA. With PIPELINING listed, RunCommands pipelines. Empty outside a conversation.
     const CPopCapabilities& Capabilities() const { return m_capabilities; }
     bool IsPipelining() const { return m_bPipelining; }
+    // Whether the server accepted UTF8 (RFC 6856), sent after CAPA when it lists UTF8: its
+    // headers then come as UTF-8, which the header reader takes first.
+    bool IsUtf8Mode() const { return m_bUtf8; }
 
     // The replies of RunCommands: the status line (with its CR LF) and the whole reply, both
     // valid only during the call (they may lie in the socket's read-ahead).
@@ -207,6 +210,9 @@ private:
     // CAPA: fills Capabilities() (no list when refused). 1, or -1 after a failure (reported)
     // or cancellation.
     int AskCapabilities();
+    // UTF8 when the capabilities offer it, still in the authorization state; a refusal
+    // changes nothing. false after a failure (reported) or cancellation.
+    bool StartUtf8Mode();
     // STAT: the message count, or -1.
     int CountMessages();
 
@@ -311,6 +317,7 @@ private:
     };
     CPopCapabilities m_capabilities;
     bool m_bPipelining = false;
+    bool m_bUtf8 = false;
     std::deque<SSentAhead> m_sentAhead;
 
     // Signing in (worker thread only): the greeting of this conversation, the token sources

@@ -102,6 +102,7 @@ constexpr std::array STRINGS{
     SStringEntry{IDS_ERR_STORE,
                  "Larkbell cannot remember this mailbox between runs, so mail already "
                  "announced may be announced again. Checks go on. The reason:"},
+    SStringEntry{IDS_PROGRESS_WAITING_STORE, "Waiting for Another Check of This Mailbox"},
 
     // Menu texts.
     SStringEntry{IDS_MENU_FILE, "&File"},
@@ -156,6 +157,7 @@ constexpr std::array STRINGS{
     SStringEntry{IDS_DELETE_CANCEL, "&Cancel"},
     SStringEntry{IDS_QUICK_CAPTION, "Mail Quick View"},
     SStringEntry{IDS_QUICK_OK, "&OK"},
+    SStringEntry{IDS_QUICK_SOURCE, "Show &Source"},
 
     // Options pages.
     SStringEntry{IDS_POP_CAPTION, "POP3 Server"},
@@ -268,6 +270,10 @@ constexpr std::array STRINGS{
     SStringEntry{IDS_ERR_TOKEN_REFUSED, "Error: POP3 Server refused the access token"},
     SStringEntry{IDS_SIGN_IN_WAITS,
                  "Automatic checks wait until the password or the settings change"},
+    SStringEntry{IDS_MESSAGE_CONTINUES, "\xE2\x80\xA6 message continues on the server"},
+    SStringEntry{IDS_ATTACHMENT_LINE, "Attachment: %s"},
+    SStringEntry{IDS_ATTACHMENT_BYTES, "%s bytes"},
+    SStringEntry{IDS_ATTACHMENT_UNNAMED, "(no name)"},
 
     // The application name, then the prompts of the framework's classic commands.
     SStringEntry{IDS_APP_NAME, "Larkbell"},
