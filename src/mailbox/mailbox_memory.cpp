@@ -88,6 +88,39 @@ SStoredMailbox CMailboxMemory::Known() const {
     return m_known;
 }
 
+SStoredMailbox CMailboxMemory::BeginDecision(const std::function<void()>& onWait) {
+    CMutexLock lock(m_mutex);
+    if (!m_store.IsOpen()) {
+        return m_known;
+    }
+    std::string reason;
+    int locked = m_store.Lock(0, reason);
+    if (locked == FILE_LOCK_BUSY) {
+        if (onWait) {
+            onWait();
+        }
+        locked = m_store.Lock(m_nBusyMs, reason);
+    }
+    if (locked != FILE_LOCK_TAKEN) {
+        // Deciding beside another process would announce what it announces: this check keeps
+        // to the memory and leaves the store alone; the next one opens it again.
+        Failed(reason);
+        m_store.Close();
+        return m_known;
+    }
+    if (m_bDiskBehind || m_store.IsUnchangedSinceRead()) {
+        return m_known;
+    }
+    SStoredMailbox loaded;
+    if (!m_store.Load(loaded, reason)) {
+        Failed(reason);
+        m_store.Close();
+        return m_known;
+    }
+    m_known = std::move(loaded);
+    return m_known;
+}
+
 void CMailboxMemory::Commit(const SStoredMailbox& mailbox) {
     CMutexLock lock(m_mutex);
     m_known = mailbox;
@@ -96,9 +129,28 @@ void CMailboxMemory::Commit(const SStoredMailbox& mailbox) {
     }
     std::string reason;
     m_bDiskBehind = !m_store.Save(mailbox, reason);
+    m_store.Unlock();
     if (m_bDiskBehind) {
-        Failed(reason);
+        // Its own notice: the reason must reach the user at every run it happens in.
+        CMailLog::Write("Mailbox store: " + reason);
+        if (m_strWriteNotice.empty()) {
+            m_strWriteNotice = reason + "; new mail will be announced again";
+        }
     }
+}
+
+void CMailboxMemory::AbandonDecision() {
+    CMutexLock lock(m_mutex);
+    m_store.Unlock();
+}
+
+std::string CMailboxMemory::TakeWriteNotice() {
+    CMutexLock lock(m_mutex);
+    if (m_bWriteNoticeGiven || m_strWriteNotice.empty()) {
+        return {};
+    }
+    m_bWriteNoticeGiven = true;
+    return m_strWriteNotice;
 }
 
 void CMailboxMemory::MarkAllSeen() {

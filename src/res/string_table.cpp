@@ -102,6 +102,7 @@ constexpr std::array STRINGS{
     SStringEntry{IDS_ERR_STORE,
                  "Larkbell cannot remember this mailbox between runs, so mail already "
                  "announced may be announced again. Checks go on. The reason:"},
+    SStringEntry{IDS_PROGRESS_WAITING_STORE, "Waiting for Another Check of This Mailbox"},
 
     // Menu texts.
     SStringEntry{IDS_MENU_FILE, "&File"},
@@ -259,6 +260,16 @@ constexpr std::array STRINGS{
     SStringEntry{IDS_SET_UP_BUTTON, "&Set Up Mailbox..."},
     SStringEntry{IDS_LIST_EMPTY, "No messages"},
     SStringEntry{IDS_PASSWORD_FOR, "Password for %s:"},
+    SStringEntry{IDS_ERR_SIGN_IN_LATER,
+                 "Error: POP3 Server cannot let you sign in now; Larkbell tries again later"},
+    SStringEntry{IDS_ERR_SIGN_IN_REFUSED, "Error: POP3 Server refused the sign-in"},
+    SStringEntry{IDS_ERR_NO_SIGN_IN_METHOD,
+                 "Error: POP3 Server offers no way to sign in that keeps the password safe"},
+    SStringEntry{IDS_ERR_SECRET, "Error: the password or access token could not be obtained"},
+    SStringEntry{IDS_ERR_SASL, "Error: the sign-in could not be completed"},
+    SStringEntry{IDS_ERR_TOKEN_REFUSED, "Error: POP3 Server refused the access token"},
+    SStringEntry{IDS_SIGN_IN_WAITS,
+                 "Automatic checks wait until the password or the settings change"},
     SStringEntry{IDS_MESSAGE_CONTINUES, "\xE2\x80\xA6 message continues on the server"},
     SStringEntry{IDS_ATTACHMENT_LINE, "Attachment: %s"},
     SStringEntry{IDS_ATTACHMENT_BYTES, "%s bytes"},

@@ -236,7 +236,9 @@ TEST_F(LarkbellDovecotTest, AWrongPasswordFails) {
     EXPECT_EQ(Run({"--check"}), 1);
     EXPECT_EQ(Out(), "");
     // Once, not again as a message box.
-    EXPECT_EQ(Err(), "Error: POP3 Server refused Username/Password\n");
+    EXPECT_EQ(Err(),
+              "Error: POP3 Server refused Username/Password: -ERR [AUTH] Authentication "
+              "failed.\n");
 }
 
 TEST_F(LarkbellDovecotTest, AServerThatDoesNotAnswerIsStoppedBySigterm) {
