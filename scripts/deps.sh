@@ -2,18 +2,19 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that Larkbell needs to build, run and test; with --bench
 # also the other mail clients that `make bench` measures beside it.
-# Does nothing when everything is present; uses sudo when not run as root.
+# Does nothing when everything is present. Installs as root, through sudo where it exists;
+# otherwise says in one line what to run as root, and fails.
 set -euo pipefail
 
 packages=(
-    # build
-    build-essential cmake ninja-build pkg-config clang-format
+    # build (make runs the two commands)
+    build-essential make cmake ninja-build pkg-config clang-format
     # the manual page, written in scdoc's format
     scdoc
     # the clang preset: the lock-rule check and the fuzz targets (libFuzzer)
     clang-14 libclang-rt-14-dev
     # libraries
-    qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-multimedia-dev qt6-svg-dev libx11-dev libbotan-2-dev libssl-dev libgmime-3.0-dev libsqlite3-dev
+    qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-multimedia-dev qt6-svg-dev libx11-dev libbotan-2-dev libssl-dev libgmime-3.0-dev libxml2-dev libsqlite3-dev libgsasl-dev
     # the desktop's keyring (QtKeychain opens libsecret at run time)
     qtkeychain-qt6-dev libsecret-1-0
     # tests and benchmarks
@@ -52,11 +53,16 @@ if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
 
-echo "Installing missing packages: ${missing[*]}"
+install=(apt-get install -y -qq --no-install-recommends "${missing[@]}")
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+        echo "Missing packages; as root, run: apt-get update && ${install[*]}" >&2
+        exit 1
+    fi
     sudo_cmd=(sudo)
 fi
+echo "Installing missing packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive "${install[@]}"

@@ -16,7 +16,8 @@ Commands:
                                    --new: only those never announced before
   --watch                          check at once, then at the interval, until
                                    Ctrl+C or SIGTERM
-  --view N                         check, then show message N
+  --view N [--source]              check, then show message N as it reads;
+                                   --source: exactly as the server sent it
   --delete N [--yes]               check, then delete message N on the server
   --verbose                        with the four above: print every step; without
                                    it only results and errors are printed
@@ -50,7 +51,8 @@ Befehle:
                                    gemeldeten
   --watch                          sofort prüfen, dann im Intervall, bis Strg+C oder
                                    SIGTERM
-  --view N                         prüfen, dann Nachricht N anzeigen
+  --view N [--source]              prüfen, dann Nachricht N lesbar anzeigen;
+                                   --source: genau so, wie der Server sie sandte
   --delete N [--yes]               prüfen, dann Nachricht N auf dem Server löschen
   --verbose                        mit den vier obigen: jeden Schritt ausgeben; ohne
                                    es nur Ergebnisse und Fehler
@@ -1203,6 +1205,58 @@ Werkzeugleiste umschalten</translation>
 Toggle StatusBar</source>
         <translation>Statusleiste zeigen oder verbergen
 Statusleiste umschalten</translation>
+    </message>
+    <message>
+        <source>Waiting for Another Check of This Mailbox</source>
+        <translation>Warten auf eine andere Prüfung dieses Postfachs</translation>
+    </message>
+    <message>
+        <source>Show &amp;Source</source>
+        <translation>&amp;Quelltext anzeigen</translation>
+    </message>
+    <message>
+        <source>Error: POP3 Server cannot let you sign in now; Larkbell tries again later</source>
+        <translation>Fehler: Der POP3-Server lässt die Anmeldung jetzt nicht zu; Larkbell versucht es später wieder</translation>
+    </message>
+    <message>
+        <source>Error: POP3 Server refused the sign-in</source>
+        <translation>Fehler: Der POP3-Server hat die Anmeldung abgelehnt</translation>
+    </message>
+    <message>
+        <source>Error: POP3 Server offers no way to sign in that keeps the password safe</source>
+        <translation>Fehler: Der POP3-Server bietet keine Anmeldung an, die das Passwort schützt</translation>
+    </message>
+    <message>
+        <source>Error: the password or access token could not be obtained</source>
+        <translation>Fehler: Das Passwort oder das Zugriffstoken konnte nicht beschafft werden</translation>
+    </message>
+    <message>
+        <source>Error: the sign-in could not be completed</source>
+        <translation>Fehler: Die Anmeldung konnte nicht abgeschlossen werden</translation>
+    </message>
+    <message>
+        <source>Error: POP3 Server refused the access token</source>
+        <translation>Fehler: Der POP3-Server hat das Zugriffstoken abgelehnt</translation>
+    </message>
+    <message>
+        <source>Automatic checks wait until the password or the settings change</source>
+        <translation>Automatische Prüfungen warten, bis sich das Passwort oder die Einstellungen ändern</translation>
+    </message>
+    <message>
+        <source>… message continues on the server</source>
+        <translation>… die Nachricht geht auf dem Server weiter</translation>
+    </message>
+    <message>
+        <source>Attachment: %s</source>
+        <translation>Anhang: %s</translation>
+    </message>
+    <message>
+        <source>%s bytes</source>
+        <translation>%s Bytes</translation>
+    </message>
+    <message>
+        <source>(no name)</source>
+        <translation>(ohne Namen)</translation>
     </message>
 </context>
 </TS>

@@ -164,6 +164,8 @@ constexpr std::array STRINGS{
         QT_TRANSLATE_NOOP("StringTable",
                           "Larkbell cannot remember this mailbox between runs, so mail already "
                           "announced may be announced again. Checks go on. The reason:")},
+    SStringEntry{IDS_PROGRESS_WAITING_STORE,
+                 QT_TRANSLATE_NOOP("StringTable", "Waiting for Another Check of This Mailbox")},
 
     // Menu texts.
     SStringEntry{IDS_MENU_FILE, QT_TRANSLATE_NOOP("StringTable", "&File")},
@@ -226,6 +228,7 @@ constexpr std::array STRINGS{
     SStringEntry{IDS_DELETE_CANCEL, QT_TRANSLATE_NOOP("StringTable", "&Cancel")},
     SStringEntry{IDS_QUICK_CAPTION, QT_TRANSLATE_NOOP("StringTable", "Mail Quick View")},
     SStringEntry{IDS_QUICK_OK, QT_TRANSLATE_NOOP("StringTable", "&OK")},
+    SStringEntry{IDS_QUICK_SOURCE, QT_TRANSLATE_NOOP("StringTable", "Show &Source")},
 
     // Options pages.
     SStringEntry{IDS_POP_CAPTION, QT_TRANSLATE_NOOP("StringTable", "POP3 Server")},
@@ -344,6 +347,32 @@ constexpr std::array STRINGS{
     SStringEntry{IDS_SET_UP_BUTTON, QT_TRANSLATE_NOOP("StringTable", "&Set Up Mailbox...")},
     SStringEntry{IDS_LIST_EMPTY, QT_TRANSLATE_NOOP("StringTable", "No messages")},
     SStringEntry{IDS_PASSWORD_FOR, QT_TRANSLATE_NOOP("StringTable", "Password for %s:")},
+    SStringEntry{IDS_ERR_SIGN_IN_LATER,
+                 QT_TRANSLATE_NOOP(
+                     "StringTable",
+                     "Error: POP3 Server cannot let you sign in now; Larkbell tries again later")},
+    SStringEntry{IDS_ERR_SIGN_IN_REFUSED,
+                 QT_TRANSLATE_NOOP("StringTable", "Error: POP3 Server refused the sign-in")},
+    SStringEntry{IDS_ERR_NO_SIGN_IN_METHOD,
+                 QT_TRANSLATE_NOOP(
+                     "StringTable",
+                     "Error: POP3 Server offers no way to sign in that keeps the password safe")},
+    SStringEntry{IDS_ERR_SECRET,
+                 QT_TRANSLATE_NOOP("StringTable",
+                                   "Error: the password or access token could not be obtained")},
+    SStringEntry{IDS_ERR_SASL,
+                 QT_TRANSLATE_NOOP("StringTable", "Error: the sign-in could not be completed")},
+    SStringEntry{IDS_ERR_TOKEN_REFUSED,
+                 QT_TRANSLATE_NOOP("StringTable", "Error: POP3 Server refused the access token")},
+    SStringEntry{
+        IDS_SIGN_IN_WAITS,
+        QT_TRANSLATE_NOOP("StringTable",
+                          "Automatic checks wait until the password or the settings change")},
+    SStringEntry{IDS_MESSAGE_CONTINUES,
+                 QT_TRANSLATE_NOOP("StringTable", "\xE2\x80\xA6 message continues on the server")},
+    SStringEntry{IDS_ATTACHMENT_LINE, QT_TRANSLATE_NOOP("StringTable", "Attachment: %s")},
+    SStringEntry{IDS_ATTACHMENT_BYTES, QT_TRANSLATE_NOOP("StringTable", "%s bytes")},
+    SStringEntry{IDS_ATTACHMENT_UNNAMED, QT_TRANSLATE_NOOP("StringTable", "(no name)")},
 
     // The application name, then the prompts of the framework's classic commands.
     SStringEntry{IDS_APP_NAME, QT_TRANSLATE_NOOP("StringTable", "Larkbell")},

@@ -168,6 +168,8 @@ void CCommandLineReader::ReadLong(const std::string& option) {
         m_result.bJson = true;
     } else if (option == "--new") {
         m_result.bNewOnly = true;
+    } else if (option == "--source") {
+        m_result.bSource = true;
     } else if (option == "--verbose") {
         m_result.bVerbose = true;
     } else if (option == "--yes") {
@@ -239,6 +241,8 @@ void CCommandLineReader::CheckModifiers() {
         Fail("--new goes only with --check");
     } else if (m_result.bYes && command != ECommand::Delete) {
         Fail("--yes goes only with --delete");
+    } else if (m_result.bSource && command != ECommand::View) {
+        Fail("--source goes only with --view");
     } else if (m_result.bVerbose && command != ECommand::Check && command != ECommand::Watch &&
                command != ECommand::View && command != ECommand::Delete) {
         Fail("--verbose goes only with --check, --watch, --view or --delete");
@@ -324,7 +328,8 @@ std::string UsageText() {
             "                                   --new: only those never announced before\n"
             "  --watch                          check at once, then at the interval, until\n"
             "                                   Ctrl+C or SIGTERM\n"
-            "  --view N                         check, then show message N\n"
+            "  --view N [--source]              check, then show message N as it reads;\n"
+            "                                   --source: exactly as the server sent it\n"
             "  --delete N [--yes]               check, then delete message N on the server\n"
             "  --verbose                        with the four above: print every step; without\n"
             "                                   it only results and errors are printed\n"

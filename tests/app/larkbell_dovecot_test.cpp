@@ -23,6 +23,7 @@
 #include "program_run.h"
 #include "settings/file_helpers.h"
 #include "support/dovecot_server.h"
+#include "support/missing_tool.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -54,9 +55,7 @@ const std::vector<std::string> GERMAN{"LANGUAGE=de", "LC_ALL=", "LC_MESSAGES=", 
 class LarkbellDovecotTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (CDovecotServer::Binary().empty()) {
-            GTEST_SKIP() << "dovecot is not installed (scripts/deps.sh installs it)";
-        }
+        LARKBELL_NEEDS_TOOL(!CDovecotServer::Binary().empty(), "dovecot", "dovecot-pop3d");
         m_pServer = std::make_unique<CDovecotServer>();
         m_first = Message("Ann <ann@example.org>", "one", "Mon, 1 Jan 2024 08:00:00 +0000",
                           "first body\n");
@@ -260,7 +259,9 @@ TEST_F(LarkbellDovecotTest, AWrongPasswordFails) {
     EXPECT_EQ(Run({"--check"}), 1);
     EXPECT_EQ(Out(), "");
     // Once, not again as a message box.
-    EXPECT_EQ(Err(), "Error: POP3 Server refused Username/Password\n");
+    EXPECT_EQ(Err(),
+              "Error: POP3 Server refused Username/Password: -ERR [AUTH] Authentication "
+              "failed.\n");
 }
 
 TEST_F(LarkbellDovecotTest, AServerThatDoesNotAnswerIsStoppedBySigterm) {

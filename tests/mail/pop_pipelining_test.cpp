@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "mail/pop_capabilities.h"
 #include "mail/pop_reply.h"
 #include "mail/pop_session.h"
 #include "pop_session_fixture.h"
@@ -38,11 +39,6 @@ std::string ListReply(int count) {
     return reply + ".\r\n";
 }
 
-std::vector<SPeerStep> CapaWithPipelining() {
-    return {ClientSends("CAPA"),
-            ServerSays("+OK Capability list follows\r\nTOP\r\nUIDL\r\nPIPELINING\r\n.\r\n")};
-}
-
 // The listing with every TOP and the LIST sent before any reply, then every reply in one
 // stream in pieces of `pieceSize` bytes (0: all at once).
 std::vector<SPeerStep> PipelinedListing(int count, std::size_t pieceSize) {
@@ -64,10 +60,7 @@ protected:
     int Listing(int count, std::vector<CMailEntry>& entries, std::vector<std::uint32_t>& sizes,
                 int& pipelining) {
         return Conversation([&] {
-            pipelining = m_pSession->QueryPipelining();
-            if (pipelining < 0) {
-                return -1;
-            }
+            pipelining = m_pSession->IsPipelining() ? 1 : 0;
             std::vector<int> numbers(static_cast<std::size_t>(count));
             std::iota(numbers.begin(), numbers.end(), 1);
             const int listed = m_pSession->GetHeaders(
@@ -112,56 +105,101 @@ TEST(CompleteReplyLengthTest, EveryPrefixIsIncompleteUntilTheWholeReply) {
     EXPECT_EQ(CompleteReplyLength("+OK\r\n..\r\n", true), 0u);
 }
 
-TEST(ListsCapabilityTest, ANameOnItsOwnLineOrBeforeItsArguments) {
-    EXPECT_TRUE(ListsCapability("+OK\r\nTOP\r\nPIPELINING\r\n.\r\n", "PIPELINING"));
-    EXPECT_TRUE(ListsCapability("+OK\r\npipelining\r\n.\r\n", "PIPELINING"));
-    EXPECT_TRUE(ListsCapability("+OK\r\nSASL PLAIN\r\n.\r\n", "SASL"));
-    EXPECT_FALSE(ListsCapability("+OK\r\nPIPELININGX\r\n.\r\n", "PIPELINING"));
-    EXPECT_FALSE(ListsCapability("+OK\r\nX PIPELINING\r\n.\r\n", "PIPELINING"));
-    EXPECT_FALSE(ListsCapability("+OK\r\nTOP\r\nUIDL\r\n.\r\n", "PIPELINING"));
+TEST(PopCapabilitiesTest, NamesWithTheirArgumentsInAnyCase) {
+    const CPopCapabilities listed = CPopCapabilities::FromReply(
+        "+OK Capability list follows\r\nTOP\r\npipelining\r\nSASL  PLAIN\tLOGIN\r\n"
+        "..odd\r\nX PIPELININGX\r\n.\r\nAFTER\r\n");
+    EXPECT_TRUE(listed.IsKnown());
+    EXPECT_TRUE(listed.Offers("PIPELINING"));
+    EXPECT_TRUE(listed.Offers("top"));
+    EXPECT_TRUE(listed.Offers(".odd"));
+    EXPECT_FALSE(listed.Offers("PIPELININGX"));
+    EXPECT_FALSE(listed.Offers("Capability"));
+    EXPECT_FALSE(listed.Offers("AFTER"));
+    EXPECT_THAT(listed.Arguments("SASL"), ElementsAre("PLAIN", "LOGIN"));
+    EXPECT_THAT(listed.Arguments("TOP"), IsEmpty());
+    EXPECT_THAT(listed.Arguments("UIDL"), IsEmpty());
+    EXPECT_FALSE(listed.MayChangeAfterLogin());
+    EXPECT_FALSE(CPopCapabilities().IsKnown());
+    EXPECT_FALSE(CPopCapabilities().Offers("TOP"));
+}
+
+TEST(PopCapabilitiesTest, AValueGivenPerUserMayChangeAfterLogin) {
+    EXPECT_TRUE(
+        CPopCapabilities::FromReply("+OK\r\nEXPIRE 30 USER\r\n.\r\n").MayChangeAfterLogin());
+    EXPECT_TRUE(
+        CPopCapabilities::FromReply("+OK\r\nLOGIN-DELAY 900 user\r\n.\r\n").MayChangeAfterLogin());
+    // The USER command offered is not such a value.
+    EXPECT_FALSE(
+        CPopCapabilities::FromReply("+OK\r\nUSER\r\nEXPIRE NEVER\r\n.\r\n").MayChangeAfterLogin());
+    EXPECT_FALSE(CPopCapabilities::FromReply("+OK\r\nUTF8 USER\r\n.\r\n").MayChangeAfterLogin());
 }
 
 struct SCapaCase {
     const char* name;
-    std::vector<SPeerStep> capa;
-    int expected;
+    std::vector<SPeerStep> afterGreeting;  // to the end of the login
+    int connected;
+    bool bPipelining;
 };
+
+const std::vector<SPeerStep> USER_PASS{ClientSends("USER bob"), ServerSays("+OK\r\n"),
+                                       ClientSends(std::string("PASS ") + TEST_PASSWORD),
+                                       ServerSays("+OK\r\n")};
+const std::vector<SPeerStep> STAT{ClientSends("STAT"), ServerSays("+OK 2 320\r\n")};
 
 class CapaTest : public PopSessionTest, public testing::WithParamInterface<SCapaCase> {};
 
-TEST_P(CapaTest, OnlyAListedPipeliningTurnsItOn) {
-    CScriptedPopPeer peer(GREETING + LoginScript() + GetParam().capa + QUIT);
+// CAPA comes right after the greeting; only a listed PIPELINING turns pipelining on, and only
+// a list that says it depends on the user is asked for again after the login.
+TEST_P(CapaTest, AskedAfterTheGreetingAndAgainOnlyWhenItMayChange) {
+    CScriptedPopPeer peer(GREETING + GetParam().afterGreeting + QUIT);
     UsePeer(peer);
-    int result = -2;
-    Conversation([&] {
-        result = m_pSession->QueryPipelining();
-        return 1;
-    });
+    bool bPipelining = false;
+    EXPECT_EQ(Conversation([&] {
+                  bPipelining = m_pSession->IsPipelining();
+                  return m_pSession->Capabilities().IsKnown() ? 1 : 0;
+              }),
+              GetParam().connected);
     EXPECT_THAT(peer.Finish(), IsEmpty());
-    EXPECT_EQ(result, GetParam().expected);
-    EXPECT_EQ(m_pSession->IsPipelining(), false) << "the conversation ended";
+    EXPECT_EQ(bPipelining, GetParam().bPipelining);
+    EXPECT_FALSE(m_pSession->IsPipelining()) << "the conversation ended";
+    EXPECT_FALSE(m_pSession->Capabilities().IsKnown());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, CapaTest,
-    testing::Values(SCapaCase{"Refused", {ClientSends("CAPA"), ServerSays("-ERR what?\r\n")}, 0},
-                    SCapaCase{
-                        "WithoutPipelining",
-                        {ClientSends("CAPA"), ServerSays("+OK\r\nTOP\r\nUIDL\r\nUSER\r\n.\r\n")},
-                        0},
-                    SCapaCase{"WithPipeliningInPieces",
-                              {ClientSends("CAPA"),
-                               ServerSaysInPieces("+OK list\r\nTOP\r\nPIPELINING\r\n.\r\n", 3)},
-                              1},
-                    SCapaCase{"ClosedInTheList",
-                              {ClientSends("CAPA"), ServerSays("+OK\r\nTOP\r\n"), ServerCloses()},
-                              -1}),
+    testing::Values(
+        SCapaCase{"Refused",
+                  std::vector{ClientSends("CAPA"), ServerSays("-ERR what?\r\n")} + USER_PASS + STAT,
+                  0, false},
+        SCapaCase{
+            "WithoutPipelining",
+            std::vector{ClientSends("CAPA"), ServerSays("+OK\r\nTOP\r\nUIDL\r\nUSER\r\n.\r\n")} +
+                USER_PASS + STAT,
+            1, false},
+        SCapaCase{"WithPipeliningInPieces",
+                  std::vector{ClientSends("CAPA"),
+                              ServerSaysInPieces("+OK list\r\nTOP\r\nPIPELINING\r\n.\r\n", 3)} +
+                      USER_PASS + STAT,
+                  1, true},
+        SCapaCase{"PerUserValueAskedAgainAfterLogin",
+                  std::vector{ClientSends("CAPA"),
+                              ServerSays("+OK\r\nLOGIN-DELAY 900 USER\r\nUSER\r\n.\r\n")} +
+                      USER_PASS +
+                      std::vector{ClientSends("CAPA"),
+                                  ServerSays("+OK\r\nLOGIN-DELAY 300\r\nPIPELINING\r\n.\r\n")} +
+                      STAT,
+                  1, true},
+        SCapaCase{"ClosedInTheList",
+                  {ClientSends("CAPA"), ServerSays("+OK\r\nTOP\r\n"), ServerCloses()},
+                  -1,
+                  false}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(PopPipeliningTest, EveryPieceSizeGivesTheSameEntriesAndSizes) {
     for (const std::size_t pieceSize : {0u, 1u, 2u, 3u, 5u, 7u, 64u, 200u}) {
         SCOPED_TRACE(pieceSize);
-        CScriptedPopPeer peer(GREETING + LoginScript("+OK 3 900\r\n") + CapaWithPipelining() +
+        CScriptedPopPeer peer(GREETING + LoginScript("+OK 3 900\r\n", CapaWithPipelining()) +
                               PipelinedListing(3, pieceSize) + QUIT);
         UsePeer(peer);
         std::vector<CMailEntry> entries;
@@ -190,7 +228,7 @@ TEST_F(PopPipeliningTest, AReplyLongerThanOneReadIsReadWholeAmongTheOthers) {
                           TopReply(3) + ListReply(3);
     for (const std::size_t pieceSize : {0u, 1000u, 4099u}) {
         SCOPED_TRACE(pieceSize);
-        CScriptedPopPeer peer(GREETING + LoginScript("+OK 3 900\r\n") + CapaWithPipelining() +
+        CScriptedPopPeer peer(GREETING + LoginScript("+OK 3 900\r\n", CapaWithPipelining()) +
                               std::vector{ClientSends("TOP 1 5"), ClientSends("TOP 2 5"),
                                           ClientSends("TOP 3 5"), ClientSends("LIST"),
                                           pieceSize == 0 ? ServerSays(replies)
@@ -214,8 +252,7 @@ TEST_F(PopPipeliningTest, AReplyLongerThanOneReadIsReadWholeAmongTheOthers) {
 TEST_F(PopPipeliningTest, WithoutPipeliningEachCommandFollowsTheWholeReplyBeforeIt) {
     for (const std::size_t pieceSize : {0u, 1u, 2u, 3u, 7u, 64u}) {
         SCOPED_TRACE(pieceSize);
-        std::vector<SPeerStep> script = GREETING + LoginScript("+OK 3 900\r\n") +
-                                        std::vector{ClientSends("CAPA"), ServerSays("-ERR no\r\n")};
+        std::vector<SPeerStep> script = GREETING + LoginScript("+OK 3 900\r\n");
         for (int n = 1; n <= 3; ++n) {
             script.push_back(ClientSends("TOP " + std::to_string(n) + " 5"));
             script.push_back(pieceSize == 0 ? ServerSays(TopReply(n))
@@ -242,8 +279,7 @@ TEST_F(PopPipeliningTest, WithoutPipeliningEachCommandFollowsTheWholeReplyBefore
 // Without pipelining nothing follows a refusal but QUIT.
 TEST_F(PopPipeliningTest, WithoutPipeliningARefusalSendsNoFurtherCommand) {
     CScriptedPopPeer peer(GREETING + LoginScript("+OK 3 900\r\n") +
-                          std::vector{ClientSends("CAPA"), ServerSays("-ERR no\r\n"),
-                                      ClientSends("TOP 1 5"), ServerSays(TopReply(1)),
+                          std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(1)),
                                       ClientSends("TOP 2 5"),
                                       ServerSays("-ERR no such message\r\n")} +
                           QUIT);
@@ -251,7 +287,7 @@ TEST_F(PopPipeliningTest, WithoutPipeliningARefusalSendsNoFurtherCommand) {
 }
 
 TEST_F(PopPipeliningTest, ARefusalAmongTheRepliesIsReportedAndEndsTheListing) {
-    CScriptedPopPeer peer(GREETING + LoginScript("+OK 3 900\r\n") + CapaWithPipelining() +
+    CScriptedPopPeer peer(GREETING + LoginScript("+OK 3 900\r\n", CapaWithPipelining()) +
                           std::vector{ClientSends("TOP 1 5"), ClientSends("TOP 2 5"),
                                       ClientSends("TOP 3 5"), ClientSends("LIST"),
                                       ServerSays(TopReply(1) + "-ERR no such message\r\n" +
@@ -264,7 +300,7 @@ TEST_F(PopPipeliningTest, ARefusalAmongTheRepliesIsReportedAndEndsTheListing) {
 
 TEST_F(PopPipeliningTest, AServerClosingInAReplyIsAReceiveFailure) {
     CScriptedPopPeer peer(
-        GREETING + LoginScript("+OK 2 900\r\n") + CapaWithPipelining() +
+        GREETING + LoginScript("+OK 2 900\r\n", CapaWithPipelining()) +
         std::vector{ClientSends("TOP 1 5"), ClientSends("TOP 2 5"), ClientSends("LIST"),
                     ServerSays(TopReply(1) + "+OK\r\nFrom: x\r\n"), ServerCloses()});
     ExpectFailedListing(peer, 2, 1, "Status(IDS_ERR_RECEIVE,2)");
@@ -279,7 +315,7 @@ TEST_F(PopPipeliningTest, AnEndlessReplyStopsAtTheSizeLimit) {
         {"+OK \r\n", "Status(IDS_ERR_RECEIVE,2)"}, {"+OK ", "Status(IDS_ERR_SERVER_PROBLEM,2)"}};
     for (const auto& [start, shown] : cases) {
         SCOPED_TRACE(start);
-        CScriptedPopPeer peer(GREETING + LoginScript("+OK 1 900\r\n") + CapaWithPipelining() +
+        CScriptedPopPeer peer(GREETING + LoginScript("+OK 1 900\r\n", CapaWithPipelining()) +
                               std::vector{ClientSends("TOP 1 5"), ClientSends("LIST"),
                                           ServerSays(start), ServerFloods("x")});
         ExpectFailedListing(peer, 1, 0, shown);
@@ -291,7 +327,7 @@ TEST_F(PopPipeliningTest, ALongListingGoesOutInBoundedWindows) {
     // so the peer, which answers only after it has read the first window, still gets all.
     constexpr int COUNT = 3 * static_cast<int>(PIPELINE_WINDOW_COMMANDS);
     std::vector<SPeerStep> script =
-        GREETING + LoginScript("+OK 192 99999\r\n") + CapaWithPipelining();
+        GREETING + LoginScript("+OK 192 99999\r\n", CapaWithPipelining());
     std::string replies;
     for (int n = 1; n <= COUNT; ++n) {
         replies += TopReply(n);

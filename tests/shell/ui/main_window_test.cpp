@@ -304,7 +304,7 @@ TEST_F(MainWindowTest, NewRowsAreBoldAndCountedByTheTrayUntilTheWindowIsLookedAt
     m_settings->m_bRememberSeenMail = true;
     std::vector<SPeerStep> script = CheckScript(NumberedMails(2));
     // After STAT: the ids, all unknown.
-    script.insert(script.begin() + 7,
+    script.insert(script.begin() + 9,
                   {ClientSends("UIDL"), ServerSays("+OK\r\n1 first\r\n2 second\r\n.\r\n")});
     CScriptedPopPeer peer(script);
     m_settings->m_nPort = peer.Port();
