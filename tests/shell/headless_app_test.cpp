@@ -29,6 +29,7 @@
 #include "support/recording_program_starter.h"
 #include "support/scripted_pop_peer.h"
 #include "support/temp_dir.h"
+#include "support/wait_limit.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ public:
     CObservedStream() : std::ostream(&m_buffer) {}
 
     std::string Text() const { return m_buffer.Text(); }
-    // Blocks until the text holds `part`.
+    // Blocks until the text holds `part`; the test fails, naming it, when it never comes.
     void WaitFor(const std::string& part) { m_buffer.WaitFor(part); }
 
 private:
@@ -56,7 +57,10 @@ private:
         }
         void WaitFor(const std::string& part) {
             std::unique_lock lock(m_mutex);
-            m_cv.wait(lock, [&] { return m_strText.find(part) != std::string::npos; });
+            if (!m_cv.wait_for(lock, TEST_WAIT_LIMIT,
+                               [&] { return m_strText.find(part) != std::string::npos; })) {
+                ADD_FAILURE() << "waited in vain for \"" << part << "\" in \"" << m_strText << "\"";
+            }
         }
 
     protected:
@@ -311,7 +315,7 @@ TEST_F(HeadlessAppTest, AWrongPasswordFailsWithTheServersRefusal) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     // Once: the message box on errors repeats nothing in a terminal.
-    EXPECT_EQ(run.err, "Error: POP3 Server refused Username/Password\n");
+    EXPECT_EQ(run.err, "Error: POP3 Server refused Username/Password: -ERR no\n");
 }
 
 TEST_F(HeadlessAppTest, InterruptStopsTheTransferAndFails) {
