@@ -91,15 +91,32 @@ void CPopSession::SetErrorDetail(UINT id, std::string text) {
     m_errorDetail = {id, std::move(text)};
 }
 
-std::string CPopSession::ServerText() {
-    const CSettings& settings = GetSettings();
+namespace {
+
+SSessionSettings SessionSettingsOf(const CSettings& settings) {
+    return {settings.m_strServerName, settings.m_strUserName, settings.m_strPassword,
+            settings.m_nSecurity,     settings.m_nPort,       settings.m_strCaFile};
+}
+
+}  // namespace
+
+void CPopSession::UseSettings(const CSettings& settings) {
+    m_settings = SessionSettingsOf(settings);
+    m_bSettingsHanded = true;
+}
+
+std::string CPopSession::ServerText() const {
+    const SSessionSettings& settings = m_settings;
     return settings.m_strServerName + " port " +
            std::to_string(ServerPort(EffectiveSecurity(settings.m_nSecurity), settings.m_nPort));
 }
 
 int CPopSession::Connect() {
     SetErrorDetail(0, {});
-    const CSettings& settings = GetSettings();
+    if (!m_bSettingsHanded) {
+        m_settings = SessionSettingsOf(GetSettings());
+    }
+    const SSessionSettings& settings = m_settings;
     if (settings.m_strServerName.empty() || settings.m_strUserName.empty() ||
         settings.m_strPassword.empty()) {
         ReportError(IDS_ERR_CONFIG_EMPTY, {});
@@ -164,7 +181,7 @@ int CPopSession::ConnectSocket() {
     if (IsCancelled()) {
         return 0;
     }
-    const CSettings& settings = GetSettings();
+    const SSessionSettings& settings = m_settings;
     const std::uint16_t port =
         ServerPort(EffectiveSecurity(settings.m_nSecurity), settings.m_nPort);
     const std::optional<sockaddr_storage> address =
@@ -186,7 +203,7 @@ bool CPopSession::StartTls() {
     if (IsCancelled()) {
         return false;
     }
-    const CSettings& settings = GetSettings();
+    const SSessionSettings& settings = m_settings;
     const STlsSettings tls{settings.m_strServerName, settings.m_strCaFile};
     if (m_pSocket->StartTls(tls)) {
         return true;
@@ -210,7 +227,7 @@ int CPopSession::Login() {
 }
 
 bool CPopSession::Authenticate() {
-    const CSettings& settings = GetSettings();
+    const SSessionSettings& settings = m_settings;
     std::string reply;
 
     const std::string user = "USER " + settings.m_strUserName + "\r\n";

@@ -21,7 +21,20 @@
 #include "platform/window_system.h"
 
 class CPopSocket;
+class CSettings;
 class ITransferFrame;
+
+// What a conversation needs of the settings (the fields of CSettings of the same names): a
+// copy taken when a command starts, so the worker never reads what the user-interface thread
+// may be writing.
+struct SSessionSettings {
+    std::string m_strServerName;
+    std::string m_strUserName;
+    std::string m_strPassword;
+    int m_nSecurity = 0;
+    int m_nPort = 0;
+    std::string m_strCaFile;
+};
 
 // Status of a reply reader.
 inline constexpr int REPLY_COMPLETE = 0;
@@ -50,6 +63,12 @@ public:
     ~CPopSession();
     CPopSession(const CPopSession&) = delete;
     CPopSession& operator=(const CPopSession&) = delete;
+
+    // Hands the session a copy of `settings` for the conversations of the next command.
+    // Called on the thread that requests the command, before the worker is woken for it (the
+    // wake-up orders the copy before the worker's reads). A session never handed a copy, used
+    // on one thread alone, copies the registered record at each Connect instead.
+    void UseSettings(const CSettings& settings);
 
     // Opens a conversation with the "Server Name" host at the address of the last successful
     // lookup: TCP connect, TLS as "Security" asks (2: at once; 1: STLS after the greeting;
@@ -246,7 +265,7 @@ private:
     int ConnectSocket();
     void SetErrorDetail(UINT id, std::string text);
     // "HOST port N", for the error details.
-    static std::string ServerText();
+    std::string ServerText() const;
 
     ITransferFrame& m_frame;
     IWindowSystem& m_windows;
@@ -261,6 +280,10 @@ private:
     // the mutex: the worker, its only writer, reads it without the lock.
     CMutex m_socketMutex;
     std::unique_ptr<CPopSocket> m_pSocket;
+
+    // The settings of the present command's conversations (worker thread once handed over).
+    SSessionSettings m_settings;
+    bool m_bSettingsHanded = false;
 
     mutable CMutex m_detailMutex;
     SErrorDetail m_errorDetail GUARDED_BY(m_detailMutex);

@@ -192,7 +192,7 @@ int CEmailDoc::CheckMail() {
             }
         }
     }
-    const CSettings& settings = GetSettings();
+    const SCommandSettings& settings = m_settings;
     ReportProgress(IDS_PROGRESS_CONNECTING, 0);
     if (!settings.m_bRememberSeenMail) {
         const CMailArray previous = GetMails();
@@ -203,7 +203,7 @@ int CEmailDoc::CheckMail() {
     // The store is read while the server is reached and counts its messages: on a large
     // box both take a while, and neither needs the other.
     std::future<void> prepared =
-        std::async(std::launch::async, [this, &settings] { m_memory.Prepare(settings); });
+        std::async(std::launch::async, [this, &settings] { m_memory.Prepare(settings.account); });
     const int n = m_session.Connect();
     prepared.get();
     m_nServerCount.store(n < 0 ? 0 : n);

@@ -29,11 +29,15 @@ void CMailboxMemory::SetFolder(std::string folder, int busyMs) {
     m_nBusyMs = busyMs;
 }
 
-void CMailboxMemory::Prepare(const CSettings& settings) {
+SMailboxAccount MailboxAccountOf(const CSettings& settings) {
+    return {settings.TopSection(), settings.m_strServerName, AccountPort(settings),
+            settings.m_strUserName};
+}
+
+void CMailboxMemory::Prepare(const SMailboxAccount& account) {
     CMutexLock lock(m_mutex);
-    const std::string path =
-        MailboxStorePath(m_strFolder, settings.TopSection(), settings.m_strServerName,
-                         AccountPort(settings), settings.m_strUserName);
+    const std::string path = MailboxStorePath(
+        m_strFolder, account.strSection, account.strServerName, account.nPort, account.strUserName);
     if (path != m_strAccount) {
         m_strAccount = path;
         m_known = SStoredMailbox();

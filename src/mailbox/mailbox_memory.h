@@ -11,6 +11,19 @@
 
 class CSettings;
 
+// What names an account's store: the profile's top section, the server, its port and the
+// user, as the settings held them when a check started.
+struct SMailboxAccount {
+    std::string strSection;
+    std::string strServerName;
+    int nPort = 0;
+    std::string strUserName;
+};
+
+// The account that `settings` name: the configured port, else the standard one of the
+// security the session will use.
+SMailboxAccount MailboxAccountOf(const CSettings& settings);
+
 class CMailboxMemory {
 public:
     // Stores live in `folder` (see MailboxStoreFolder).
@@ -19,10 +32,10 @@ public:
     // Another folder and busy timeout, for the next Prepare.
     void SetFolder(std::string folder, int busyMs);
 
-    // Before a check: opens the store of the account that `settings` names and reads it, so
-    // that a listing another process saved meanwhile counts. The memory of this run is kept
-    // when the store cannot be read, and forgotten when the account changed.
-    void Prepare(const CSettings& settings);
+    // Before a check: opens the store of `account` and reads it, so that a listing another
+    // process saved meanwhile counts. The memory of this run is kept when the store cannot
+    // be read, and forgotten when the account changed.
+    void Prepare(const SMailboxAccount& account);
 
     // What is remembered; the copy shares the entries (see CMailArray).
     SStoredMailbox Known() const;

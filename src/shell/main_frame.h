@@ -259,6 +259,9 @@ private:
     bool m_bChecked = false;
     // TIMER_WAKE runs.
     bool m_bWakePending = false;
+    // The options sheet is open: no operation starts, from any path, until it closes (its
+    // Apply writes the settings an operation would read).
+    bool m_bOptionsOpen = false;
     // When the last listing report was shown; whether one waits for TIMER_LISTING_REPORT.
     std::uint32_t m_dwListingShown = 0;
     bool m_bListingShown = false;
