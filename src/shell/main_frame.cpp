@@ -703,6 +703,7 @@ void CMainFrame::OnOptions() {
     m_bOptionsOpen = true;
     m_window.RunOptionsSheet();
     m_bOptionsOpen = false;
+    RefreshToolBar();  // the commands the open sheet held back are enabled again
     if (m_bWakePending) {
         // The network came back while the sheet was open: its check comes after the pause.
         m_windows.SetTimer(m_hWnd, TIMER_WAKE, WAKE_SETTLE_MS);
