@@ -113,6 +113,7 @@ std::string CPopSession::ServerText() const {
 
 int CPopSession::Connect() {
     SetErrorDetail(0, {});
+    m_bProgressShown = false;
     if (!m_bSettingsHanded) {
         m_settings = SessionSettingsOf(GetSettings());
     }
@@ -369,6 +370,14 @@ void CPopSession::ReportError(UINT id, const std::string& detail) {
 }
 
 void CPopSession::ShowProgress(UINT id, int percent) {
+    // Each report waits for the user-interface thread: only a change is worth the wait (a
+    // download would otherwise send one per receive).
+    if (m_bProgressShown && id == m_nProgressId && percent == m_nProgressPercent) {
+        return;
+    }
+    m_bProgressShown = true;
+    m_nProgressId = id;
+    m_nProgressPercent = percent;
     m_windows.SendMessage(m_hMainWnd, WM_SHOW_PROGRESS, id, percent);
 }
 

@@ -98,7 +98,8 @@ public:
     // WM_SHOW_STATUS(id, SHOW_ERROR) to the main window.
     void ReportError(UINT id, const std::string& detail);
 
-    // Sends WM_SHOW_PROGRESS(id, percent) to the main window and waits for it.
+    // Sends WM_SHOW_PROGRESS(id, percent) to the main window and waits for it, unless it is
+    // the progress this conversation showed last.
     void ShowProgress(UINT id, int percent);
 
     // Ends the conversation: QUIT unless cancelled (no reply read), the socket closed and
@@ -280,6 +281,11 @@ private:
     // the mutex: the worker, its only writer, reads it without the lock.
     CMutex m_socketMutex;
     std::unique_ptr<CPopSocket> m_pSocket;
+
+    // The progress shown last in this conversation (worker thread only).
+    bool m_bProgressShown = false;
+    UINT m_nProgressId = 0;
+    int m_nProgressPercent = 0;
 
     // The settings of the present command's conversations (worker thread once handed over).
     SSessionSettings m_settings;
