@@ -21,7 +21,17 @@ int AccountPort(const CSettings& settings) {
 
 }  // namespace
 
-CMailboxMemory::CMailboxMemory(std::string folder) : m_strFolder(std::move(folder)) {}
+CMailboxMemory::CMailboxMemory(std::string folder)
+    : m_strFolder(std::move(folder)), m_seenWriter([this] { SeenWriterMain(); }) {}
+
+CMailboxMemory::~CMailboxMemory() {
+    {
+        CMutexLock lock(m_mutex);
+        m_bStopping = true;
+    }
+    m_cvSeen.notify_one();
+    m_seenWriter.join();
+}
 
 void CMailboxMemory::SetFolder(std::string folder, int busyMs) {
     CMutexLock lock(m_mutex);
@@ -35,16 +45,25 @@ SMailboxAccount MailboxAccountOf(const CSettings& settings) {
 }
 
 void CMailboxMemory::Prepare(const SMailboxAccount& account) {
-    CMutexLock lock(m_mutex);
-    const std::string path = MailboxStorePath(
-        m_strFolder, account.strSection, account.strServerName, account.nPort, account.strUserName);
+    CMutexLock disk(m_diskMutex);
+    WriteSeenIfAsked();
+    std::string path;
+    int busyMs = 0;
+    {
+        CMutexLock lock(m_mutex);
+        path = MailboxStorePath(m_strFolder, account.strSection, account.strServerName,
+                                account.nPort, account.strUserName);
+        busyMs = m_nBusyMs;
+        if (path != m_strAccount) {
+            m_known = SStoredMailbox();
+        }
+    }
     if (path != m_strAccount) {
         m_strAccount = path;
-        m_known = SStoredMailbox();
         m_bDiskBehind = false;
     }
     std::string reason;
-    if (!m_store.Open(path, m_nBusyMs, reason)) {
+    if (!m_store.Open(path, busyMs, reason)) {
         Failed(reason);
         return;
     }
@@ -61,6 +80,7 @@ void CMailboxMemory::Prepare(const SMailboxAccount& account) {
         Failed(reason);
         return;
     }
+    CMutexLock lock(m_mutex);
     m_known = std::move(loaded);
 }
 
@@ -70,8 +90,12 @@ SStoredMailbox CMailboxMemory::Known() const {
 }
 
 void CMailboxMemory::Commit(const SStoredMailbox& mailbox) {
-    CMutexLock lock(m_mutex);
-    m_known = mailbox;
+    CMutexLock disk(m_diskMutex);
+    WriteSeenIfAsked();
+    {
+        CMutexLock lock(m_mutex);
+        m_known = mailbox;
+    }
     if (!m_store.IsOpen()) {
         return;
     }
@@ -83,17 +107,46 @@ void CMailboxMemory::Commit(const SStoredMailbox& mailbox) {
 }
 
 void CMailboxMemory::MarkAllSeen() {
-    CMutexLock lock(m_mutex);
-    // Only rows that change are written, so that a list shared with the document stays
-    // shared when everything was seen already.
-    for (std::size_t i = 0; i < m_known.mails.GetSize(); ++i) {
-        if (m_known.mails.At(i).m_bUnseen) {
-            m_known.mails.ElementAt(i).m_bUnseen = false;
+    {
+        CMutexLock lock(m_mutex);
+        // Only rows that change are written, so that a list shared with the document stays
+        // shared when everything was seen already.
+        for (std::size_t i = 0; i < m_known.mails.GetSize(); ++i) {
+            if (m_known.mails.At(i).m_bUnseen) {
+                m_known.mails.ElementAt(i).m_bUnseen = false;
+            }
         }
+        m_bSeenToWrite = true;
+    }
+    m_cvSeen.notify_one();
+}
+
+void CMailboxMemory::WriteSeenIfAsked() {
+    {
+        CMutexLock lock(m_mutex);
+        if (!m_bSeenToWrite) {
+            return;
+        }
+        m_bSeenToWrite = false;
     }
     std::string reason;
     if (m_store.IsOpen() && !m_store.MarkAllSeen(reason)) {
         Failed(reason);
+    }
+}
+
+void CMailboxMemory::SeenWriterMain() {
+    for (;;) {
+        {
+            CMutexLock lock(m_mutex);
+            m_mutex.Wait(m_cvSeen,
+                         [this]() REQUIRES(m_mutex) { return m_bSeenToWrite || m_bStopping; });
+            if (!m_bSeenToWrite) {
+                return;  // stopping, nothing left to write
+            }
+        }
+        CMutexLock disk(m_diskMutex);
+        WriteSeenIfAsked();
     }
 }
 
@@ -108,6 +161,7 @@ std::string CMailboxMemory::TakeNotice() {
 
 void CMailboxMemory::Failed(const std::string& reason) {
     CMailLog::Write("Mailbox store: " + reason);
+    CMutexLock lock(m_mutex);
     if (m_strNotice.empty()) {
         m_strNotice = reason;
     }

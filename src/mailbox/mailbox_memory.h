@@ -5,7 +5,9 @@
 // the reason goes to the log each time and is handed out once per run for the user.
 #pragma once
 
+#include <condition_variable>
 #include <string>
+#include <thread>
 
 #include "mailbox/mailbox_store.h"
 
@@ -43,23 +45,45 @@ public:
     // Replaces what is remembered, on disk too. Whatever the store says, the memory holds it.
     void Commit(const SStoredMailbox& mailbox);
 
-    // Every remembered message counts as seen from now on.
+    // Every remembered message counts as seen from now on. Returns at once: the store is
+    // written by a thread of the memory's own, so the caller (the user-interface thread)
+    // never waits on the disk nor on a save in progress. Any later Prepare or Commit writes
+    // it first.
     void MarkAllSeen();
 
     // The reason the store could not be used, once per run: empty when there is none or it
     // was handed out before.
     std::string TakeNotice();
 
-private:
-    void Failed(const std::string& reason) REQUIRES(m_mutex);
+    // Ends the writer of MarkAllSeen once what it was asked to write is written.
+    ~CMailboxMemory();
+    CMailboxMemory(const CMailboxMemory&) = delete;
+    CMailboxMemory& operator=(const CMailboxMemory&) = delete;
 
+private:
+    void Failed(const std::string& reason) EXCLUDES(m_mutex);
+    // Writes the marks of a MarkAllSeen that the store has not had yet.
+    void WriteSeenIfAsked() REQUIRES(m_diskMutex) EXCLUDES(m_mutex);
+    void SeenWriterMain();
+
+    // The store and what belongs with it; held through every use of the store, which may
+    // wait on the disk or another process. Taken before m_mutex, never while holding it.
+    CMutex m_diskMutex;
+    CMailboxStore m_store GUARDED_BY(m_diskMutex);
+    std::string m_strAccount GUARDED_BY(m_diskMutex);    // the store path the memory belongs to
+    bool m_bDiskBehind GUARDED_BY(m_diskMutex) = false;  // the last Commit could not be saved
+
+    // What is in memory; held only for short moments, never while the store is used.
     mutable CMutex m_mutex;
     std::string m_strFolder GUARDED_BY(m_mutex);
     int m_nBusyMs GUARDED_BY(m_mutex) = MAILBOX_STORE_BUSY_MS;
-    std::string m_strAccount GUARDED_BY(m_mutex);  // the store path the memory belongs to
     SStoredMailbox m_known GUARDED_BY(m_mutex);
-    bool m_bDiskBehind GUARDED_BY(m_mutex) = false;  // the last Commit could not be saved
-    CMailboxStore m_store GUARDED_BY(m_mutex);
     std::string m_strNotice GUARDED_BY(m_mutex);
     bool m_bNoticeGiven GUARDED_BY(m_mutex) = false;
+    bool m_bSeenToWrite GUARDED_BY(m_mutex) = false;  // MarkAllSeen waits for the store
+    bool m_bStopping GUARDED_BY(m_mutex) = false;
+    std::condition_variable m_cvSeen;
+
+    // Last member: started when everything else exists.
+    std::thread m_seenWriter;
 };
