@@ -75,8 +75,11 @@ std::vector<std::string> CPopCapabilities::Arguments(std::string_view name) cons
 }
 
 bool CPopCapabilities::MayChangeAfterLogin() const {
+    // Only EXPIRE and LOGIN-DELAY take USER as a value (RFC 2449); "UTF8 USER" says that
+    // user names may be UTF-8 (RFC 6856).
     return std::ranges::any_of(m_lines, [](const SLine& line) {
-        return std::ranges::any_of(line.arguments,
+        return (SameName(line.strName, "EXPIRE") || SameName(line.strName, "LOGIN-DELAY")) &&
+               std::ranges::any_of(line.arguments,
                                    [](const std::string& word) { return SameName(word, "USER"); });
     });
 }

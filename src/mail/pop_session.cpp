@@ -58,7 +58,14 @@ std::optional<sockaddr_storage> ServerAddress(const SHostAddress& host, std::uin
 }  // namespace
 
 CPopSession::CPopSession(ITransferFrame& frame, IWindowSystem& windows, HWND mainWindow)
-    : m_frame(frame), m_windows(windows), m_hMainWnd(mainWindow) {}
+    : m_frame(frame),
+      m_windows(windows),
+      m_hMainWnd(mainWindow),
+      m_tokenSources(ProgramAccessTokenSources()) {}
+
+void CPopSession::SetAccessTokenSources(std::vector<std::unique_ptr<CAccessTokenSource>> sources) {
+    m_tokenSources = std::move(sources);
+}
 
 CPopSession::~CPopSession() {
     ReplaceSocket(nullptr);
@@ -67,7 +74,10 @@ CPopSession::~CPopSession() {
 void CPopSession::ReplaceSocket(std::unique_ptr<CPopSocket> socket) {
     // Whatever was sent ahead or read ahead belonged to the conversation that ends here.
     m_capabilities = {};
+    m_strGreeting.clear();
+    m_pTokenGiver = nullptr;
     m_bPipelining = false;
+    m_bUtf8 = false;
     m_sentAhead.clear();
     m_nSentAheadBytes = 0;
     std::unique_ptr<CPopSocket> old;
@@ -87,15 +97,28 @@ CPopSession::SErrorDetail CPopSession::LastErrorDetail() const {
 }
 
 void CPopSession::SetErrorDetail(UINT id, std::string text) {
+    SetErrorDetail(SErrorDetail{id, std::move(text)});
+}
+
+void CPopSession::SetErrorDetail(const SErrorDetail& detail) {
     const CMutexLock lock(m_detailMutex);
-    m_errorDetail = {id, std::move(text)};
+    m_errorDetail = detail;
 }
 
 namespace {
 
 SSessionSettings SessionSettingsOf(const CSettings& settings) {
-    return {settings.m_strServerName, settings.m_strUserName, settings.m_strPassword,
-            settings.m_nSecurity,     settings.m_nPort,       settings.m_strCaFile};
+    SSessionSettings copy;
+    copy.m_strServerName = settings.m_strServerName;
+    copy.m_strUserName = settings.m_strUserName;
+    copy.m_strPassword = settings.m_strPassword;
+    copy.m_nSecurity = settings.m_nSecurity;
+    copy.m_nPort = settings.m_nPort;
+    copy.m_strCaFile = settings.m_strCaFile;
+    copy.m_strAuthentication = settings.m_strAuthentication;
+    copy.m_strPasswordCommand = settings.m_strPasswordCommand;
+    copy.m_dwProfile = settings.Profile();
+    return copy;
 }
 
 }  // namespace
@@ -119,7 +142,7 @@ int CPopSession::Connect() {
     }
     const SSessionSettings& settings = m_settings;
     if (settings.m_strServerName.empty() || settings.m_strUserName.empty() ||
-        settings.m_strPassword.empty()) {
+        (settings.m_strPassword.empty() && NeedsStoredPassword())) {
         ReportError(IDS_ERR_CONFIG_EMPTY, {});
         return -1;
     }
@@ -151,6 +174,7 @@ int CPopSession::Connect() {
         ReportError(IDS_ERR_CONNECT, reply);
         return -1;
     }
+    m_strGreeting = reply;
     if (security == SECURITY_STLS) {
         CMailLog::Write("STLS");
         // Whatever came with the answer stays in `reply` and is dropped with it: nothing the
@@ -162,10 +186,23 @@ int CPopSession::Connect() {
             return -1;
         }
     }
-    if (AskCapabilities() < 0) {
+    if (AskCapabilities() < 0 || !StartUtf8Mode()) {
         return -1;
     }
     return Login();
+}
+
+bool CPopSession::StartUtf8Mode() {
+    // RFC 6856: a server that offers UTF8 may send raw UTF-8 headers only to a client that
+    // asked for them; others get a substitute message in their place.
+    if (!m_capabilities.Offers("UTF8")) {
+        return true;
+    }
+    CMailLog::Write("UTF8");
+    std::string reply;
+    const EExchange answer = Exchange("UTF8\r\n", reply);
+    m_bUtf8 = answer == EExchange::ACCEPTED;
+    return answer != EExchange::FAILED;
 }
 
 // Creates the socket and connects it: 1, or -1 after reporting (0 when cancelled silently).
@@ -225,28 +262,6 @@ int CPopSession::Login() {
         return -1;
     }
     return CountMessages();
-}
-
-bool CPopSession::Authenticate() {
-    const SSessionSettings& settings = m_settings;
-    std::string reply;
-
-    const std::string user = "USER " + settings.m_strUserName + "\r\n";
-    CMailLog::Write(user);
-    // Some servers refuse the first USER after a reconnect; one more try is allowed.
-    EExchange answer = Exchange(user, reply);
-    if (answer == EExchange::REFUSED) {
-        answer = Exchange(user, reply);
-    }
-    if (answer != EExchange::ACCEPTED) {
-        if (answer == EExchange::REFUSED) {
-            ReportError(IDS_ERR_USER_REFUSED, reply);
-        }
-        return false;
-    }
-
-    CMailLog::Write("PASS ********");
-    return ExchangeOrReport("PASS " + settings.m_strPassword + "\r\n", IDS_ERR_PASS_REFUSED, reply);
 }
 
 int CPopSession::CountMessages() {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program's POP3 client (USER/PASS login): one conversation per worker command, from
+// The program's POP3 client: one conversation per worker command, from
 // Connect through listing or single-message operations to Disconnect. Every step writes the
 // exchange to the activity log, reports failures through ReportError, and gives way at once
 // when the user cancels from the user-interface thread.
@@ -15,12 +15,15 @@
 #include <string_view>
 #include <vector>
 
+#include "mail/access_token_source.h"
 #include "mail/mail_entry.h"
 #include "mail/pop_capabilities.h"
+#include "mail/sign_in_choice.h"
 #include "platform/mutex.h"
 #include "platform/window_system.h"
 
 class CPopSocket;
+class CSaslClient;
 class CSettings;
 class ITransferFrame;
 
@@ -34,6 +37,9 @@ struct SSessionSettings {
     int m_nSecurity = 0;
     int m_nPort = 0;
     std::string m_strCaFile;
+    std::string m_strAuthentication;
+    std::string m_strPasswordCommand;
+    std::uint32_t m_dwProfile = 0;  // CSettings::Profile()
 };
 
 // Status of a reply reader.
@@ -79,6 +85,9 @@ public:
     // Authenticate, CAPA again when the list may change at login, then STAT. Returns the
     // count of STAT, or -1.
     int Login();
+
+    // The token sources the sign-in asks, in order; ProgramAccessTokenSources() until set.
+    void SetAccessTokenSources(std::vector<std::unique_ptr<CAccessTokenSource>> sources);
 
     // Reads one reply: 256-byte receives until the text ends with CR LF. `status` is
     // REPLY_COMPLETE (the text is logged), REPLY_SOCKET_FAILED (the peer closed, the socket
@@ -137,6 +146,9 @@ public:
     // CAPA. With PIPELINING listed, RunCommands pipelines. Empty outside a conversation.
     const CPopCapabilities& Capabilities() const { return m_capabilities; }
     bool IsPipelining() const { return m_bPipelining; }
+    // Whether the server accepted UTF8 (RFC 6856), sent after CAPA when it lists UTF8: its
+    // headers then come as UTF-8, which the header reader takes first.
+    bool IsUtf8Mode() const { return m_bUtf8; }
 
     // The replies of RunCommands: the status line (with its CR LF) and the whole reply, both
     // valid only during the call (they may lie in the socket's read-ahead).
@@ -196,21 +208,34 @@ public:
     // What the last failure to reach the server had to say beyond its status text (id): the
     // host and port that refused and the system's reason, or the TLS library's reason. An
     // empty text when the last conversation had none. Any thread.
+    // For a refused sign-in: the server's reply line, what the refusal means, and
+    // bShown: the window shows the text after its status text too.
     struct SErrorDetail {
         UINT id = 0;
         std::string strText;
+        ESignInRefusal eRefusal = ESignInRefusal::NONE;
+        bool bShown = false;
     };
     SErrorDetail LastErrorDetail() const;
 
 private:
     bool SendCommand(const std::string& command);
 
-    // The login proper: USER (repeated once when refused), then PASS. false after reporting
-    // the refusal or failure (or at cancellation).
+    // The sign-in proper (pop_sign_in.cpp), as "Authentication" says. The mechanism: the one
+    // set, or for "auto" the strongest that the greeting and CAPA offer and the secret fits
+    // (ChooseAuthMechanism). The secret: an access token from the token sources for XOAUTH2
+    // and OAUTHBEARER; else the password command's first line when one is set, or the stored
+    // password. USER, PLAIN and LOGIN never go over a connection without TLS unless
+    // "Security" is none. A refusal is reported with the server's words and what it means
+    // (LastErrorDetail().eRefusal); a refused token goes back to its source. false after
+    // reporting (or at cancellation).
     bool Authenticate();
     // CAPA: fills Capabilities() (no list when refused). 1, or -1 after a failure (reported)
     // or cancellation.
     int AskCapabilities();
+    // UTF8 when the capabilities offer it, still in the authorization state; a refusal
+    // changes nothing. false after a failure (reported) or cancellation.
+    bool StartUtf8Mode();
     // STAT: the message count, or -1.
     int CountMessages();
 
@@ -265,6 +290,25 @@ private:
     bool StartTls();
     int ConnectSocket();
     void SetErrorDetail(UINT id, std::string text);
+    void SetErrorDetail(const SErrorDetail& detail);
+
+    // Sign-in steps (pop_sign_in.cpp); each gives 1, or -1 after reporting (or cancelled).
+    // Whether the stored password must be there before connecting.
+    bool NeedsStoredPassword() const;
+    // The secret for `mechanism` into `secret`.
+    int ObtainSecret(EAuthMechanism mechanism, std::string& secret);
+    int SignInUserPass(const std::string& password);
+    int SignInApop(const std::string& password);
+    int SignInSasl(EAuthMechanism mechanism, const std::string& secret);
+    // The SASL exchange after the AUTH line: challenges answered by `respond` until the
+    // server's verdict; `pendingResponse` answers the first challenge when not empty.
+    int RunSaslExchange(EAuthMechanism mechanism, std::string pendingResponse,
+                        const std::function<bool(std::string_view, std::string&)>& respond);
+    // Reports a refused sign-in `reply`, as Authenticate describes.
+    void ReportSignInRefusal(const std::string& reply, bool bToken);
+    // Reports a sign-in failure of our side: `id` with `detail` shown in the window too.
+    void ReportSignInProblem(UINT id, const std::string& detail);
+    SSignInRequest SignInRequest(bool bAccessToken) const;
     // "HOST port N", for the error details.
     std::string ServerText() const;
 
@@ -305,6 +349,13 @@ private:
     };
     CPopCapabilities m_capabilities;
     bool m_bPipelining = false;
+    bool m_bUtf8 = false;
     std::deque<SSentAhead> m_sentAhead;
+
+    // Signing in (worker thread only): the greeting of this conversation, the token sources
+    // and the one that gave the token sent.
+    std::string m_strGreeting;
+    std::vector<std::unique_ptr<CAccessTokenSource>> m_tokenSources;
+    CAccessTokenSource* m_pTokenGiver = nullptr;
     std::size_t m_nSentAheadBytes = 0;
 };

@@ -73,6 +73,9 @@ public:
     // false on failure, with the reason in TlsError(); the connection should then be closed.
     bool StartTls(const STlsSettings& settings);
 
+    // Whether Send and Receive go through TLS now.
+    bool IsTls() const { return m_pTls != nullptr; }
+
     // A readable reason for the last failed StartTls or TLS read/write; empty when none.
     const std::string& TlsError() const { return m_strTlsError; }
 

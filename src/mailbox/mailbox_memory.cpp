@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "mail/mail_log.h"
+#include "mail/pop_reply.h"
 #include "settings/settings.h"
 
 namespace {
@@ -47,6 +48,29 @@ SMailboxAccount MailboxAccountOf(const CSettings& settings) {
 void CMailboxMemory::Prepare(const SMailboxAccount& account) {
     CMutexLock disk(m_diskMutex);
     WriteSeenIfAsked();
+    Load(account);
+    CMutexLock lock(m_mutex);
+    DecodeAgain();
+}
+
+void CMailboxMemory::DecodeAgain() {
+    // Most listings need no decoding at all: nothing is copied, no module opened for them.
+    bool bAny = false;
+    for (std::size_t i = 0; i < m_known.mails.GetSize() && !bAny; ++i) {
+        bAny = m_known.mails.At(i).m_bUndecoded;
+    }
+    for (std::size_t i = 0; bAny && i < m_known.mails.GetSize(); ++i) {
+        if (m_known.mails.At(i).m_bUndecoded) {
+            CMailEntry entry = m_known.mails.At(i);
+            if (!DecodeEntryAgain(entry)) {
+                return;  // the module is still missing
+            }
+            m_known.mails.ElementAt(i) = std::move(entry);
+        }
+    }
+}
+
+void CMailboxMemory::Load(const SMailboxAccount& account) {
     std::string path;
     int busyMs = 0;
     {
@@ -89,6 +113,46 @@ SStoredMailbox CMailboxMemory::Known() const {
     return m_known;
 }
 
+SStoredMailbox CMailboxMemory::BeginDecision(const std::function<void()>& onWait) {
+    CMutexLock disk(m_diskMutex);
+    WriteSeenIfAsked();
+    if (!m_store.IsOpen()) {
+        return Known();
+    }
+    int busyMs = 0;
+    {
+        CMutexLock lock(m_mutex);
+        busyMs = m_nBusyMs;
+    }
+    std::string reason;
+    int locked = m_store.Lock(0, reason);
+    if (locked == FILE_LOCK_BUSY) {
+        if (onWait) {
+            onWait();
+        }
+        locked = m_store.Lock(busyMs, reason);
+    }
+    if (locked != FILE_LOCK_TAKEN) {
+        // Deciding beside another process would announce what it announces: this check keeps
+        // to the memory and leaves the store alone; the next one opens it again.
+        Failed(reason);
+        m_store.Close();
+        return Known();
+    }
+    if (m_bDiskBehind || m_store.IsUnchangedSinceRead()) {
+        return Known();
+    }
+    SStoredMailbox loaded;
+    if (!m_store.Load(loaded, reason)) {
+        Failed(reason);
+        m_store.Close();
+        return Known();
+    }
+    CMutexLock lock(m_mutex);
+    m_known = std::move(loaded);
+    return m_known;
+}
+
 void CMailboxMemory::Commit(const SStoredMailbox& mailbox) {
     CMutexLock disk(m_diskMutex);
     WriteSeenIfAsked();
@@ -101,9 +165,29 @@ void CMailboxMemory::Commit(const SStoredMailbox& mailbox) {
     }
     std::string reason;
     m_bDiskBehind = !m_store.Save(mailbox, reason);
+    m_store.Unlock();
     if (m_bDiskBehind) {
-        Failed(reason);
+        // Its own notice: the reason must reach the user at every run it happens in.
+        CMailLog::Write("Mailbox store: " + reason);
+        CMutexLock lock(m_mutex);
+        if (m_strWriteNotice.empty()) {
+            m_strWriteNotice = reason + "; new mail will be announced again";
+        }
     }
+}
+
+void CMailboxMemory::AbandonDecision() {
+    CMutexLock disk(m_diskMutex);
+    m_store.Unlock();
+}
+
+std::string CMailboxMemory::TakeWriteNotice() {
+    CMutexLock lock(m_mutex);
+    if (m_bWriteNoticeGiven || m_strWriteNotice.empty()) {
+        return {};
+    }
+    m_bWriteNoticeGiven = true;
+    return m_strWriteNotice;
 }
 
 void CMailboxMemory::MarkAllSeen() {

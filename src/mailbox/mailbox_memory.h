@@ -6,6 +6,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -26,6 +27,9 @@ struct SMailboxAccount {
 // security the session will use.
 SMailboxAccount MailboxAccountOf(const CSettings& settings);
 
+// Two locks: one for the store and what goes with it, held through every use of the store
+// (which may wait on the disk or on another process), and a short one for what is in memory.
+// MarkAllSeen takes only the short one, so the user-interface thread never waits on the disk.
 class CMailboxMemory {
 public:
     // Stores live in `folder` (see MailboxStoreFolder).
@@ -36,24 +40,41 @@ public:
 
     // Before a check: opens the store of `account` and reads it, so that a listing another
     // process saved meanwhile counts. The memory of this run is kept when the store cannot
-    // be read, and forgotten when the account changed.
+    // be read, and forgotten when the account changed. Entries read while the decoding
+    // module was missing are read again from their raw values when it is there now.
     void Prepare(const SMailboxAccount& account);
 
     // What is remembered; the copy shares the entries (see CMailArray).
     SStoredMailbox Known() const;
 
-    // Replaces what is remembered, on disk too. Whatever the store says, the memory holds it.
+    // Before deciding which messages are new: takes the store's lock, so that no other
+    // process decides (and announces) at the same time, and reads what another one saved
+    // since Prepare. `onWait` is called before waiting for another holder. A lock held past
+    // the busy timeout (or a store that cannot be used) leaves the check to this run's memory
+    // alone, the reason given once. What is remembered now.
+    SStoredMailbox BeginDecision(const std::function<void()>& onWait);
+
+    // Replaces what is remembered, on disk too, and ends the decision (the lock is let go).
+    // Whatever the store says, the memory holds it; a save that fails gives a notice (see
+    // TakeWriteNotice).
     void Commit(const SStoredMailbox& mailbox);
+
+    // Ends a decision without remembering anything of it.
+    void AbandonDecision();
 
     // Every remembered message counts as seen from now on. Returns at once: the store is
     // written by a thread of the memory's own, so the caller (the user-interface thread)
-    // never waits on the disk nor on a save in progress. Any later Prepare or Commit writes
-    // it first.
+    // never waits on the disk nor on a save in progress. Any later Prepare, BeginDecision or
+    // Commit writes it first.
     void MarkAllSeen();
 
     // The reason the store could not be used, once per run: empty when there is none or it
     // was handed out before.
     std::string TakeNotice();
+
+    // The reason the last Commit could not be saved, once per run, with what follows from
+    // it; empty when it was saved or the notice was handed out before.
+    std::string TakeWriteNotice();
 
     // Ends the writer of MarkAllSeen once what it was asked to write is written.
     ~CMailboxMemory();
@@ -62,12 +83,15 @@ public:
 
 private:
     void Failed(const std::string& reason) EXCLUDES(m_mutex);
+    // Prepare's reading of the store.
+    void Load(const SMailboxAccount& account) REQUIRES(m_diskMutex) EXCLUDES(m_mutex);
+    // Prepare's second reading of undecoded entries (DecodeEntryAgain).
+    void DecodeAgain() REQUIRES(m_mutex);
     // Writes the marks of a MarkAllSeen that the store has not had yet.
     void WriteSeenIfAsked() REQUIRES(m_diskMutex) EXCLUDES(m_mutex);
     void SeenWriterMain();
 
-    // The store and what belongs with it; held through every use of the store, which may
-    // wait on the disk or another process. Taken before m_mutex, never while holding it.
+    // The store and what belongs with it. Taken before m_mutex, never while holding it.
     CMutex m_diskMutex;
     CMailboxStore m_store GUARDED_BY(m_diskMutex);
     std::string m_strAccount GUARDED_BY(m_diskMutex);    // the store path the memory belongs to
@@ -80,6 +104,8 @@ private:
     SStoredMailbox m_known GUARDED_BY(m_mutex);
     std::string m_strNotice GUARDED_BY(m_mutex);
     bool m_bNoticeGiven GUARDED_BY(m_mutex) = false;
+    std::string m_strWriteNotice GUARDED_BY(m_mutex);
+    bool m_bWriteNoticeGiven GUARDED_BY(m_mutex) = false;
     bool m_bSeenToWrite GUARDED_BY(m_mutex) = false;  // MarkAllSeen waits for the store
     bool m_bStopping GUARDED_BY(m_mutex) = false;
     std::condition_variable m_cvSeen;

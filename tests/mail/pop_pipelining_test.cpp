@@ -132,6 +132,7 @@ TEST(PopCapabilitiesTest, AValueGivenPerUserMayChangeAfterLogin) {
     // The USER command offered is not such a value.
     EXPECT_FALSE(
         CPopCapabilities::FromReply("+OK\r\nUSER\r\nEXPIRE NEVER\r\n.\r\n").MayChangeAfterLogin());
+    EXPECT_FALSE(CPopCapabilities::FromReply("+OK\r\nUTF8 USER\r\n.\r\n").MayChangeAfterLogin());
 }
 
 struct SCapaCase {
