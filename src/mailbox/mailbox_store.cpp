@@ -197,8 +197,24 @@ bool CMailboxStore::Open(const std::string& path, int busyMs, std::string& reaso
         m_strPath.clear();
         return false;
     }
-    // Making, checking and setting aside are done by one process at a time: two that meet
-    // one damaged file must not both take it for theirs.
+    // A store that is there and sound is opened beside any other process; making one and
+    // setting one aside are done by one process at a time, under the lock: two that meet one
+    // damaged file must not both take it for theirs.
+    std::error_code error;
+    const bool bThere = std::filesystem::file_size(path, error) > 0 && !error;
+    if (bThere && !m_lock.IsHeld()) {
+        if (OpenChecked(path, busyMs, reason)) {
+            m_identity = FileIdentity(path);
+            return true;
+        }
+        sqlite3_close(m_pDb);
+        m_pDb = nullptr;
+        if (!m_bDamaged) {
+            m_strPath.clear();
+            return false;
+        }
+        reason.clear();
+    }
     CFileLock opening;
     if (!m_lock.IsHeld()) {
         const int locked = opening.Lock(MailboxStoreLockPath(path), busyMs);
