@@ -81,6 +81,10 @@ void CSettings::ReadProfile() {
                                                                   descriptor.pszDefault);
                     if (descriptor.kind == ESettingKind::PASSWORD) {
                         storedPasswords[IndexOf(descriptor)] = std::move(stored);
+                    } else if (descriptor.kind == ESettingKind::TEXT &&
+                               !descriptor.choices.empty()) {
+                        const char* choice = FindChoice(descriptor, stored);
+                        value = choice != nullptr ? choice : descriptor.pszDefault;
                     } else {
                         value = std::move(stored);
                     }
@@ -212,8 +216,14 @@ bool CSettings::Store(const SSettingDescriptor& descriptor, const Value& value) 
     // clearing a password never makes a key file.
     const CPasswordCipher* pCipher = text.empty() ? m_pKey->Existing() : m_pKey->ForStoring();
     if (pCipher == nullptr && !text.empty()) {
-        m_strWriteProblem = "the password cannot be stored: the key file " + KeyLocation() +
-                            " holds no key and is not replaced; remove it to have a new one made";
+        const std::string cause = m_pKey->Problem().empty()
+                                      ? "there is no key in the key file " + KeyLocation()
+                                      : m_pKey->Problem();
+        m_strWriteProblem = "the password cannot be stored: " + cause +
+                            "; the key file is never replaced (passwords stored with it would "
+                            "be lost), put the right one there or keep the password in the "
+                            "desktop keyring (larkbell --config set POP \"Password Store\" "
+                            "keyring)";
         return false;
     }
     const std::string stored = pCipher != nullptr ? pCipher->Encode(text) : std::string();

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "file_helpers.h"
+#include "settings/ini_document.h"
 #include "settings/memory_profile_store.h"
 #include "settings/memory_secret_store.h"
 #include "settings/qsettings_profile_store.h"
@@ -34,6 +36,8 @@ const Names READ_ORDER = {
     {"POP", "Port"},
     {"POP", "CA File"},
     {"POP", "Password Store"},
+    {"POP", "Authentication"},
+    {"POP", "Password Command"},
     {"Notify", "Wave Filename"},
     {"Notify", "External Mail Reader"},
     {"Notify", "Spawn Program Filename"},
@@ -761,3 +765,73 @@ TEST(SettingsDeathTest, SecondRegistrationStops) {
 }
 
 }  // namespace
+
+namespace {
+
+// A settings file written by hand: a comment, a line without "=", a Latin-1 value, a value
+// holding a comma and a NUL, a section of another program.
+std::string HandWrittenSettings(const std::string& storedPassword) {
+    return "; my settings\n"
+           "[Settings]\n"
+           "POP\\Server%20Name=pop.example.org\n"
+           "POP\\User%20Name=alice\n"
+           "POP\\Save%20Password=1\n"
+           "POP\\Password%20Store=file\n"
+           "POP\\Password=" +
+           IniTextOf(storedPassword) +
+           "\n"
+           "no equals sign here\n"
+           "Notify\\Wave%20Filename=/home/j\xf6rg/ding.wav\n"
+           "Remote%20Access\\Login=a,b" +
+           std::string(1, '\0') +
+           "c\n"
+           "User%20Interface\\Window%20Position=1,2,3,4\n"
+           "\n"
+           "[Somebody Else]\n"
+           "colour = \"blue\"\n";
+}
+
+class HandWrittenFileTest : public testing::Test {
+protected:
+    std::string Path() const { return (m_dir / "Larkbell.conf").string(); }
+
+    CTempDir m_dir;
+    const CPasswordCipher m_cipher{"the key phrase of the file test"};
+    CFixedPasswordKey m_key{m_cipher};
+    CMemorySecretStore m_keyring;
+};
+
+}  // namespace
+
+TEST_F(HandWrittenFileTest, StoringTheWindowsPlaceChangesThatLineAlone) {
+    const std::string text = HandWrittenSettings(m_cipher.Encode("pop secret"));
+    WriteWholeFile(Path(), text);
+    {
+        CQSettingsProfileStore store(Path());
+        CSettings settings(store, m_key, 0, &m_keyring);
+        EXPECT_EQ(settings.m_strPassword, "pop secret");
+        settings.m_strWindowPosition = "10,20,640,480";
+        EXPECT_TRUE(settings.WriteProfile()) << settings.WriteProblem();
+    }
+    std::string expected = text;
+    expected.replace(expected.find("1,2,3,4"), 7, "\"10,20,640,480\"");
+    EXPECT_EQ(ReadWholeFile(Path()), expected);
+}
+
+TEST_F(HandWrittenFileTest, MovingThePasswordsChangesTheirLinesAlone) {
+    const std::string stored = m_cipher.Encode("pop secret");
+    const std::string text = HandWrittenSettings(stored);
+    WriteWholeFile(Path(), text);
+    {
+        CQSettingsProfileStore store(Path());
+        CSettings settings(store, m_key, 0, &m_keyring);
+        settings.m_strPasswordStore = PASSWORD_STORE_KEYRING;
+        EXPECT_TRUE(settings.WriteProfile()) << settings.WriteProblem();
+    }
+    EXPECT_EQ(m_keyring.Items().at("alice@pop.example.org:995"), "pop secret");
+    std::string expected = text;
+    expected.replace(expected.find("Store=file") + 6, 4, "keyring");
+    const std::string passwordLine = "POP\\Password=" + IniTextOf(stored) + "\n";
+    expected.replace(expected.find(passwordLine), passwordLine.size(), "POP\\Password=\n");
+    EXPECT_EQ(ReadWholeFile(Path()), expected);
+}
