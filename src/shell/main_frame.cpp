@@ -83,11 +83,10 @@ std::string FormatText(const std::string& format, const std::string& value) {
 
 // What the sign-in sends, as a hash: a change of any of it may mend a refusal.
 std::size_t SignInHash(const CSettings& settings) {
-    const std::string text = settings.m_strServerName + '\n' + settings.m_strUserName + '\n' +
-                             settings.m_strPassword + '\n' + settings.m_strAuthentication +
-                             '\n' + settings.m_strPasswordCommand + '\n' +
-                             std::to_string(settings.m_nPort) + '\n' +
-                             std::to_string(settings.m_nSecurity);
+    const std::string text =
+        settings.m_strServerName + '\n' + settings.m_strUserName + '\n' + settings.m_strPassword +
+        '\n' + settings.m_strAuthentication + '\n' + settings.m_strPasswordCommand + '\n' +
+        std::to_string(settings.m_nPort) + '\n' + std::to_string(settings.m_nSecurity);
     return std::hash<std::string>{}(text);
 }
 
