@@ -27,6 +27,8 @@ constexpr std::array OPTION_TEXTS = {
     SOptionText{IDS_POP_PASSWORD_STORE, "&Keep passwords in"},
     SOptionText{IDS_POP_STORE_KEYRING, "the desktop's keyring"},
     SOptionText{IDS_POP_STORE_FILE, "the settings file, enciphered"},
+    SOptionText{IDS_POP_AUTHENTICATION, "Sign-&in"},
+    SOptionText{IDS_POP_AUTH_AUTO, "Automatic (the strongest the server offers)"},
     SOptionText{IDS_NOT_DESKTOP, "&Desktop Notification"},
     SOptionText{IDS_OPT_NOT_STORED,
                 "The settings were not all stored: %1. They are kept for the next try."},
