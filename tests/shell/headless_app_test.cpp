@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <ostream>
@@ -179,6 +180,28 @@ TEST_F(HeadlessAppTest, CheckListsEachMessageOnARowAndStatusOnStandardError) {
               "2\tsender2@example.org\tSubject 2\tTue, 2 Jan 2024 09:00:02\t1001\n");
     // The result; the steps on the way only with --verbose.
     EXPECT_EQ(run.err, "2 Messages in Box\n");
+}
+
+// The earlier program knew only plain POP3 and wrote no "Security": such a profile keeps
+// reaching its server without TLS, and has the value stored from then on.
+TEST_F(HeadlessAppTest, AnOldProfileWithoutSecurityChecksInPlainPop3) {
+    CScriptedPopPeer peer(CheckScript(NumberedMails(1)));
+    UsePeer(peer);
+    std::string text;
+    {
+        std::ifstream in(SettingsFile(), std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("POP\\Security=", 0) != 0) {
+                text += line + "\n";
+            }
+        }
+    }
+    std::ofstream(SettingsFile(), std::ios::binary | std::ios::trunc) << text;
+    EXPECT_EQ(Stored(&CSettings::m_nSecurity), SECURITY_NONE);
+    const SRun run = Run({"--check"});
+    EXPECT_THAT(peer.Finish(), IsEmpty());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "1 Message in Box\n");
 }
 
 // The notification is shown from the check's thread and its sender ends with the run, which
