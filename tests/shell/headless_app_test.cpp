@@ -327,6 +327,34 @@ TEST_F(HeadlessAppTest, HostileHeadersArePrintedHarmlessly) {
         << "a Latin-1 byte is read as such; an escape from an encoded word is escaped too";
 }
 
+// U+202E turns "gpj.exe" into "exe.jpg" on screen; U+2028 and U+2029 break lines.
+TEST_F(HeadlessAppTest, ReorderingAndLineBreakingCharactersAreEscapedInBothOutputs) {
+    const auto script = [] {
+        return OpeningScript(1) +
+               std::vector{
+                   ClientSends("TOP 1 5"),
+                   ServerSays("+OK\r\nFrom: a\xE2\x80\xA8"
+                              "b@example.org\r\n"
+                              "Subject: Invoice \xE2\x80\xAEgpj.exe\xE2\x80\xA9!\r\n\r\n.\r\n"),
+                   ClientSends("LIST"),
+                   ServerSays("+OK\r\n1 77\r\n.\r\n"),
+                   ClientSends("QUIT"),
+                   ClientCloses()};
+    };
+    CScriptedPopPeer rows(script());
+    UsePeer(rows);
+    const SRun run = Run({"--check"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "1\ta\\u2028b@example.org\tInvoice \\u202egpj.exe\\u2029!\tNo Date\t77\n");
+
+    CScriptedPopPeer json(script());
+    UsePeer(json);
+    const SRun jsonRun = Run({"--check", "--json"});
+    EXPECT_EQ(jsonRun.status, 0) << jsonRun.err;
+    EXPECT_THAT(jsonRun.out, HasSubstr("\"from\":\"a\\u2028b@example.org\",\"subject\":"
+                                       "\"Invoice \\u202egpj.exe\\u2029!\""));
+}
+
 TEST_F(HeadlessAppTest, AWrongPasswordFailsWithTheServersRefusal) {
     CScriptedPopPeer peer({ServerSays("+OK ready\r\n"), ClientSends("CAPA"),
                            ServerSays("-ERR unknown command\r\n"),
