@@ -103,6 +103,14 @@ inline constexpr UINT IDS_NOT_SET_UP = 32165;
 inline constexpr UINT IDS_SET_UP_BUTTON = 32166;
 inline constexpr UINT IDS_LIST_EMPTY = 32167;
 inline constexpr UINT IDS_PASSWORD_FOR = 32168;
+// Signing in beyond USER and PASS.
+inline constexpr UINT IDS_ERR_SIGN_IN_LATER = 32180;
+inline constexpr UINT IDS_ERR_SIGN_IN_REFUSED = 32181;
+inline constexpr UINT IDS_ERR_NO_SIGN_IN_METHOD = 32182;
+inline constexpr UINT IDS_ERR_SECRET = 32183;
+inline constexpr UINT IDS_ERR_SASL = 32184;
+inline constexpr UINT IDS_ERR_TOKEN_REFUSED = 32185;
+inline constexpr UINT IDS_SIGN_IN_WAITS = 32186;
 
 // The message as the quick view and --view show it: the mark where the fetched lines end
 // before the message does, and the line naming an attachment ("Attachment: %s"), its size

@@ -86,6 +86,10 @@ void CSettings::ReadProfile() {
                                                                   descriptor.pszDefault);
                     if (descriptor.kind == ESettingKind::PASSWORD) {
                         storedPasswords[IndexOf(descriptor)] = std::move(stored);
+                    } else if (descriptor.kind == ESettingKind::TEXT &&
+                               !descriptor.choices.empty()) {
+                        const char* choice = FindChoice(descriptor, stored);
+                        value = choice != nullptr ? choice : descriptor.pszDefault;
                     } else {
                         value = std::move(stored);
                     }

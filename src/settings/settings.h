@@ -25,6 +25,18 @@ constexpr int SECURITY_TLS = 2;   // TLS from the first byte
 constexpr const char* PASSWORD_STORE_KEYRING = "keyring";  // the desktop's keyring
 constexpr const char* PASSWORD_STORE_FILE = "file";        // enciphered in the settings file
 
+// Values of "Authentication" ([POP]): how the login proves who the user is.
+constexpr const char* AUTH_AUTO = "auto";  // the strongest that the server offers and fits
+constexpr const char* AUTH_USER = "user";  // USER and PASS
+constexpr const char* AUTH_APOP = "apop";
+constexpr const char* AUTH_PLAIN = "plain";
+constexpr const char* AUTH_LOGIN = "login";
+constexpr const char* AUTH_CRAM_MD5 = "cram-md5";
+constexpr const char* AUTH_SCRAM_SHA_1 = "scram-sha-1";
+constexpr const char* AUTH_SCRAM_SHA_256 = "scram-sha-256";
+constexpr const char* AUTH_XOAUTH2 = "xoauth2";
+constexpr const char* AUTH_OAUTHBEARER = "oauthbearer";
+
 // Group sections below a profile's top section.
 constexpr const char* SECTION_POP = "POP";
 constexpr const char* SECTION_CHECKING = "Checking";
@@ -126,16 +138,18 @@ public:
     // The values, each commented with its value name; their defaults are in the table of
     // setting_descriptor.cpp, which ReadProfile applies.
     // [POP]
-    std::string m_strServerName;     // "Server Name"
-    std::string m_strUserName;       // "User Name"
-    std::string m_strPassword;       // "Password", clear in memory
-    bool m_bSavePassword{};          // "Save Password"
-    bool m_bAskPasswordAtStartup{};  // "Ask Password at Startup"
-    bool m_bAlwaysAskPassword{};     // "Always Ask Password"
-    int m_nSecurity{};               // "Security"
-    int m_nPort{};                   // "Port", 0 = the default port of the security
-    std::string m_strCaFile;         // "CA File", empty = the system's authorities
-    std::string m_strPasswordStore;  // "Password Store", PASSWORD_STORE_KEYRING or _FILE
+    std::string m_strServerName;       // "Server Name"
+    std::string m_strUserName;         // "User Name"
+    std::string m_strPassword;         // "Password", clear in memory
+    bool m_bSavePassword{};            // "Save Password"
+    bool m_bAskPasswordAtStartup{};    // "Ask Password at Startup"
+    bool m_bAlwaysAskPassword{};       // "Always Ask Password"
+    int m_nSecurity{};                 // "Security"
+    int m_nPort{};                     // "Port", 0 = the default port of the security
+    std::string m_strCaFile;           // "CA File", empty = the system's authorities
+    std::string m_strPasswordStore;    // "Password Store", PASSWORD_STORE_KEYRING or _FILE
+    std::string m_strAuthentication;   // "Authentication", one of AUTH_*
+    std::string m_strPasswordCommand;  // "Password Command", empty = the stored password
     // [Checking]
     std::uint32_t m_dwUpdateInterval{};  // "Update Interval", seconds
     bool m_bAutoNotify{};                // "Auto Notify"

@@ -36,6 +36,8 @@ const Names READ_ORDER = {
     {"POP", "Port"},
     {"POP", "CA File"},
     {"POP", "Password Store"},
+    {"POP", "Authentication"},
+    {"POP", "Password Command"},
     {"Notify", "Wave Filename"},
     {"Notify", "External Mail Reader"},
     {"Notify", "Spawn Program Filename"},

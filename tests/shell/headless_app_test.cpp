@@ -366,7 +366,7 @@ TEST_F(HeadlessAppTest, AWrongPasswordFailsWithTheServersRefusal) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     // Once: the message box on errors repeats nothing in a terminal.
-    EXPECT_EQ(run.err, "Error: POP3 Server refused Username/Password\n");
+    EXPECT_EQ(run.err, "Error: POP3 Server refused Username/Password: -ERR no\n");
 }
 
 TEST_F(HeadlessAppTest, InterruptStopsTheTransferAndFails) {
