@@ -119,17 +119,64 @@ std::string UndecodedValue(std::string_view raw) {
 
 }  // namespace
 
+namespace {
+
+// One field as a listing keeps it: its text, and its raw value when it needed decoding.
+struct SReadField {
+    std::optional<std::string> text;
+    std::string strRaw;
+    bool bUndecoded = false;
+};
+
+// `raw` cut as a text is, CR and LF kept, without the line end after it.
+std::string BoundedRaw(std::string raw) {
+    while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) {
+        raw.pop_back();
+    }
+    if (raw.size() > MAX_HEADER_FIELD_BYTES) {
+        std::size_t end = MAX_HEADER_FIELD_BYTES;
+        while (end > 0 && (static_cast<unsigned char>(raw[end]) & 0xC0u) == 0x80u) {
+            --end;
+        }
+        raw.resize(end);
+    }
+    return raw;
+}
+
 // A plain value as it stands, any other by the module's reading of a header value.
-std::optional<std::string> ReadHeaderField(std::string_view section, std::string_view name) {
+SReadField ReadField(std::string_view section, std::string_view name) {
+    SReadField field;
     const std::optional<std::string> raw = RawField(section, name);
     if (!raw) {
-        return std::nullopt;
+        return field;
     }
     if (std::optional<std::string> plain = PlainFieldValue(*raw)) {
+        field.text = BoundedField(std::move(*plain));
+        return field;
+    }
+    field.strRaw = BoundedRaw(*raw);
+    const SMimeModuleEntries* mime = MimeModule();
+    field.bUndecoded = mime == nullptr;
+    field.text =
+        BoundedField(mime != nullptr ? mime->decodeFieldValue(*raw) : UndecodedValue(*raw));
+    return field;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadHeaderField(std::string_view section, std::string_view name) {
+    return ReadField(section, name).text;
+}
+
+std::optional<std::string> DecodedRawValue(const std::string& raw) {
+    if (std::optional<std::string> plain = PlainFieldValue(raw)) {
         return BoundedField(std::move(*plain));
     }
     const SMimeModuleEntries* mime = MimeModule();
-    return BoundedField(mime != nullptr ? mime->decodeFieldValue(*raw) : UndecodedValue(*raw));
+    if (mime == nullptr) {
+        return std::nullopt;
+    }
+    return BoundedField(mime->decodeFieldValue(raw));
 }
 
 std::string HeaderSectionOfReply(std::string_view reply) {
@@ -164,9 +211,16 @@ std::string HeaderSectionOfReply(std::string_view reply) {
 
 SHeaderFields ParseHeaderFields(std::string_view section) {
     SHeaderFields fields;
-    fields.strFrom = ReadHeaderField(section, "From");
-    fields.strSubject = ReadHeaderField(section, "Subject");
-    fields.strDate = ReadHeaderField(section, "Date");
+    SReadField from = ReadField(section, "From");
+    SReadField subject = ReadField(section, "Subject");
+    SReadField date = ReadField(section, "Date");
+    fields.strFrom = std::move(from.text);
+    fields.strSubject = std::move(subject.text);
+    fields.strDate = std::move(date.text);
+    fields.strRawFrom = std::move(from.strRaw);
+    fields.strRawSubject = std::move(subject.strRaw);
+    fields.strRawDate = std::move(date.strRaw);
+    fields.bUndecoded = from.bUndecoded || subject.bUndecoded || date.bUndecoded;
     return fields;
 }
 

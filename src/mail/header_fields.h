@@ -24,6 +24,13 @@ struct SHeaderFields {
     std::optional<std::string> strFrom;
     std::optional<std::string> strSubject;
     std::optional<std::string> strDate;
+    // The raw values of the fields that needed decoding (after the colon, folding kept,
+    // without the last line end, bounded as the texts are); empty for a plain or absent one.
+    std::string strRawFrom;
+    std::string strRawSubject;
+    std::string strRawDate;
+    // A field needed decoding while the module was missing: it was shown as it came.
+    bool bUndecoded = false;
 };
 
 // The header section of a TOP reply: the lines after the "+OK" line up to the first empty
@@ -37,6 +44,10 @@ SHeaderFields ParseHeaderFields(std::string_view section);
 // The first field `name` (any case) of a header section, read as ParseHeaderFields reads
 // its three: unfolded, decoded, bounded; nothing when the section lacks it.
 std::optional<std::string> ReadHeaderField(std::string_view section, std::string_view name);
+
+// A raw value (as SHeaderFields keeps it) read as ParseHeaderFields reads a field; nothing
+// while the module that it needs is missing.
+std::optional<std::string> DecodedRawValue(const std::string& raw);
 
 // The value of a field that needs no decoding, from its raw text (after the colon, the line's
 // end included): one line of printable ASCII and tabs without "=?", without the white space

@@ -95,7 +95,32 @@ CMailEntry EntryFromHeaderReply(std::string_view firstPart, std::string_view who
     entry.Set(std::move(fields.strFrom).value_or(std::string(POP_NO_AUTHOR)),
               std::move(fields.strSubject).value_or(std::string(POP_NO_SUBJECT)),
               std::move(fields.strDate).value_or(std::string(POP_NO_DATE)), size);
+    entry.m_strRawFrom = std::move(fields.strRawFrom);
+    entry.m_strRawSubject = std::move(fields.strRawSubject);
+    entry.m_strRawDate = std::move(fields.strRawDate);
+    entry.m_bUndecoded = fields.bUndecoded;
     return entry;
+}
+
+bool DecodeEntryAgain(CMailEntry& entry) {
+    if (!entry.m_bUndecoded) {
+        return false;
+    }
+    std::string texts[] = {entry.m_strFrom, entry.m_strSubject, entry.m_strDate};
+    const std::string* raws[] = {&entry.m_strRawFrom, &entry.m_strRawSubject, &entry.m_strRawDate};
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (raws[i]->empty()) {
+            continue;
+        }
+        std::optional<std::string> decoded = DecodedRawValue(*raws[i]);
+        if (!decoded) {
+            return false;
+        }
+        texts[i] = std::move(*decoded);
+    }
+    entry.Set(std::move(texts[0]), std::move(texts[1]), std::move(texts[2]), entry.m_dwSize);
+    entry.m_bUndecoded = false;
+    return true;
 }
 
 void SizesFromListReply(std::string_view reply, std::span<std::uint32_t> sizes) {

@@ -53,6 +53,11 @@ int MessageCountFromStat(std::string_view reply);
 // (saturating).
 CMailEntry EntryFromHeaderReply(std::string_view firstPart, std::string_view wholeReply);
 
+// An entry whose texts were read without the module that decodes them (m_bUndecoded), read
+// again from its raw values now that the module is there: true when the texts were replaced
+// (the flag then cleared), false when the entry needs nothing or the module is still missing.
+bool DecodeEntryAgain(CMailEntry& entry);
+
 // Fills every slot of `sizes` from a LIST reply: the i-th line after the "+OK" line gives
 // the number after its first space. Slots without a line get 0; surplus lines are ignored.
 void SizesFromListReply(std::string_view reply, std::span<std::uint32_t> sizes);

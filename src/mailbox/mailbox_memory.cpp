@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "mail/mail_log.h"
+#include "mail/pop_reply.h"
 #include "settings/settings.h"
 
 namespace {
@@ -31,6 +32,28 @@ void CMailboxMemory::SetFolder(std::string folder, int busyMs) {
 
 void CMailboxMemory::Prepare(const CSettings& settings) {
     CMutexLock lock(m_mutex);
+    Load(settings);
+    DecodeAgain();
+}
+
+void CMailboxMemory::DecodeAgain() {
+    // Most listings need no decoding at all: nothing is copied, no module opened for them.
+    bool bAny = false;
+    for (std::size_t i = 0; i < m_known.mails.GetSize() && !bAny; ++i) {
+        bAny = m_known.mails.At(i).m_bUndecoded;
+    }
+    for (std::size_t i = 0; bAny && i < m_known.mails.GetSize(); ++i) {
+        if (m_known.mails.At(i).m_bUndecoded) {
+            CMailEntry entry = m_known.mails.At(i);
+            if (!DecodeEntryAgain(entry)) {
+                return;  // the module is still missing
+            }
+            m_known.mails.ElementAt(i) = std::move(entry);
+        }
+    }
+}
+
+void CMailboxMemory::Load(const CSettings& settings) {
     const std::string path =
         MailboxStorePath(m_strFolder, settings.TopSection(), settings.m_strServerName,
                          AccountPort(settings), settings.m_strUserName);

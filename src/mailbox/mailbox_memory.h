@@ -22,7 +22,9 @@ public:
 
     // Before a check: opens the store of the account that `settings` names and reads it, so
     // that a listing another process saved meanwhile counts. The memory of this run is kept
-    // when the store cannot be read, and forgotten when the account changed.
+    // when the store cannot be read, and forgotten when the account changed. Entries read
+    // while the decoding module was missing are read again from their raw values when it is
+    // there now.
     void Prepare(const CSettings& settings);
 
     // What is remembered; the copy shares the entries (see CMailArray).
@@ -56,6 +58,10 @@ public:
 
 private:
     void Failed(const std::string& reason) REQUIRES(m_mutex);
+    // Prepare's reading of the store.
+    void Load(const CSettings& settings) REQUIRES(m_mutex);
+    // Prepare's second reading of undecoded entries (DecodeEntryAgain).
+    void DecodeAgain() REQUIRES(m_mutex);
 
     mutable CMutex m_mutex;
     std::string m_strFolder GUARDED_BY(m_mutex);

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "settings/private_folder.h"
+#include "settings/state_folder.h"
 
 namespace {
 
@@ -34,6 +35,14 @@ constexpr const char* SCHEMA_SQL =
     "  first_seen INTEGER NOT NULL,"
     "  announced INTEGER NOT NULL,"
     "  seen INTEGER NOT NULL);";
+
+// Schema 2: the raw values of the texts that needed decoding, and whether they were read
+// without the module that decodes them.
+constexpr const char* RAW_VALUES_SQL =
+    "ALTER TABLE messages ADD COLUMN raw_sender BLOB NOT NULL DEFAULT x'';"
+    "ALTER TABLE messages ADD COLUMN raw_subject BLOB NOT NULL DEFAULT x'';"
+    "ALTER TABLE messages ADD COLUMN raw_date BLOB NOT NULL DEFAULT x'';"
+    "ALTER TABLE messages ADD COLUMN undecoded INTEGER NOT NULL DEFAULT 0;";
 
 // How many numbered names a damaged file may try before it is given up.
 constexpr int MAX_ASIDE_ATTEMPTS = 1000;
@@ -74,7 +83,9 @@ bool SameStoredRow(const CMailEntry& a, const CMailEntry& b) {
     return a.m_strUid == b.m_strUid && a.m_strFrom == b.m_strFrom &&
            a.m_strSubject == b.m_strSubject && a.m_strDate == b.m_strDate &&
            a.m_dwSize == b.m_dwSize && a.m_nFirstSeen == b.m_nFirstSeen &&
-           a.m_bAnnounced == b.m_bAnnounced && a.m_bUnseen == b.m_bUnseen;
+           a.m_bAnnounced == b.m_bAnnounced && a.m_bUnseen == b.m_bUnseen &&
+           a.m_strRawFrom == b.m_strRawFrom && a.m_strRawSubject == b.m_strRawSubject &&
+           a.m_strRawDate == b.m_strRawDate && a.m_bUndecoded == b.m_bUndecoded;
 }
 
 // FNV-1a, 64 bits: fixed across builds and machines, unlike std::hash.
@@ -135,15 +146,7 @@ std::string MailboxStoreLockPath(const std::string& storePath) {
 }
 
 std::string MailboxStoreFolder() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    std::string base;
-    if (state != nullptr && state[0] == '/') {
-        base = state;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home != nullptr ? home : "") + "/.local/state";
-    }
-    return base + "/Rorivivaviz/Larkbell";
+    return StateFolder();
 }
 
 std::string MailboxStorePath(const std::string& folder, const std::string& topSection,
@@ -357,7 +360,15 @@ bool CMailboxStore::PrepareSchema(std::string& reason) {
     if (version == MAILBOX_STORE_SCHEMA) {
         return true;
     }
-    return Execute(SCHEMA_SQL, reason) && Execute("PRAGMA user_version=1", reason);
+    // A new file, or one of schema 1 gaining the raw values: all of it or nothing.
+    const std::string upgrade =
+        std::string("BEGIN IMMEDIATE;") + (version < 1 ? SCHEMA_SQL : "") + RAW_VALUES_SQL +
+        "PRAGMA user_version=" + std::to_string(MAILBOX_STORE_SCHEMA) + ";COMMIT;";
+    if (!Execute(upgrade.c_str(), reason)) {
+        sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return true;
 }
 
 bool CMailboxStore::IsDamaged() const {
@@ -474,7 +485,8 @@ bool CMailboxStore::ReadRows(SStoredMailbox& loaded, std::string& reason) {
     }
     loaded.mails.Reserve(static_cast<std::size_t>(sqlite3_column_int64(count.Get(), 0)));
     CStatement rows(m_pDb,
-                    "SELECT uid, sender, subject, date, size, first_seen, announced, seen "
+                    "SELECT uid, sender, subject, date, size, first_seen, announced, seen, "
+                    "raw_sender, raw_subject, raw_date, undecoded "
                     "FROM messages ORDER BY position");
     while (rows.IsReady() && (rc = sqlite3_step(rows.Get())) == SQLITE_ROW) {
         CMailEntry entry;
@@ -484,6 +496,10 @@ bool CMailboxStore::ReadRows(SStoredMailbox& loaded, std::string& reason) {
         entry.m_nFirstSeen = sqlite3_column_int64(rows.Get(), 5);
         entry.m_bAnnounced = sqlite3_column_int(rows.Get(), 6) != 0;
         entry.m_bUnseen = sqlite3_column_int(rows.Get(), 7) == 0;
+        entry.m_strRawFrom = rows.Bytes(8);
+        entry.m_strRawSubject = rows.Bytes(9);
+        entry.m_strRawDate = rows.Bytes(10);
+        entry.m_bUndecoded = sqlite3_column_int(rows.Get(), 11) != 0;
         loaded.mails.Append(std::move(entry));
     }
     if (!rows.IsReady() || rc != SQLITE_DONE) {
@@ -544,7 +560,8 @@ bool CMailboxStore::WriteRows(const CMailArray& mails, const CMailArray* pOnDisk
     }
     CStatement insert(m_pDb,
                       "INSERT OR REPLACE INTO messages(position, uid, sender, subject, date, size, "
-                      "first_seen, announced, seen) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                      "first_seen, announced, seen, raw_sender, raw_subject, raw_date, undecoded) "
+                      "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     if (!insert.IsReady()) {
         return false;
     }
@@ -562,6 +579,10 @@ bool CMailboxStore::WriteRows(const CMailArray& mails, const CMailArray* pOnDisk
         sqlite3_bind_int64(insert.Get(), 7, mail.m_nFirstSeen);
         sqlite3_bind_int(insert.Get(), 8, mail.m_bAnnounced ? 1 : 0);
         sqlite3_bind_int(insert.Get(), 9, mail.m_bUnseen ? 0 : 1);
+        insert.BindBytes(10, mail.m_strRawFrom);
+        insert.BindBytes(11, mail.m_strRawSubject);
+        insert.BindBytes(12, mail.m_strRawDate);
+        sqlite3_bind_int(insert.Get(), 13, mail.m_bUndecoded ? 1 : 0);
         if (sqlite3_step(insert.Get()) != SQLITE_DONE) {
             return false;
         }

@@ -38,7 +38,7 @@ struct SStoredMailbox {
 };
 
 // The schema this program writes; a file of a later version is left alone.
-inline constexpr int MAILBOX_STORE_SCHEMA = 1;
+inline constexpr int MAILBOX_STORE_SCHEMA = 2;
 
 // How long a write or read waits for another process's lock before the store is given up
 // for that operation.

@@ -31,6 +31,7 @@ struct SCommandLine {
     bool bNewOnly = false;                // --new: only the new rows (--check only)
     bool bVerbose = false;                // --verbose: progress steps too (window-less commands)
     bool bYes = false;                    // --yes: confirm the deletion (--delete only)
+    bool bReverse = false;                // -reverse: the window laid out right to left (Qt's)
     bool bSource = false;                 // --source: the message as sent (--view only)
     std::string strError;                 // not empty: the line is unusable, say this
 };

@@ -163,4 +163,19 @@ TEST(EncodedWordsTest, Utf8CheckedStrictly) {
     EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // beyond U+10FFFF
 }
 
+// The raw values of the fields that needed decoding are kept beside the texts, bounded, so
+// that they can be read again; plain ones need none.
+TEST(EncodedWordsTest, RawValuesKeptForFieldsThatNeededDecoding) {
+    const SHeaderFields fields = ParseHeaderFields(
+        "From: ann@example.org\r\nSubject: =?UTF-8?B?SGVsbG8=?=\r\n =?UTF-8?B?IHdvcmxk?=\r\n"
+        "Date: " +
+        std::string(3000, 'x') + "\xC3\xA9\r\n");
+    EXPECT_EQ(fields.strRawFrom, "");
+    EXPECT_EQ(fields.strRawSubject, " =?UTF-8?B?SGVsbG8=?=\r\n =?UTF-8?B?IHdvcmxk?=");
+    EXPECT_EQ(fields.strRawDate.size(), MAX_HEADER_FIELD_BYTES);
+    EXPECT_FALSE(fields.bUndecoded);
+    EXPECT_EQ(DecodedRawValue(fields.strRawSubject), "Hello world");
+    EXPECT_EQ(DecodedRawValue(" plain\r\n"), "plain");
+}
+
 }  // namespace

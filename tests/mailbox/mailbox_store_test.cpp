@@ -48,7 +48,9 @@ std::string Describe(const SStoredMailbox& mailbox) {
         const CMailEntry& e = mailbox.mails.At(i);
         text += e.m_strUid + "|" + e.m_strFrom + "|" + e.m_strSubject + "|" + e.m_strDate + "|" +
                 std::to_string(e.m_dwSize) + "|" + std::to_string(e.m_nFirstSeen) + "|" +
-                (e.m_bAnnounced ? "a" : "-") + (e.m_bUnseen ? "u" : "s") + "\n";
+                (e.m_bAnnounced ? "a" : "-") + (e.m_bUnseen ? "u" : "s") + "|" + e.m_strRawFrom +
+                "|" + e.m_strRawSubject + "|" + e.m_strRawDate +
+                (e.m_bUndecoded ? "|undecoded" : "") + "\n";
     }
     return text;
 }
@@ -135,6 +137,59 @@ TEST_F(MailboxStoreTest, MarkingSeenIsKeptByTheNextSave) {
     // The caller's own copy still says unseen: the file must follow the save, row by row.
     ASSERT_TRUE(store.Save(unseen, reason)) << reason;
     EXPECT_EQ(OnDisk(), Describe(unseen));
+}
+
+// The raw values beside the texts, and the mark of texts read without the decoding module,
+// as a run without the module writes them; a change of either alone is written.
+TEST_F(MailboxStoreTest, RawValuesAndTheUndecodedMarkAreKept) {
+    SStoredMailbox mailbox = Mailbox({"a", "b"});
+    CMailEntry& undecoded = mailbox.mails.ElementAt(1);
+    undecoded.m_strSubject = "=?UTF-8?B?SGVsbG8=?= =?UTF-8?B?IHdvcmxk?=";
+    undecoded.m_strRawSubject = " =?UTF-8?B?SGVsbG8=?=\r\n =?UTF-8?B?IHdvcmxk?=";
+    undecoded.m_strRawFrom = std::string(" J\xF6rg \0<j@example.org>", 25);
+    undecoded.m_bUndecoded = true;
+    CMailboxStore store;
+    std::string reason;
+    ASSERT_TRUE(store.Open(Path(), MAILBOX_STORE_BUSY_MS, reason)) << reason;
+    ASSERT_TRUE(store.Save(mailbox, reason)) << reason;
+    EXPECT_EQ(OnDisk(), Describe(mailbox));
+
+    undecoded.m_strSubject = "Hello world";
+    undecoded.m_bUndecoded = false;
+    ASSERT_TRUE(store.Save(mailbox, reason)) << reason;
+    EXPECT_EQ(OnDisk(), Describe(mailbox));
+}
+
+// A store of the schema before the raw values is read as it was and gains them.
+TEST_F(MailboxStoreTest, AStoreWithoutRawValuesIsReadAndUpgraded) {
+    std::filesystem::create_directories(m_dir.Path() / "state");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Path().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "CREATE TABLE mailbox(id INTEGER PRIMARY KEY CHECK (id = 1),"
+                     " octets INTEGER NOT NULL, has_uids INTEGER NOT NULL);"
+                     "CREATE TABLE messages(position INTEGER PRIMARY KEY, uid BLOB NOT NULL,"
+                     " sender BLOB NOT NULL, subject BLOB NOT NULL, date BLOB NOT NULL,"
+                     " size INTEGER NOT NULL, first_seen INTEGER NOT NULL,"
+                     " announced INTEGER NOT NULL, seen INTEGER NOT NULL);"
+                     "INSERT INTO mailbox VALUES(1, 7, 1);"
+                     "INSERT INTO messages VALUES(1, CAST('uid-a' AS BLOB),"
+                     " CAST('a@example.org' AS BLOB), CAST('About a' AS BLOB),"
+                     " CAST('Mon, 1 Jan 2024 10:00:00 +0000' AS BLOB), 101, 1700000000, 1, 1);"
+                     "PRAGMA user_version = 1;",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+
+    EXPECT_EQ(OnDisk(), Describe(Mailbox({"a"}, 7)));
+    ASSERT_EQ(sqlite3_open(Path().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* version = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
+    ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(version, 0), MAILBOX_STORE_SCHEMA);
+    sqlite3_finalize(version);
+    sqlite3_close(db);
 }
 
 // Names of the files set aside beside the store (not their journals).

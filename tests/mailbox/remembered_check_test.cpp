@@ -415,6 +415,29 @@ private:
     sqlite3* m_pDb = nullptr;
 };
 
+// A run without the decoding module stored a subject as it came, with its raw value and the
+// mark; the next run, with the module, reads it again: at once, without asking the server,
+// and again after the window was cleared. Nothing is announced for it.
+TEST_F(RememberedCheckTest, EntriesReadWithoutTheModuleAreReadAgainOnceItIsThere) {
+    RunStep(FirstCheckOfAB(), "first");
+    {
+        CStoreConnection withoutModule(StorePath());
+        ASSERT_EQ(withoutModule.Run(
+                      "UPDATE messages SET"
+                      " subject = CAST('=?UTF-8?B?SGVsbG8=?= =?UTF-8?B?IHdvcmxk?=' AS BLOB),"
+                      " raw_subject = CAST(' =?UTF-8?B?SGVsbG8=?= =?UTF-8?B?IHdvcmxk?=' AS BLOB),"
+                      " undecoded = 1 WHERE position = 1"),
+                  SQLITE_OK);
+    }
+    Restart();
+    RunStep({{"AB"}, {"UIDL 2"}, "", "AB"}, "with the module");
+    EXPECT_EQ(m_pDoc->GetMails().GetAt(0).m_strSubject, "Hello world");
+    EXPECT_FALSE(m_pDoc->GetMails().GetAt(0).m_bUndecoded);
+    m_pDoc->OnNewDocument();
+    RunStep({{"AB"}, {"UIDL 2"}, "", "AB"}, "after Clear Mail Window");
+    EXPECT_EQ(m_pDoc->GetMails().GetAt(0).m_strSubject, "Hello world");
+}
+
 TEST_F(RememberedCheckTest, AStoreLockedByAnotherProcessLetsTheCheckRunOnMemory) {
     m_nBusyMs = 20;
     m_pDoc->SetStoreFolder(StoreFolder(), m_nBusyMs);
