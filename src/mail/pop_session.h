@@ -65,6 +65,10 @@ public:
     // count of STAT, or -1.
     int Login();
 
+    // Whether the sign-in needs the stored password: no password command is set and the
+    // mechanism is not an OAuth one (for "auto": no token source has a sign-in).
+    bool NeedsStoredPassword() const;
+
     // The token sources the sign-in asks, in order; ProgramAccessTokenSources() until set.
     void SetAccessTokenSources(std::vector<std::unique_ptr<CAccessTokenSource>> sources);
 
@@ -315,8 +319,6 @@ private:
     void SetErrorDetail(const SErrorDetail& detail);
 
     // Sign-in steps (pop_sign_in.cpp); each gives 1, or -1 after reporting (or cancelled).
-    // Whether the stored password must be there before connecting.
-    bool NeedsStoredPassword() const;
     // The secret for `mechanism` into `secret`.
     int ObtainSecret(EAuthMechanism mechanism, std::string& secret);
     int SignInUserPass(const std::string& password);

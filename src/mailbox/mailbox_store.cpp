@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "settings/private_folder.h"
+#include "settings/state_folder.h"
 
 namespace {
 
@@ -145,15 +146,7 @@ std::string MailboxStoreLockPath(const std::string& storePath) {
 }
 
 std::string MailboxStoreFolder() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    std::string base;
-    if (state != nullptr && state[0] == '/') {
-        base = state;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home != nullptr ? home : "") + "/.local/state";
-    }
-    return base + "/Rorivivaviz/Larkbell";
+    return StateFolder();
 }
 
 std::string MailboxStorePath(const std::string& folder, const std::string& topSection,
