@@ -349,15 +349,20 @@ bool CMailboxStore::OpenFile(const std::string& path, int busyMs, std::string& r
     return true;
 }
 
+bool CMailboxStore::ReadSchemaVersion(int& version, std::string& reason) {
+    CStatement query(m_pDb, "PRAGMA user_version");
+    if (!query.IsReady() || sqlite3_step(query.Get()) != SQLITE_ROW) {
+        reason = Error("cannot be read");
+        return false;
+    }
+    version = sqlite3_column_int(query.Get(), 0);
+    return true;
+}
+
 bool CMailboxStore::PrepareSchema(std::string& reason) {
     int version = 0;
-    {
-        CStatement query(m_pDb, "PRAGMA user_version");
-        if (!query.IsReady() || sqlite3_step(query.Get()) != SQLITE_ROW) {
-            reason = Error("cannot be read");
-            return false;
-        }
-        version = sqlite3_column_int(query.Get(), 0);
+    if (!ReadSchemaVersion(version, reason)) {
+        return false;
     }
     if (version > MAILBOX_STORE_SCHEMA) {
         reason = "the store " + m_strPath + " was written by a later version (schema " +
@@ -376,10 +381,18 @@ bool CMailboxStore::PrepareSchema(std::string& reason) {
     if (version == MAILBOX_STORE_SCHEMA) {
         return true;
     }
-    // A new file, or one of schema 1 gaining the raw values: all of it or nothing.
-    const std::string upgrade =
-        std::string("BEGIN IMMEDIATE;") + (version < 1 ? SCHEMA_SQL : "") + RAW_VALUES_SQL +
-        "PRAGMA user_version=" + std::to_string(MAILBOX_STORE_SCHEMA) + ";COMMIT;";
+    // A new file, or one of schema 1 gaining the raw values: all of it or nothing. The version
+    // is read again once no one else can write: another process may have done it meanwhile.
+    if (!Execute("BEGIN IMMEDIATE", reason) || !ReadSchemaVersion(version, reason)) {
+        sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    if (version >= MAILBOX_STORE_SCHEMA) {
+        return Execute("COMMIT", reason);
+    }
+    const std::string upgrade = std::string(version < 1 ? SCHEMA_SQL : "") + RAW_VALUES_SQL +
+                                "PRAGMA user_version=" + std::to_string(MAILBOX_STORE_SCHEMA) +
+                                ";COMMIT;";
     if (!Execute(upgrade.c_str(), reason)) {
         sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
