@@ -41,7 +41,7 @@ int EffectiveSecurity(int configured) {
 // beside it (RFC 8305).
 constexpr int CONNECT_STAGGER_MS = 250;
 
-int TimeLimitSeconds(const CSettings& settings) {
+int TimeLimitSeconds(const SSessionSettings& settings) {
     return std::clamp(settings.m_nTimeout, 1, 3600);
 }
 
@@ -139,8 +139,32 @@ void CPopSession::SetErrorDetail(const SErrorDetail& detail) {
     m_errorDetail = detail;
 }
 
-std::string CPopSession::ServerText() {
-    const CSettings& settings = GetSettings();
+namespace {
+
+SSessionSettings SessionSettingsOf(const CSettings& settings) {
+    SSessionSettings copy;
+    copy.m_strServerName = settings.m_strServerName;
+    copy.m_strUserName = settings.m_strUserName;
+    copy.m_strPassword = settings.m_strPassword;
+    copy.m_nSecurity = settings.m_nSecurity;
+    copy.m_nPort = settings.m_nPort;
+    copy.m_strCaFile = settings.m_strCaFile;
+    copy.m_strAuthentication = settings.m_strAuthentication;
+    copy.m_strPasswordCommand = settings.m_strPasswordCommand;
+    copy.m_nTimeout = settings.m_nTimeout;
+    copy.m_dwProfile = settings.Profile();
+    return copy;
+}
+
+}  // namespace
+
+void CPopSession::UseSettings(const CSettings& settings) {
+    m_settings = SessionSettingsOf(settings);
+    m_bSettingsHanded = true;
+}
+
+std::string CPopSession::ServerText() const {
+    const SSessionSettings& settings = m_settings;
     return settings.m_strServerName + " port " +
            std::to_string(ServerPort(EffectiveSecurity(settings.m_nSecurity), settings.m_nPort));
 }
@@ -152,9 +176,13 @@ int CPopSession::Connect() {
         ~SClear() { companion = nullptr; }
     } clearCompanion{m_statCompanion};
     SetErrorDetail(0, {});
+    m_bProgressShown = false;
     m_nPeakQueued = 0;
     m_bTimedOut = false;
-    const CSettings& settings = GetSettings();
+    if (!m_bSettingsHanded) {
+        m_settings = SessionSettingsOf(GetSettings());
+    }
+    const SSessionSettings& settings = m_settings;
     if (settings.m_strServerName.empty() || settings.m_strUserName.empty() ||
         (settings.m_strPassword.empty() && NeedsStoredPassword())) {
         ReportError(IDS_ERR_CONFIG_EMPTY, {});
@@ -223,7 +251,7 @@ bool CPopSession::StartUtf8Mode() {
 int CPopSession::ConnectSocket() {
     auto socket = std::make_unique<CPopSocket>();
     socket->SetCancelFlag(&m_bCancel);
-    const CSettings& settings = GetSettings();
+    const SSessionSettings& settings = m_settings;
     const int timeLimitMs = TimeLimitSeconds(settings) * 1000;
     socket->SetTimeLimit(timeLimitMs);
     ReplaceSocket(std::move(socket));
@@ -260,7 +288,7 @@ bool CPopSession::StartTls() {
     if (IsCancelled()) {
         return false;
     }
-    const CSettings& settings = GetSettings();
+    const SSessionSettings& settings = m_settings;
     const STlsSettings tls{settings.m_strServerName, settings.m_strCaFile};
     if (m_pSocket->StartTls(tls)) {
         return true;
@@ -434,7 +462,7 @@ void CPopSession::ReportError(UINT id, const std::string& detail) {
         // What did not answer, for the log and the error's detail.
         m_bTimedOut = false;
         const std::string text = ServerText() + " did not answer within " +
-                                 std::to_string(TimeLimitSeconds(GetSettings())) + " seconds";
+                                 std::to_string(TimeLimitSeconds(m_settings)) + " seconds";
         CMailLog::Write(text);
         SetErrorDetail(id, text);
     }
@@ -445,6 +473,14 @@ void CPopSession::ReportError(UINT id, const std::string& detail) {
 }
 
 void CPopSession::ShowProgress(UINT id, int percent) {
+    // Each report waits for the user-interface thread: only a change is worth the wait (a
+    // download would otherwise send one per receive).
+    if (m_bProgressShown && id == m_nProgressId && percent == m_nProgressPercent) {
+        return;
+    }
+    m_bProgressShown = true;
+    m_nProgressId = id;
+    m_nProgressPercent = percent;
     m_windows.SendMessage(m_hMainWnd, WM_SHOW_PROGRESS, id, percent);
 }
 

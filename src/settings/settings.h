@@ -74,6 +74,9 @@ public:
 
     // Gives every field its stored value or its default, in the fixed reading order, and
     // takes these as the values read: a later write stores only what differs from them.
+    // "Security" missing from a profile that names a server: plain POP3 (SECURITY_NONE), as
+    // the earlier program, which knew nothing else, used it; a new profile gets the default.
+    // Either is stored with the next write that stores anything.
     // "Password Store" not chosen yet: "file" when a password is stored enciphered, else
     // "keyring" when the keyring answers, else "file"; stored at the next write, so it stays.
     void ReadProfile();
@@ -194,6 +197,26 @@ private:
     // Stores `value` for `descriptor`; false when the store or the key refused it.
     bool Store(const SSettingDescriptor& descriptor, const Value& value);
     std::size_t IndexOf(const SSettingDescriptor& descriptor) const;
+    // What one WriteProfile did so far.
+    struct SWriteRound {
+        std::vector<std::pair<std::size_t, Value>> written;  // by descriptor index
+        // What leaves the old place of the passwords, once all of them are in the new one.
+        std::vector<std::string> keyringRemovals;
+        std::vector<const SSettingDescriptor*> fileClears;
+        bool bStored = true;
+        bool bMoveFailed = false;
+        bool bPasswordWritten = false;
+    };
+    // Stores `descriptor`'s value when it changed (a password through WritePassword).
+    void WriteValue(const SSettingDescriptor& descriptor, SWriteRound& round);
+    // Before the flush: a move that failed leaves everything where it was; one that worked
+    // clears the enciphered copies it left behind.
+    void SettleMove(SWriteRound& round);
+    // After the flush: the passwords' place is the new one, and the keyring lets go of the
+    // copies it held.
+    void CompleteMove(const SWriteRound& round);
+    // After the flush: what was written counts as read.
+    void TakeWritten(SWriteRound& round);
     // Reads a password from where the passwords are; `stored` is its text in the file.
     void ReadPassword(const SSettingDescriptor& descriptor, const std::string& stored);
     // Writes a password that changed, or moves it. False when it could not be stored; sets
@@ -216,6 +239,8 @@ private:
     std::string m_strKeyringProblem;
     // "Password Store" was not in the store: decided at reading, kept with the first password.
     bool m_bStoreUndecided = false;
+    // "Security" was not in the store: stored with whatever the next write stores.
+    bool m_bSecurityUnstored = false;
     // Per descriptor, in table order: the value as read or last written, whether the program
     // marked it changed, and for passwords what the store holds.
     std::vector<Value> m_read;

@@ -201,9 +201,11 @@ TEST_F(SettingsTest, OnlyTheChangedValuesAreWritten) {
     settings->m_dwUpdateInterval = 90;
     m_store.ClearJournal();
     EXPECT_TRUE(settings->WriteProfile());
+    // "Security", missing from the store, is stored with the first write: it stays TLS.
     EXPECT_EQ(Accesses(m_store, true, "Settings"), (Names{{"POP", "Server Name"},
                                                           {"Checking", "Update Interval"},
-                                                          {"User Interface", "Toolbar"}}));
+                                                          {"User Interface", "Toolbar"},
+                                                          {"POP", "Security"}}));
     // Written once: the next write has nothing new to store.
     m_store.ClearJournal();
     settings->WriteProfile();
@@ -778,6 +780,7 @@ std::string HandWrittenSettings(const std::string& storedPassword) {
            "POP\\User%20Name=alice\n"
            "POP\\Save%20Password=1\n"
            "POP\\Password%20Store=file\n"
+           "POP\\Security=2\n"
            "POP\\Password=" +
            IniTextOf(storedPassword) +
            "\n"
@@ -835,4 +838,50 @@ TEST_F(HandWrittenFileTest, MovingThePasswordsChangesTheirLinesAlone) {
     const std::string passwordLine = "POP\\Password=" + IniTextOf(stored) + "\n";
     expected.replace(expected.find(passwordLine), passwordLine.size(), "POP\\Password=\n");
     EXPECT_EQ(ReadWholeFile(Path()), expected);
+}
+
+TEST_F(SettingsTest, AProfileWithoutSecurityReadsAsTheEarlierProgramUsedIt) {
+    const struct {
+        const char* pszCase;
+        const char* pszServer;
+        int nRead;
+        const char* pszItemKey;
+    } cases[] = {
+        {"a profile of the earlier program", "pop.example.org", SECURITY_NONE,
+         "@pop.example.org:110"},
+        {"a new profile", "", SECURITY_TLS, "@:995"},
+    };
+    for (const auto& profile : cases) {
+        CMemoryProfileStore store;
+        if (*profile.pszServer != '\0') {
+            store.WriteProfileString("Settings\\POP", "Server Name", profile.pszServer);
+        }
+        const CPasswordCipher cipher("phrase");
+        {
+            CSettings settings(store, cipher, 0);
+            EXPECT_EQ(settings.m_nSecurity, profile.nRead) << profile.pszCase;
+            EXPECT_EQ(settings.PasswordItemKey(*FindSetting(SECTION_POP, "Password")),
+                      profile.pszItemKey);
+            // Reading alone writes nothing; the first write stores it.
+            EXPECT_TRUE(settings.WriteProfile());
+            EXPECT_FALSE(store.Find("Settings\\POP", "Security").has_value());
+            settings.m_strServerName = "mail.example.net";
+            EXPECT_TRUE(settings.WriteProfile());
+        }
+        EXPECT_EQ(store.Find("Settings\\POP", "Security"),
+                  CMemoryProfileStore::Value(profile.nRead))
+            << profile.pszCase;
+        CSettings again(store, cipher, 0);
+        EXPECT_EQ(again.m_nSecurity, profile.nRead) << profile.pszCase;
+    }
+}
+
+TEST_F(SettingsTest, ASecurityStoredMeanwhileByAnotherProcessIsKept) {
+    m_store.WriteProfileString("Settings\\POP", "Server Name", "pop.example.org");
+    auto settings = Open();
+    EXPECT_EQ(settings->m_nSecurity, SECURITY_NONE);
+    m_store.WriteProfileInt("Settings\\POP", "Security", SECURITY_STLS);
+    settings->m_bToolbar = !settings->m_bToolbar;
+    EXPECT_TRUE(settings->WriteProfile());
+    EXPECT_EQ(m_store.Find("Settings\\POP", "Security"), CMemoryProfileStore::Value(SECURITY_STLS));
 }
