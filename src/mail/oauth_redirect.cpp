@@ -108,7 +108,9 @@ SRedirectAnswer ParseRedirectTarget(std::string_view target) {
     if (!url.isValid() || url.path() != QStringLiteral("/") || !url.host().isEmpty()) {
         return answer;
     }
-    const QUrlQuery query(url);
+    // The answer is form-encoded (RFC 6749, appendix B): "+" stands for a space.
+    const QUrlQuery query(
+        url.query(QUrl::FullyEncoded).replace(QLatin1Char('+'), QStringLiteral("%20")));
     const auto value = [&query](const char* name) {
         return query.queryItemValue(QString::fromLatin1(name), QUrl::FullyDecoded).toStdString();
     };
