@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The module "goa": OnlineAccountToken with Qt DBus.
+// The module "goa": the desktop's online accounts with Qt DBus.
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusReply>
-#include <QDBusVariant>
 #include <atomic>
-#include <map>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "mail/online_accounts.h"
 #include "platform/core_application.h"
@@ -25,9 +27,25 @@ const QString OAUTH2 = QStringLiteral("org.gnome.OnlineAccounts.OAuth2Based");
 using Interfaces = QMap<QString, QVariantMap>;
 using ManagedObjects = QMap<QDBusObjectPath, Interfaces>;
 
+constexpr auto CANCEL_SLICE = std::chrono::milliseconds(50);
+
 QString NextConnectionName() {
     static std::atomic<int> counter{0};
     return QStringLiteral("larkbell-online-accounts-%1").arg(++counter);
+}
+
+// `message`'s answer, asked of `bus` within `timeoutMs`; an error answer when `cancel` is
+// raised first.
+QDBusMessage Call(const QDBusConnection& bus, const QDBusMessage& message, int timeoutMs,
+                  const std::atomic<bool>& cancel) {
+    QDBusPendingCall pending = bus.asyncCall(message, timeoutMs);
+    while (!pending.isFinished()) {
+        if (cancel.load()) {
+            return message.createErrorReply(QDBusError::Other, QStringLiteral("cancelled"));
+        }
+        std::this_thread::sleep_for(CANCEL_SLICE);
+    }
+    return pending.reply();
 }
 
 // The account objects that serve mail for `mailAddress` and sign in with OAuth 2.0.
@@ -56,7 +74,9 @@ SOnlineAccountToken Failed(const QString& error) {
     return answer;
 }
 
-SOnlineAccountToken Ask(const QDBusConnection& bus, const QString& mailAddress, int timeoutMs) {
+// The matching accounts on `bus`; none when the service is not there or does not answer.
+QList<QDBusObjectPath> Accounts(const QDBusConnection& bus, const QString& mailAddress,
+                                int timeoutMs, const std::atomic<bool>& cancel) {
     if (!bus.isConnected() || bus.interface() == nullptr) {
         return {};
     }
@@ -65,22 +85,27 @@ SOnlineAccountToken Ask(const QDBusConnection& bus, const QString& mailAddress, 
     if (!bThere) {
         return {};
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(
+    const QDBusMessage call = QDBusMessage::createMethodCall(
         SERVICE, ROOT, QStringLiteral("org.freedesktop.DBus.ObjectManager"),
         QStringLiteral("GetManagedObjects"));
-    const QDBusReply<ManagedObjects> objects = bus.call(call, QDBus::Block, timeoutMs);
-    if (!objects.isValid()) {
-        return Failed(objects.error().message());
-    }
-    const QList<QDBusObjectPath> accounts = MatchingAccounts(objects.value(), mailAddress);
-    if (accounts.isEmpty()) {
-        return {};
-    }
+    const QDBusReply<ManagedObjects> objects(Call(bus, call, timeoutMs, cancel));
+    return objects.isValid() ? MatchingAccounts(objects.value(), mailAddress)
+                             : QList<QDBusObjectPath>();
+}
+
+SOnlineAccountToken AskToken(const QDBusConnection& bus, const QString& mailAddress, int timeoutMs,
+                             const std::atomic<bool>& cancel) {
     SOnlineAccountToken answer;
-    for (const QDBusObjectPath& account : accounts) {
-        QDBusMessage ask = QDBusMessage::createMethodCall(SERVICE, account.path(), OAUTH2,
-                                                          QStringLiteral("GetAccessToken"));
-        const QDBusMessage reply = bus.call(ask, QDBus::Block, timeoutMs);
+    for (const QDBusObjectPath& account : Accounts(bus, mailAddress, timeoutMs, cancel)) {
+        const QDBusMessage reply =
+            Call(bus,
+                 QDBusMessage::createMethodCall(SERVICE, account.path(), OAUTH2,
+                                                QStringLiteral("GetAccessToken")),
+                 timeoutMs, cancel);
+        if (cancel.load()) {
+            answer.status = SOnlineAccountToken::CANCELLED;
+            return answer;
+        }
         const QList<QVariant> values = reply.arguments();
         if (reply.type() == QDBusMessage::ReplyMessage && values.size() == 2 &&
             !values.at(0).toString().isEmpty()) {
@@ -94,28 +119,47 @@ SOnlineAccountToken Ask(const QDBusConnection& bus, const QString& mailAddress, 
                             ? reply.errorMessage()
                             : QStringLiteral("an answer without a token"));
     }
+    if (cancel.load()) {
+        answer.status = SOnlineAccountToken::CANCELLED;
+    }
     return answer;
 }
 
-SOnlineAccountToken Token(const std::string& busAddress, const std::string& mailAddress,
-                          int timeoutMs) {
+// Runs `ask` on a connection of its own to the bus at `busAddress`.
+template <typename Result>
+Result OnBus(const std::string& busAddress,
+             const std::function<Result(const QDBusConnection&)>& ask) {
     const std::unique_ptr<QCoreApplication> app = MakeCoreApplicationIfNone();
     qDBusRegisterMetaType<Interfaces>();
     qDBusRegisterMetaType<ManagedObjects>();
     const QString name = NextConnectionName();
-    SOnlineAccountToken answer;
+    Result result{};
     {
         const QDBusConnection bus =
             QDBusConnection::connectToBus(QString::fromStdString(busAddress), name);
-        answer = Ask(bus, QString::fromStdString(mailAddress), timeoutMs);
+        result = ask(bus);
     }
     QDBusConnection::disconnectFromBus(name);
-    return answer;
+    return result;
+}
+
+bool HasAccount(const std::string& busAddress, const std::string& mailAddress, int timeoutMs) {
+    const std::atomic<bool> never{false};
+    return OnBus<bool>(busAddress, [&](const QDBusConnection& bus) {
+        return !Accounts(bus, QString::fromStdString(mailAddress), timeoutMs, never).isEmpty();
+    });
+}
+
+SOnlineAccountToken Token(const std::string& busAddress, const std::string& mailAddress,
+                          int timeoutMs, const std::atomic<bool>& cancel) {
+    return OnBus<SOnlineAccountToken>(busAddress, [&](const QDBusConnection& bus) {
+        return AskToken(bus, QString::fromStdString(mailAddress), timeoutMs, cancel);
+    });
 }
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const SGoaModuleEntries* larkbell_goa_entries() {
-    static const SGoaModuleEntries entries = {GOA_MODULE_VERSION, Token};
+    static const SGoaModuleEntries entries = {GOA_MODULE_VERSION, HasAccount, Token};
     return &entries;
 }

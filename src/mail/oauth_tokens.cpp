@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "mail/online_accounts.h"
 #include "settings/settings.h"
 
 namespace {
@@ -31,8 +30,7 @@ std::uint32_t UsableLifetime(int seconds) {
 }  // namespace
 
 SOAuthAccount OAuthAccountOf(const CSettings& settings) {
-    return {settings.m_strUserName, OAuthProviderOf(settings), settings.m_strOAuthRefreshToken,
-            SessionBusAddressOfUser()};
+    return {settings.m_strUserName, OAuthProviderOf(settings), settings.m_strOAuthRefreshToken};
 }
 
 COAuthTokens::COAuthTokens(ITickClock& clock) : m_clock(clock) {}
@@ -69,26 +67,14 @@ void COAuthTokens::Store(const SOAuthAccount& account, const std::string& from,
     kept.dwLifetimeMs = UsableLifetime(answer.nExpiresIn);
 }
 
-SAccessToken COAuthTokens::AccessToken(const SOAuthAccount& account,
-                                       const std::atomic<bool>& cancel) {
-    SAccessToken token;
-    const SOnlineAccountToken online =
-        OnlineAccountToken(account.strBusAddress, account.strUser, ONLINE_ACCOUNTS_TIMEOUT_MS);
-    if (online.status == SOnlineAccountToken::OK) {
-        token.status = SAccessToken::OK;
-        token.strToken = online.strAccessToken;
-        token.strSource = "online accounts";
-        return token;
-    }
+SOAuthToken COAuthTokens::AccessToken(const SOAuthAccount& account,
+                                      const std::atomic<bool>& cancel) {
+    SOAuthToken token;
     if (account.strRefreshToken.empty()) {
-        token.status = online.status == SOnlineAccountToken::FAILED ? SAccessToken::FAILED
-                                                                    : SAccessToken::NO_SIGN_IN;
-        token.strError =
-            online.status == SOnlineAccountToken::FAILED
-                ? online.strError
-                : "not signed in to " + account.strUser +
-                      ": run `larkbell --sign-in` or use \"Sign In...\" in the options, "
-                      "or add the account to the desktop's online accounts";
+        token.status = SOAuthToken::NO_SIGN_IN;
+        token.strError = "not signed in as " + account.strUser +
+                         ": run `larkbell --sign-in` or use \"Sign In...\" in the options, or "
+                         "add the account to the desktop's online accounts";
         return token;
     }
     std::string refreshToken = account.strRefreshToken;
@@ -97,9 +83,8 @@ SAccessToken COAuthTokens::AccessToken(const SOAuthAccount& account,
         if (const SKept* kept = Find(account)) {
             if (!kept->strAccessToken.empty() &&
                 m_clock.GetTickCount() - kept->dwObtained < kept->dwLifetimeMs) {
-                token.status = SAccessToken::OK;
+                token.status = SOAuthToken::OK;
                 token.strToken = kept->strAccessToken;
-                token.strSource = "sign-in";
                 return token;
             }
             refreshToken = kept->strRefreshToken;
@@ -108,9 +93,9 @@ SAccessToken COAuthTokens::AccessToken(const SOAuthAccount& account,
     return Refresh(account, refreshToken, cancel);
 }
 
-SAccessToken COAuthTokens::Refresh(const SOAuthAccount& account, const std::string& refreshToken,
-                                   const std::atomic<bool>& cancel) {
-    SAccessToken token;
+SOAuthToken COAuthTokens::Refresh(const SOAuthAccount& account, const std::string& refreshToken,
+                                  const std::atomic<bool>& cancel) {
+    SOAuthToken token;
     if (std::string problem = OAuthProviderProblem(account.provider); !problem.empty()) {
         token.strError = problem;
         return token;
@@ -121,19 +106,18 @@ SAccessToken COAuthTokens::Refresh(const SOAuthAccount& account, const std::stri
         case STokenAnswer::OK: {
             const CMutexLock lock(m_mutex);
             Store(account, account.strRefreshToken, answer);
-            token.status = SAccessToken::OK;
+            token.status = SOAuthToken::OK;
             token.strToken = answer.strAccessToken;
-            token.strSource = "sign-in";
             return token;
         }
         case STokenAnswer::REFUSED:
-            token.status = SAccessToken::SIGN_IN_AGAIN;
+            token.status = SOAuthToken::SIGN_IN_AGAIN;
             token.strError = "the sign-in of " + account.strUser + " has ended (" +
                              answer.strError +
                              "); sign in again with `larkbell --sign-in` or \"Sign In...\"";
             return token;
         case STokenAnswer::CANCELLED:
-            token.status = SAccessToken::CANCELLED;
+            token.status = SOAuthToken::CANCELLED;
             return token;
         default:
             token.strError = "no new access token: " + answer.strError;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where the login's OAuth 2.0 access token comes from: the desktop's online accounts first,
-// then the built-in sign-in's refresh token, exchanged for an access token when none is at
-// hand or the one at hand has expired, with no question to the user. Access tokens are kept
-// in memory only, for as long as the provider said they last.
+// The built-in sign-in's access tokens: its refresh token exchanged for an access token when
+// none is at hand or the one at hand has expired, with no question to the user. Access
+// tokens are kept in memory only, for as long as the provider said they last.
 #pragma once
 
 #include <atomic>
@@ -23,35 +22,32 @@ struct SOAuthAccount {
     std::string strUser;  // the POP3 user name, which is the mail address at these providers
     SOAuthProvider provider;
     std::string strRefreshToken;  // from the built-in sign-in; empty when there was none
-    std::string strBusAddress;    // the session bus to ask for online accounts; empty: none
 };
 
-// The account of `settings`, with the user's session bus (SessionBusAddressOfUser).
+// The account of `settings`.
 SOAuthAccount OAuthAccountOf(const CSettings& settings);
 
-struct SAccessToken {
+struct SOAuthToken {
     enum EStatus {
-        OK,             // strToken, from strSource
-        NO_SIGN_IN,     // neither an online account nor a sign-in: strError says what to do
+        OK,             // strToken
+        NO_SIGN_IN,     // no sign-in was made: strError says what to do
         SIGN_IN_AGAIN,  // the provider no longer takes the refresh token: strError
         FAILED,         // the provider or the online accounts failed: strError
         CANCELLED,
     };
     EStatus status = FAILED;
     std::string strToken;
-    std::string strSource;  // "online accounts" or "sign-in", for the log
-    std::string strError;   // one line, naming no token
+    std::string strError;  // one line, naming no token
 };
 
 class COAuthTokens {
 public:
     explicit COAuthTokens(ITickClock& clock);
 
-    // An access token for `account`: the online account's for its address when the desktop
-    // has one; else the one kept from this account's sign-in or last refresh while it has
-    // not expired; else a new one for the refresh token. Blocks while the provider answers;
-    // `cancel` stops it.
-    SAccessToken AccessToken(const SOAuthAccount& account, const std::atomic<bool>& cancel);
+    // An access token for `account`: the one kept from its sign-in or last refresh while it
+    // has not expired; else a new one for the refresh token. Blocks while the provider
+    // answers; `cancel` stops it.
+    SOAuthToken AccessToken(const SOAuthAccount& account, const std::atomic<bool>& cancel);
 
     // The server refused the access token kept for `account`: the next AccessToken asks the
     // provider for a new one.
@@ -79,8 +75,8 @@ private:
     void Store(const SOAuthAccount& account, const std::string& from, const STokenAnswer& answer)
         REQUIRES(m_mutex);
     // A new access token for the refresh token `refreshToken`.
-    SAccessToken Refresh(const SOAuthAccount& account, const std::string& refreshToken,
-                         const std::atomic<bool>& cancel);
+    SOAuthToken Refresh(const SOAuthAccount& account, const std::string& refreshToken,
+                        const std::atomic<bool>& cancel);
 
     ITickClock& m_clock;
     mutable CMutex m_mutex;

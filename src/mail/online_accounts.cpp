@@ -7,21 +7,40 @@
 
 #include "platform/optional_module.h"
 
+namespace {
+
+const SGoaModuleEntries* Entries(std::string& error) {
+    return ModuleEntries<SGoaModuleEntries>(GOA_MODULE_NAME, GOA_MODULE_ENTRIES, GOA_MODULE_VERSION,
+                                            error);
+}
+
+}  // namespace
+
+bool HasOnlineAccount(const std::string& busAddress, const std::string& mailAddress,
+                      int timeoutMs) {
+    if (busAddress.empty() || mailAddress.empty()) {
+        return false;
+    }
+    std::string error;
+    const SGoaModuleEntries* entries = Entries(error);
+    return entries != nullptr && entries->hasAccount(busAddress, mailAddress, timeoutMs);
+}
+
 SOnlineAccountToken OnlineAccountToken(const std::string& busAddress,
-                                       const std::string& mailAddress, int timeoutMs) {
+                                       const std::string& mailAddress, int timeoutMs,
+                                       const std::atomic<bool>& cancel) {
     if (busAddress.empty() || mailAddress.empty()) {
         return {};
     }
     std::string error;
-    const SGoaModuleEntries* entries = ModuleEntries<SGoaModuleEntries>(
-        GOA_MODULE_NAME, GOA_MODULE_ENTRIES, GOA_MODULE_VERSION, error);
+    const SGoaModuleEntries* entries = Entries(error);
     if (entries == nullptr) {
         SOnlineAccountToken answer;
         answer.status = SOnlineAccountToken::FAILED;
         answer.strError = "the desktop's online accounts cannot be asked: " + error;
         return answer;
     }
-    return entries->token(busAddress, mailAddress, timeoutMs);
+    return entries->token(busAddress, mailAddress, timeoutMs, cancel);
 }
 
 std::string SessionBusAddressOfUser() {

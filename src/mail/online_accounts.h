@@ -6,6 +6,7 @@
 // where a session bus is.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 struct SOnlineAccountToken {
@@ -13,6 +14,7 @@ struct SOnlineAccountToken {
         OK,          // strAccessToken, valid for nExpiresIn seconds (0: not said)
         NO_ACCOUNT,  // no bus, no online accounts service, or no account for the address
         FAILED,      // the account is there but gave no token: strError
+        CANCELLED,
     };
     EStatus status = NO_ACCOUNT;
     std::string strAccessToken;
@@ -20,15 +22,23 @@ struct SOnlineAccountToken {
     std::string strError;
 };
 
-// How long one question to the service may take (it may ask the provider for a new token).
-inline constexpr int ONLINE_ACCOUNTS_TIMEOUT_MS = 30000;
+// How long a token may take (the service may ask the provider for a new one), and how long
+// the list of accounts.
+inline constexpr int ONLINE_ACCOUNTS_TOKEN_TIMEOUT_MS = 30000;
+inline constexpr int ONLINE_ACCOUNTS_LIST_TIMEOUT_MS = 5000;
 
-// The access token of the account for `mailAddress` (compared without regard to case) on the
-// bus at `busAddress`, among the accounts whose mail is not switched off. An empty
-// `busAddress` gives NO_ACCOUNT without opening the module. The service is asked only when
-// it runs or can be started on that bus. Any thread.
+// Whether the desktop has an account for `mailAddress` (compared without regard to case)
+// that signs in with OAuth 2.0 and whose mail is not switched off, on the bus at
+// `busAddress`: the service's list of accounts alone is asked, within `timeoutMs`. An empty
+// `busAddress` gives false without opening the module; the service is asked only when it
+// runs or can be started on that bus. Any thread.
+bool HasOnlineAccount(const std::string& busAddress, const std::string& mailAddress, int timeoutMs);
+
+// The access token of that account, within `timeoutMs`; CANCELLED when `cancel` is raised
+// meanwhile (looked at every 50 ms).
 SOnlineAccountToken OnlineAccountToken(const std::string& busAddress,
-                                       const std::string& mailAddress, int timeoutMs);
+                                       const std::string& mailAddress, int timeoutMs,
+                                       const std::atomic<bool>& cancel);
 
 // The session bus of this user, as the keyring finds it: $DBUS_SESSION_BUS_ADDRESS, else the
 // socket $XDG_RUNTIME_DIR/bus; empty when there is none (no bus is ever started for this).
@@ -37,8 +47,10 @@ std::string SessionBusAddressOfUser();
 // What the module offers.
 struct SGoaModuleEntries {
     int nVersion;
+    bool (*hasAccount)(const std::string& busAddress, const std::string& mailAddress,
+                       int timeoutMs);
     SOnlineAccountToken (*token)(const std::string& busAddress, const std::string& mailAddress,
-                                 int timeoutMs);
+                                 int timeoutMs, const std::atomic<bool>& cancel);
 };
 inline constexpr int GOA_MODULE_VERSION = 1;
 inline constexpr const char* GOA_MODULE_NAME = "goa";

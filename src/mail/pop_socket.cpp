@@ -72,7 +72,7 @@ void CPopSocket::DrainCancelEvent() {
     }
 }
 
-CPopSocket::EWaitResult CPopSocket::Wait(EWait what) {
+CPopSocket::EWaitResult CPopSocket::Wait(EWait what, bool* pWritable) {
     if (m_nSocket < 0) {
         SetLastError(EBADF);
         return EWaitResult::Failed;
@@ -88,8 +88,11 @@ CPopSocket::EWaitResult CPopSocket::Wait(EWait what) {
         SetLastError(SOCKET_ERROR_INTERRUPTED);
         return EWaitResult::Interrupted;
     }
+    const short events = what == EWait::Readable   ? POLLIN
+                         : what == EWait::Writable ? POLLOUT
+                                                   : static_cast<short>(POLLIN | POLLOUT);
     pollfd fds[2] = {
-        {m_nSocket, static_cast<short>(what == EWait::Readable ? POLLIN : POLLOUT), 0},
+        {m_nSocket, events, 0},
         {m_nCancelEvent, POLLIN, 0},
     };
     const int ready = ::poll(fds, 2, WAKEUP_MS);
@@ -102,7 +105,10 @@ CPopSocket::EWaitResult CPopSocket::Wait(EWait what) {
         return EWaitResult::Interrupted;
     }
     if (ready > 0) {
-        // Error and hang-up count as ready too: the retry reports them.
+        // Error and hang-up count as ready too: the retry reports them. Reading comes first.
+        if (pWritable != nullptr) {
+            *pWritable = (fds[0].revents & POLLOUT) != 0 && (fds[0].revents & POLLIN) == 0;
+        }
         return EWaitResult::Ready;
     }
     if (ready == 0 || pollError == EINTR) {
@@ -307,6 +313,115 @@ int CPopSocket::ReceiveMore() {
         return -1;
     }
     return FillReadAhead();
+}
+
+int CPopSocket::SendAvailable(const char* data, std::size_t length) {
+    if (!CheckUsable()) {
+        return -1;
+    }
+    const std::size_t chunk = std::min<std::size_t>(length, 1u << 30);
+    if (m_pTls) {
+        std::size_t done = 0;
+        switch (m_pTls->Write(data, chunk, done)) {
+            case CTlsChannel::EStep::Done:
+                return static_cast<int>(done);
+            case CTlsChannel::EStep::WantRead:
+            case CTlsChannel::EStep::WantWrite:
+                return 0;
+            case CTlsChannel::EStep::Closed:
+            case CTlsChannel::EStep::Failed:
+                m_strTlsError = m_pTls->Error();
+                SetLastError(m_pTls->SystemError() != 0 ? m_pTls->SystemError() : EPROTO);
+                return -1;
+        }
+        return -1;
+    }
+    m_bSentSinceRead = true;
+    for (;;) {
+        const ssize_t n = ::send(m_nSocket, data, chunk, MSG_NOSIGNAL);
+        if (n >= 0) {
+            return static_cast<int>(n);
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (WouldBlock(errno)) {
+            return 0;
+        }
+        SetLastError(errno);
+        return -1;
+    }
+}
+
+int CPopSocket::TryFillReadAhead(bool& bWantsWrite) {
+    bWantsWrite = false;
+    MakeReadRoom();
+    char* const free = m_pReadAhead.get() + m_nReadAheadEnd;
+    const std::size_t room = m_nReadAheadCapacity - m_nReadAheadEnd;
+    if (m_pTls) {
+        std::size_t read = 0;
+        switch (m_pTls->Read(free, room, read)) {
+            case CTlsChannel::EStep::Done:
+                m_nReadAheadEnd += read;
+                return static_cast<int>(read);
+            case CTlsChannel::EStep::WantWrite:
+                bWantsWrite = true;
+                return RECEIVE_NOTHING_YET;
+            case CTlsChannel::EStep::WantRead:
+                return RECEIVE_NOTHING_YET;
+            case CTlsChannel::EStep::Closed:
+                return 0;
+            case CTlsChannel::EStep::Failed:
+                m_strTlsError = m_pTls->Error();
+                SetLastError(m_pTls->SystemError() != 0 ? m_pTls->SystemError() : EPROTO);
+                return -1;
+        }
+        return -1;
+    }
+    for (;;) {
+        const ssize_t n = ::recv(m_nSocket, free, room, 0);
+        if (n >= 0) {
+            m_nReadAheadEnd += static_cast<std::size_t>(n);
+            return static_cast<int>(n);
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (WouldBlock(errno)) {
+            return RECEIVE_NOTHING_YET;
+        }
+        SetLastError(errno);
+        return -1;
+    }
+}
+
+int CPopSocket::ReceiveMoreOrWritable(bool bWantWrite) {
+    if (!CheckUsable()) {
+        return -1;
+    }
+    for (;;) {
+        bool bTlsWantsWrite = false;
+        const int read = TryFillReadAhead(bTlsWantsWrite);
+        if (read != RECEIVE_NOTHING_YET) {
+            return read;
+        }
+        const EWait what = bTlsWantsWrite ? EWait::Writable
+                           : bWantWrite   ? EWait::Either
+                                          : EWait::Readable;
+        bool bWritable = false;
+        switch (Wait(what, &bWritable)) {
+            case EWaitResult::Ready:
+                if (bWantWrite && (bWritable || what == EWait::Writable)) {
+                    return RECEIVE_WRITABLE;
+                }
+                break;
+            case EWaitResult::WakeUp:
+                break;
+            case EWaitResult::Interrupted:
+            case EWaitResult::Failed:
+                return -1;
+        }
+    }
 }
 
 void CPopSocket::MakeReadRoom() {

@@ -67,11 +67,26 @@ public:
     // closed, -1 on failure or interruption.
     int ReceiveMore();
 
+    // For a conversation that writes while it reads (pipelining): writes what the connection
+    // takes now of the `length` bytes at `data`, without waiting. The count written (0 when
+    // it takes nothing now), -1 on failure. Under TLS a write is whole or nothing, and bytes
+    // once offered must be offered again, unchanged and at the same place, until taken.
+    int SendAvailable(const char* data, std::size_t length);
+
+    // Returned by ReceiveMoreOrWritable when the connection can take more writes.
+    static constexpr int RECEIVE_WRITABLE = -3;
+    // As ReceiveMore, but while `bWantWrite` it also ends when the connection can take more
+    // writes (RECEIVE_WRITABLE), so that a writer never waits on a peer that waits for it.
+    int ReceiveMoreOrWritable(bool bWantWrite);
+
     // Runs a TLS handshake (TLS 1.2 or newer, the peer's chain and host name verified, SNI
     // sent for names) over the connected socket; from then on Send and Receive go through TLS.
     // Plain-text bytes read ahead but not yet handed out are dropped first, unread.
     // false on failure, with the reason in TlsError(); the connection should then be closed.
     bool StartTls(const STlsSettings& settings);
+
+    // Whether Send and Receive go through TLS now.
+    bool IsTls() const { return m_pTls != nullptr; }
 
     // A readable reason for the last failed StartTls or TLS read/write; empty when none.
     const std::string& TlsError() const { return m_strTlsError; }
@@ -90,14 +105,15 @@ public:
     void SetCancelFlag(const std::atomic<bool>* pCancel) { m_pCancelFlag = pCancel; }
 
 private:
-    enum class EWait { Readable, Writable };
+    enum class EWait { Readable, Writable, Either };
     enum class EWaitResult { Ready, WakeUp, Interrupted, Failed };
     enum class ETlsOp { Handshake, Read, Write };
     enum class ETlsOutcome { Done, Closed, Failed };
 
     // One wait until the socket is ready for `what`, the wake-up period passes or the call is
     // interrupted. Sets the last error on Interrupted and Failed.
-    EWaitResult Wait(EWait what);
+    // With Either, `pWritable` (when given) tells whether it was the write side.
+    EWaitResult Wait(EWait what, bool* pWritable = nullptr);
     // Waits through wake-ups until ready; false when interrupted or failed.
     bool WaitFor(EWait what);
     void DrainCancelEvent();
@@ -116,6 +132,10 @@ private:
     // a send whose reply had to be waited for last time it waits first: one system call less
     // per round trip than a read that is sure to find nothing.
     int ReceivePlain(char* buffer, std::size_t capacity);
+    // One read behind the bytes read ahead without waiting: the count, 0 at the peer's close,
+    // -1 on failure, or RECEIVE_NOTHING_YET (with `bWantsWrite` set when TLS must write first).
+    static constexpr int RECEIVE_NOTHING_YET = -4;
+    int TryFillReadAhead(bool& bWantsWrite);
     void DropReadAhead() { m_nReadAheadStart = m_nReadAheadEnd = 0; }
 
     int m_nSocket = -1;

@@ -124,6 +124,19 @@ public:
     // handled.
     bool IsFirstTransferDone() const { return m_bFirstTransferDone.load(); }
 
+    // ---- Announcements ----
+
+    // With `bDefer` the front end's own output announces new mail (the terminal's listing):
+    // a check leaves its new rows undecided until ConfirmAnnouncement. Without it (the
+    // window) the desktop notification or the box does. Only while no command runs.
+    void DeferAnnouncements(bool bDefer) { m_bDeferAnnouncements.store(bDefer); }
+
+    // After a check with deferred announcements: whether its new rows reached the user. The
+    // listing is remembered with them announced only then; otherwise the next check announces
+    // them again. No other check of the mailbox decides until this is called (or the next
+    // check of this document starts, or the document goes). Any thread, while no command runs.
+    void ConfirmAnnouncement(bool bDelivered);
+
     // ---- Commands (user-interface thread, only while no command runs) ----
 
     // The window that the next command reports to; HWND_NONE when there is none.
@@ -180,6 +193,9 @@ private:
                                  const std::vector<std::size_t>& unknown, SStoredMailbox& next);
     // Nothing changed: the list shows the remembered rows; the conversation ends. n.
     int EndUnchangedCheck(int n, const SStoredMailbox& known);
+    // Appends the header of every message 1 to `n` to the list as it arrives, the size
+    // listing asked for behind the last: 1, or -1 as GetHeaders.
+    int ListAllHeaders(int n);
     // A step failed: the conversation ends, the list stays. -1.
     int EndFailedCheck();
     // Marks the rows of the rebuilt list that `previous` cannot match in order as new (and
@@ -187,7 +203,19 @@ private:
     bool MarkNewRows(const CMailArray& previous, bool bRemember);
     int ViewMail();
     int DeleteMail();
-    void NotifyNewMail();
+    // Wave, beep, the spawned program and the desktop notification, as set: true when the
+    // notification was handed to the desktop (or none is asked for).
+    bool NotifyNewMail();
+    // The box "New Mail"; it waits for the user.
+    void ShowNewMailBox();
+    // After a check of the remembered mailbox that built `next` (rows marked announced as
+    // far as the store read at the start knows): decides the new rows under the store's lock,
+    // shows the list, announces them and remembers them as announced once delivered. n.
+    int AnnounceAndRemember(int n, SStoredMailbox next);
+    // Remembers `next`, its new rows as announced only when `bDelivered`.
+    void Remember(SStoredMailbox next, bool bDelivered);
+    // The notice of a store that could not be written, once per run.
+    void ShowWriteNotice();
     // Worker: a listing progress step, and a row just appended; neither waits for the frame.
     void ReportListingProgress(UINT id, int percent);
     void ReportRowAdded();
@@ -233,6 +261,10 @@ private:
     std::string m_strTitle;            // user-interface thread only
 
     std::atomic<bool> m_bFirstTransferDone{false};
+    std::atomic<bool> m_bDeferAnnouncements{false};
+    // The remembered mailbox of a check whose announcement waits for ConfirmAnnouncement.
+    CMutex m_pendingMutex;
+    std::optional<SStoredMailbox> m_pending GUARDED_BY(m_pendingMutex);
     std::atomic<int> m_nServerCount{0};
 
     CListingReports m_listingReports;

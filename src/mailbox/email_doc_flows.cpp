@@ -83,6 +83,9 @@ int CEmailDoc::ViewMail() {
     SFetchedParts parts = SplitFetchedText(text);
     fields.strHeader = std::move(parts.strHeader);
     fields.strBody = std::move(parts.strBody);
+    SReadableMessage readable = ReadableFetchedText(text, fields.dwSize);
+    fields.strReaderHeader = std::move(readable.strHeader);
+    fields.strReaderText = std::move(readable.strText);
     m_ui.RunQuickViewDialog(fields);
     return result;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "mail/mail_log.h"
+#include "mail/pop_reply.h"
 #include "settings/settings.h"
 
 namespace {
@@ -31,6 +32,28 @@ void CMailboxMemory::SetFolder(std::string folder, int busyMs) {
 
 void CMailboxMemory::Prepare(const CSettings& settings) {
     CMutexLock lock(m_mutex);
+    Load(settings);
+    DecodeAgain();
+}
+
+void CMailboxMemory::DecodeAgain() {
+    // Most listings need no decoding at all: nothing is copied, no module opened for them.
+    bool bAny = false;
+    for (std::size_t i = 0; i < m_known.mails.GetSize() && !bAny; ++i) {
+        bAny = m_known.mails.At(i).m_bUndecoded;
+    }
+    for (std::size_t i = 0; bAny && i < m_known.mails.GetSize(); ++i) {
+        if (m_known.mails.At(i).m_bUndecoded) {
+            CMailEntry entry = m_known.mails.At(i);
+            if (!DecodeEntryAgain(entry)) {
+                return;  // the module is still missing
+            }
+            m_known.mails.ElementAt(i) = std::move(entry);
+        }
+    }
+}
+
+void CMailboxMemory::Load(const CSettings& settings) {
     const std::string path =
         MailboxStorePath(m_strFolder, settings.TopSection(), settings.m_strServerName,
                          AccountPort(settings), settings.m_strUserName);
@@ -65,6 +88,39 @@ SStoredMailbox CMailboxMemory::Known() const {
     return m_known;
 }
 
+SStoredMailbox CMailboxMemory::BeginDecision(const std::function<void()>& onWait) {
+    CMutexLock lock(m_mutex);
+    if (!m_store.IsOpen()) {
+        return m_known;
+    }
+    std::string reason;
+    int locked = m_store.Lock(0, reason);
+    if (locked == FILE_LOCK_BUSY) {
+        if (onWait) {
+            onWait();
+        }
+        locked = m_store.Lock(m_nBusyMs, reason);
+    }
+    if (locked != FILE_LOCK_TAKEN) {
+        // Deciding beside another process would announce what it announces: this check keeps
+        // to the memory and leaves the store alone; the next one opens it again.
+        Failed(reason);
+        m_store.Close();
+        return m_known;
+    }
+    if (m_bDiskBehind || m_store.IsUnchangedSinceRead()) {
+        return m_known;
+    }
+    SStoredMailbox loaded;
+    if (!m_store.Load(loaded, reason)) {
+        Failed(reason);
+        m_store.Close();
+        return m_known;
+    }
+    m_known = std::move(loaded);
+    return m_known;
+}
+
 void CMailboxMemory::Commit(const SStoredMailbox& mailbox) {
     CMutexLock lock(m_mutex);
     m_known = mailbox;
@@ -73,9 +129,28 @@ void CMailboxMemory::Commit(const SStoredMailbox& mailbox) {
     }
     std::string reason;
     m_bDiskBehind = !m_store.Save(mailbox, reason);
+    m_store.Unlock();
     if (m_bDiskBehind) {
-        Failed(reason);
+        // Its own notice: the reason must reach the user at every run it happens in.
+        CMailLog::Write("Mailbox store: " + reason);
+        if (m_strWriteNotice.empty()) {
+            m_strWriteNotice = reason + "; new mail will be announced again";
+        }
     }
+}
+
+void CMailboxMemory::AbandonDecision() {
+    CMutexLock lock(m_mutex);
+    m_store.Unlock();
+}
+
+std::string CMailboxMemory::TakeWriteNotice() {
+    CMutexLock lock(m_mutex);
+    if (m_bWriteNoticeGiven || m_strWriteNotice.empty()) {
+        return {};
+    }
+    m_bWriteNoticeGiven = true;
+    return m_strWriteNotice;
 }
 
 void CMailboxMemory::MarkAllSeen() {

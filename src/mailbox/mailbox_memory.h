@@ -5,6 +5,7 @@
 // the reason goes to the log each time and is handed out once per run for the user.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "mailbox/mailbox_store.h"
@@ -21,14 +22,28 @@ public:
 
     // Before a check: opens the store of the account that `settings` names and reads it, so
     // that a listing another process saved meanwhile counts. The memory of this run is kept
-    // when the store cannot be read, and forgotten when the account changed.
+    // when the store cannot be read, and forgotten when the account changed. Entries read
+    // while the decoding module was missing are read again from their raw values when it is
+    // there now.
     void Prepare(const CSettings& settings);
 
     // What is remembered; the copy shares the entries (see CMailArray).
     SStoredMailbox Known() const;
 
-    // Replaces what is remembered, on disk too. Whatever the store says, the memory holds it.
+    // Before deciding which messages are new: takes the store's lock, so that no other
+    // process decides (and announces) at the same time, and reads what another one saved
+    // since Prepare. `onWait` is called before waiting for another holder. A lock held past
+    // the busy timeout (or a store that cannot be used) leaves the check to this run's memory
+    // alone, the reason given once. What is remembered now.
+    SStoredMailbox BeginDecision(const std::function<void()>& onWait);
+
+    // Replaces what is remembered, on disk too, and ends the decision (the lock is let go).
+    // Whatever the store says, the memory holds it; a save that fails gives a notice (see
+    // TakeWriteNotice).
     void Commit(const SStoredMailbox& mailbox);
+
+    // Ends a decision without remembering anything of it.
+    void AbandonDecision();
 
     // Every remembered message counts as seen from now on.
     void MarkAllSeen();
@@ -37,8 +52,16 @@ public:
     // was handed out before.
     std::string TakeNotice();
 
+    // The reason the last Commit could not be saved, once per run, with what follows from
+    // it; empty when it was saved or the notice was handed out before.
+    std::string TakeWriteNotice();
+
 private:
     void Failed(const std::string& reason) REQUIRES(m_mutex);
+    // Prepare's reading of the store.
+    void Load(const CSettings& settings) REQUIRES(m_mutex);
+    // Prepare's second reading of undecoded entries (DecodeEntryAgain).
+    void DecodeAgain() REQUIRES(m_mutex);
 
     mutable CMutex m_mutex;
     std::string m_strFolder GUARDED_BY(m_mutex);
@@ -49,4 +72,6 @@ private:
     CMailboxStore m_store GUARDED_BY(m_mutex);
     std::string m_strNotice GUARDED_BY(m_mutex);
     bool m_bNoticeGiven GUARDED_BY(m_mutex) = false;
+    std::string m_strWriteNotice GUARDED_BY(m_mutex);
+    bool m_bWriteNoticeGiven GUARDED_BY(m_mutex) = false;
 };

@@ -36,14 +36,19 @@ struct SDeleteDialogFields {
     std::uint32_t dwSize = 0;
 };
 
-// What the quick view shows: the entry's fields and the fetched text split in two.
+// What the quick view shows: the entry's fields, the message as a person reads it (its
+// header fields decoded, its text), and its source split in two, lines ending in CR LF.
 struct SQuickViewFields {
     std::string strFrom;
     std::string strDate;
     std::string strSubject;
     std::uint32_t dwSize = 0;
+    // The source: the server's bytes up to and including the empty line, and the rest.
     std::string strHeader;
     std::string strBody;
+    // As read: From, To, Cc, Date and Subject decoded, and the message's text.
+    std::string strReaderHeader;
+    std::string strReaderText;
 };
 
 // The answer of the password prompt: `ok` is false for Cancel (the text is then unused).

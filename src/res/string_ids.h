@@ -79,6 +79,8 @@ inline constexpr UINT IDS_N_NEW_MESSAGES = 20131;
 inline constexpr UINT IDS_AND_MORE = 20132;
 // Followed by a space and the reason, once per run: the mailbox store cannot be used.
 inline constexpr UINT IDS_ERR_STORE = 20133;
+// A check waits for another process's check of the same mailbox to end.
+inline constexpr UINT IDS_PROGRESS_WAITING_STORE = 20134;
 
 // Texts of the main window outside the dialogs: the status bar's key indicators, the list
 // view's size format and overflow row, and the box shown when a web address is missing.
@@ -101,3 +103,19 @@ inline constexpr UINT IDS_NOT_SET_UP = 32165;
 inline constexpr UINT IDS_SET_UP_BUTTON = 32166;
 inline constexpr UINT IDS_LIST_EMPTY = 32167;
 inline constexpr UINT IDS_PASSWORD_FOR = 32168;
+// Signing in beyond USER and PASS.
+inline constexpr UINT IDS_ERR_SIGN_IN_LATER = 32180;
+inline constexpr UINT IDS_ERR_SIGN_IN_REFUSED = 32181;
+inline constexpr UINT IDS_ERR_NO_SIGN_IN_METHOD = 32182;
+inline constexpr UINT IDS_ERR_SECRET = 32183;
+inline constexpr UINT IDS_ERR_SASL = 32184;
+inline constexpr UINT IDS_ERR_TOKEN_REFUSED = 32185;
+inline constexpr UINT IDS_SIGN_IN_WAITS = 32186;
+
+// The message as the quick view and --view show it: the mark where the fetched lines end
+// before the message does, and the line naming an attachment ("Attachment: %s"), its size
+// in bytes ("%s bytes"), and the name of one without a name.
+inline constexpr UINT IDS_MESSAGE_CONTINUES = 32190;
+inline constexpr UINT IDS_ATTACHMENT_LINE = 32191;
+inline constexpr UINT IDS_ATTACHMENT_BYTES = 32192;
+inline constexpr UINT IDS_ATTACHMENT_UNNAMED = 32193;

@@ -42,6 +42,11 @@ constexpr SSettingDescriptor Unsigned(const char* pszGroup, const char* pszName,
             "",       0,       UNSIGNED_MAX,           false};
 }
 
+constexpr std::array PASSWORD_STORES = {PASSWORD_STORE_KEYRING, PASSWORD_STORE_FILE};
+constexpr std::array AUTHENTICATIONS = {
+    AUTH_AUTO,     AUTH_USER,        AUTH_APOP,          AUTH_PLAIN,   AUTH_LOGIN,
+    AUTH_CRAM_MD5, AUTH_SCRAM_SHA_1, AUTH_SCRAM_SHA_256, AUTH_XOAUTH2, AUTH_OAUTHBEARER};
+
 // Reading order. Writing walks it too, with the POP3 password moved to the end.
 const std::array DESCRIPTORS = {
     Text(SECTION_POP, "Server Name", &CSettings::m_strServerName, ""),
@@ -56,7 +61,11 @@ const std::array DESCRIPTORS = {
     Text(SECTION_POP, "CA File", &CSettings::m_strCaFile, ""),
     // Its default depends on the desktop and on what is stored; see CSettings::ReadProfile.
     SSettingDescriptor{SECTION_POP, "Password Store", ESettingKind::PASSWORD_STORE,
-                       &CSettings::m_strPasswordStore, 0, "", 0, 0, false},
+                       &CSettings::m_strPasswordStore, 0, "", 0, 0, false, PASSWORD_STORES},
+    SSettingDescriptor{SECTION_POP, "Authentication", ESettingKind::TEXT,
+                       &CSettings::m_strAuthentication, 0, AUTH_AUTO, 0, 0, false, AUTHENTICATIONS},
+    // Run through the shell: the user's own command, from the user's own settings.
+    Text(SECTION_POP, "Password Command", &CSettings::m_strPasswordCommand, ""),
 
     Text(SECTION_NOTIFY, "Wave Filename", &CSettings::m_strWaveFilename, "newmail.wav"),
     // The original's mail reader cannot run here; empty means the desktop's mail program.
@@ -182,6 +191,26 @@ bool IsUtf8Text(std::string_view text) {
     return true;
 }
 
+std::string ChoicesText(const SSettingDescriptor& descriptor) {
+    std::string text;
+    for (std::size_t i = 0; i < descriptor.choices.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == descriptor.choices.size() ? " or " : ", ";
+        }
+        text += std::string("\"") + descriptor.choices[i] + "\"";
+    }
+    return text;
+}
+
+const char* FindChoice(const SSettingDescriptor& descriptor, std::string_view text) {
+    for (const char* choice : descriptor.choices) {
+        if (EqualsIgnoringCase(text, choice)) {
+            return choice;
+        }
+    }
+    return nullptr;
+}
+
 std::span<const SSettingDescriptor> SettingDescriptors() {
     return DESCRIPTORS;
 }
@@ -248,6 +277,14 @@ ESetResult ParseSetting(CSettings& settings, const SSettingDescriptor& descripto
         case ESettingKind::TEXT:
             if (!IsUtf8Text(text)) {
                 return ESetResult::NOT_UTF8;
+            }
+            if (!descriptor.choices.empty()) {
+                const char* choice = FindChoice(descriptor, text);
+                if (choice == nullptr) {
+                    return ESetResult::NOT_A_CHOICE;
+                }
+                settings.*std::get<std::string CSettings::*>(descriptor.member) = choice;
+                return ESetResult::OK;
             }
             settings.*std::get<std::string CSettings::*>(descriptor.member) = std::string(text);
             return ESetResult::OK;

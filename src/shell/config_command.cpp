@@ -127,8 +127,8 @@ void ExplainSetFailure(ESetResult result, const SSettingDescriptor& descriptor,
             err << ", not \"" << value << "\"";
             break;
         case ESetResult::NOT_A_CHOICE:
-            err << "\"" << descriptor.pszName << "\" takes \"keyring\" or \"file\", not \"" << value
-                << "\"";
+            err << "\"" << descriptor.pszName << "\" takes " << ChoicesText(descriptor)
+                << ", not \"" << value << "\"";
             break;
         case ESetResult::NOT_UTF8:
             err << "\"" << descriptor.pszName

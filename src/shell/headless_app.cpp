@@ -39,6 +39,7 @@ STerminalUiOptions UiOptions(const SCommandLine& line, const SHeadlessEnvironmen
     options.bInteractive = env.bInputIsTerminal;
     options.bErrorIsTerminal = env.bErrorIsTerminal;
     options.bConfirmDelete = line.bYes;
+    options.bShowSource = line.bSource;
     return options;
 }
 
@@ -177,6 +178,8 @@ int CHeadlessApp::Run() {
     m_pDoc = std::make_unique<CEmailDoc>(m_loop, m_pFrame->Window(), m_ui, m_env.starter,
                                          m_pFrame->Session());
     m_pDoc->SetStoreFolder(m_env.strStoreFolder);
+    // What this program announces is the listing it prints.
+    m_pDoc->DeferAnnouncements(true);
     m_pFrame->Create(*m_pDoc);
     // --watch too checks at once, then at the interval.
     m_loop.PostMessage(m_hControl, WM_APP_START, 0, 0);
@@ -280,21 +283,25 @@ void CHeadlessApp::OnCheckEnded(bool bSucceeded) {
         bNewMail = bNewMail || current.At(i).m_bNew;
     }
     switch (m_line.command) {
-        case ECommand::Check:
-            if (bSucceeded) {
-                PrintListing(current, bNewMail);
+        case ECommand::Check: {
+            const bool bPrinted = bSucceeded && PrintListing(current, bNewMail);
+            if (bSucceeded && !ConfirmPrinted(bPrinted)) {
+                return;
             }
             Finish(bSucceeded ? EXIT_DONE : EXIT_FAILED);
             break;
+        }
         case ECommand::Watch:
-            if (bNewMail) {
-                PrintNewRows(current);
+            if (!ConfirmPrinted(!bNewMail || PrintNewRows(current))) {
+                return;
             }
             if (bSucceeded) {
                 m_previous = current;
             }
             break;
         default:
+            // The new rows were not shown: the next check announces them.
+            m_pDoc->ConfirmAnnouncement(false);
             if (!bSucceeded) {
                 Finish(EXIT_FAILED);
             } else {
@@ -337,21 +344,31 @@ void CHeadlessApp::RestoreAutoNotify() {
     }
 }
 
-void CHeadlessApp::PrintListing(const CMailArray& mails, bool bNewMail) {
-    if (m_line.bJson) {
-        m_output.Out(ListingJson(mails, bNewMail, m_line.bNewOnly));
-    } else if (m_line.bNewOnly) {
-        PrintNewRows(mails);
-    } else {
-        PrintRows(mails, 0, false);
+bool CHeadlessApp::ConfirmPrinted(bool bPrinted) {
+    m_pDoc->ConfirmAnnouncement(bPrinted);
+    if (bPrinted) {
+        return true;
     }
+    m_output.Err("larkbell: standard output cannot be written: " + m_output.OutErrorText() + "\n");
+    Finish(EXIT_FAILED);
+    return false;
 }
 
-void CHeadlessApp::PrintNewRows(const CMailArray& mails) {
-    PrintRows(mails, 0, true);
+bool CHeadlessApp::PrintListing(const CMailArray& mails, bool bNewMail) {
+    if (m_line.bJson) {
+        return m_output.Out(ListingJson(mails, bNewMail, m_line.bNewOnly));
+    }
+    if (m_line.bNewOnly) {
+        return PrintNewRows(mails);
+    }
+    return PrintRows(mails, 0, false);
 }
 
-void CHeadlessApp::PrintRows(const CMailArray& mails, std::size_t first, bool bNewOnly) {
+bool CHeadlessApp::PrintNewRows(const CMailArray& mails) {
+    return PrintRows(mails, 0, true);
+}
+
+bool CHeadlessApp::PrintRows(const CMailArray& mails, std::size_t first, bool bNewOnly) {
     std::string piece;
     piece.reserve(LISTING_PIECE_BYTES + MAX_ENTRY_TEXT_BYTES);
     for (std::size_t i = first; i < mails.GetSize(); ++i) {
@@ -361,13 +378,13 @@ void CHeadlessApp::PrintRows(const CMailArray& mails, std::size_t first, bool bN
         }
         AppendListingRow(piece, i + 1, entry);
         if (piece.size() >= LISTING_PIECE_BYTES) {
-            m_output.Out(piece);
+            if (!m_output.Out(piece)) {
+                return false;
+            }
             piece.clear();
         }
     }
-    if (!piece.empty()) {
-        m_output.Out(piece);
-    }
+    return piece.empty() || m_output.Out(piece);
 }
 
 int RunHeadless(const SCommandLine& line) {

@@ -77,11 +77,15 @@ private:
     void RunRowCommand();
     void Finish(int exitStatus);
     void RestoreAutoNotify();
-    void PrintListing(const CMailArray& mails, bool bNewMail);
+    // Each printing step is true when every byte reached standard output.
+    bool PrintListing(const CMailArray& mails, bool bNewMail);
     // The rows from `first` on (only the new ones when `bNewOnly`), in pieces.
-    void PrintRows(const CMailArray& mails, std::size_t first, bool bNewOnly);
+    bool PrintRows(const CMailArray& mails, std::size_t first, bool bNewOnly);
     // The rows the last check announced.
-    void PrintNewRows(const CMailArray& mails);
+    bool PrintNewRows(const CMailArray& mails);
+    // Tells the document whether the check's announcement was printed; when it was not, the
+    // command fails with the reason on standard error (false then).
+    bool ConfirmPrinted(bool bPrinted);
 
     const SCommandLine m_line;
     const SHeadlessEnvironment& m_env;

@@ -11,6 +11,7 @@
 
 #include "program_run.h"
 #include "settings/file_helpers.h"
+#include "support/missing_tool.h"
 #include "support/private_keyring.h"
 #include "support/temp_dir.h"
 
@@ -22,10 +23,10 @@ using testing::Not;
 class LarkbellKeyringTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!CPrivateKeyring::DaemonInstalled() || ::access("/usr/bin/secret-tool", X_OK) != 0) {
-            GTEST_SKIP() << "gnome-keyring-daemon or secret-tool is not installed "
-                            "(scripts/deps.sh installs gnome-keyring and libsecret-tools)";
-        }
+        LARKBELL_NEEDS_TOOL(CPrivateKeyring::DaemonInstalled(), "gnome-keyring-daemon",
+                            "gnome-keyring");
+        LARKBELL_NEEDS_TOOL(::access("/usr/bin/secret-tool", X_OK) == 0, "secret-tool",
+                            "libsecret-tools");
     }
 
     void StartKeyring(bool bWithKeyring = true) {

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,19 +29,24 @@ public:
     // Sends `signalNumber` to the program.
     void Signal(int signalNumber);
 
-    // Waits for the end: the exit status, or 128 + the signal that ended it.
+    // Waits for the end: the exit status, or 128 + the signal that ended it. A program that
+    // does not end within the wait limit fails the test and is killed.
     int Wait();
 
     // Whether the program has ended (without waiting).
     bool HasEnded();
 
-    // Waits until standard output holds `part`; false when the program ended first.
+    // Waits until standard output holds `part`; false when the program ended first or the
+    // wait limit passed (which fails the test, naming `part`).
     bool WaitForOutput(const std::string& part);
 
     std::string Output() const;
     std::string Errors() const;
 
 private:
+    // Polls for the end for at most `limit`; whether the program has ended.
+    bool WaitUntilEnded(std::chrono::milliseconds limit);
+
     pid_t m_pid = -1;
     int m_nStatus = -1;
     std::filesystem::path m_out;

@@ -162,9 +162,11 @@ TEST_F(NetworkManagerFrameTest, SixConnectionsOfOtherProgramsAreUpAndNeverTakenD
     }
     CheckOnTheLine(CheckScript(NumberedMails(1)));
     // Nor after an error.
-    CheckOnTheLine({ServerSays("+OK ready\r\n"), ClientSends(std::string("USER ") + TEST_USER),
-                    ServerSays("+OK\r\n"), ClientSends(std::string("PASS ") + TEST_PASSWORD),
-                    ServerSays("-ERR wrong\r\n"), ClientSends("QUIT"), ClientCloses()});
+    CheckOnTheLine({ServerSays("+OK ready\r\n"), ClientSends("CAPA"),
+                    ServerSays("-ERR unknown command\r\n"),
+                    ClientSends(std::string("USER ") + TEST_USER), ServerSays("+OK\r\n"),
+                    ClientSends(std::string("PASS ") + TEST_PASSWORD), ServerSays("-ERR wrong\r\n"),
+                    ClientSends("QUIT"), ClientCloses()});
     EXPECT_EQ(m_window.m_ends.back(), (std::pair{EFrameOperation::Check, false}));
     EXPECT_EQ(Calls("ActivateConnection"), 0u);
     EXPECT_EQ(Calls("DeactivateConnection"), 0u);

@@ -232,7 +232,7 @@ protected:
     }
 
     SOAuthAccount Account(const std::string& refreshToken) const {
-        return {USER, m_provider, refreshToken, ""};
+        return {USER, m_provider, refreshToken};
     }
 
     std::unique_ptr<COAuthProviderServer> m_pServer;
@@ -341,10 +341,9 @@ TEST_F(SignInTest, AccessTokensAreKeptUntilTheyExpireThenRefreshed) {
     const SOAuthAccount account = Account(signedIn.strRefreshToken);
     tokens.Keep(account, signedIn);
 
-    SAccessToken token = tokens.AccessToken(account, m_cancel);
-    ASSERT_EQ(token.status, SAccessToken::OK) << token.strError;
+    SOAuthToken token = tokens.AccessToken(account, m_cancel);
+    ASSERT_EQ(token.status, SOAuthToken::OK) << token.strError;
     EXPECT_EQ(token.strToken, signedIn.strAccessToken);
-    EXPECT_EQ(token.strSource, "sign-in");
     clock.Advance(3600 * 1000 - 61 * 1000);
     EXPECT_EQ(tokens.AccessToken(account, m_cancel).strToken, signedIn.strAccessToken);
     EXPECT_EQ(m_pServer->Stats().value("refresh_grants").toInt(), 0);
@@ -352,7 +351,7 @@ TEST_F(SignInTest, AccessTokensAreKeptUntilTheyExpireThenRefreshed) {
     // Near its end a new one is asked for, with no question to the user.
     clock.Advance(2000);
     token = tokens.AccessToken(account, m_cancel);
-    ASSERT_EQ(token.status, SAccessToken::OK) << token.strError;
+    ASSERT_EQ(token.status, SOAuthToken::OK) << token.strError;
     EXPECT_NE(token.strToken, signedIn.strAccessToken);
     EXPECT_EQ(m_pServer->Stats().value("refresh_grants").toInt(), 1);
     const std::string refreshed = token.strToken;
@@ -371,17 +370,17 @@ TEST_F(SignInTest, AProcessWithoutKeptTokensRefreshesAndARevokedGrantAsksForASig
     ASSERT_EQ(signedIn.status, STokenAnswer::OK) << signedIn.strError;
     CFakeTickClock clock;
     COAuthTokens tokens(clock);
-    SAccessToken token = tokens.AccessToken(Account(signedIn.strRefreshToken), m_cancel);
-    ASSERT_EQ(token.status, SAccessToken::OK) << token.strError;
+    SOAuthToken token = tokens.AccessToken(Account(signedIn.strRefreshToken), m_cancel);
+    ASSERT_EQ(token.status, SOAuthToken::OK) << token.strError;
     EXPECT_EQ(m_pServer->Stats().value("refresh_grants").toInt(), 1);
 
     token = tokens.AccessToken(Account("rt-revoked"), m_cancel);
-    EXPECT_EQ(token.status, SAccessToken::SIGN_IN_AGAIN);
+    EXPECT_EQ(token.status, SOAuthToken::SIGN_IN_AGAIN);
     EXPECT_NE(token.strError.find("sign in again"), std::string::npos) << token.strError;
     EXPECT_EQ(token.strError.find("rt-"), std::string::npos) << token.strError;
 
     token = tokens.AccessToken(Account(""), m_cancel);
-    EXPECT_EQ(token.status, SAccessToken::NO_SIGN_IN);
+    EXPECT_EQ(token.status, SOAuthToken::NO_SIGN_IN);
     EXPECT_NE(token.strError.find("larkbell --sign-in"), std::string::npos) << token.strError;
 }
 
@@ -390,8 +389,8 @@ TEST_F(SignInTest, AProviderThatDoesNotAnswerIsAFailureNotAnEndedSignIn) {
     m_pServer.reset();
     CFakeTickClock clock;
     COAuthTokens tokens(clock);
-    const SAccessToken token = tokens.AccessToken({USER, gone, "rt-x", ""}, m_cancel);
-    EXPECT_EQ(token.status, SAccessToken::FAILED);
+    const SOAuthToken token = tokens.AccessToken({USER, gone, "rt-x"}, m_cancel);
+    EXPECT_EQ(token.status, SOAuthToken::FAILED);
     EXPECT_NE(token.strError.find(gone.strTokenUrl), std::string::npos) << token.strError;
 }
 

@@ -160,6 +160,8 @@ TEST(StringTableTest, OnlyFormatTextsCarryConversions) {
         {IDS_LIST_SIZE_FORMAT, {"%lu"}},
         {IDS_LAST_SUCCESS, {"%s"}},
         {IDS_PASSWORD_FOR, {"%s"}},
+        {IDS_ATTACHMENT_LINE, {"%s"}},
+        {IDS_ATTACHMENT_BYTES, {"%s"}},
     };
     for (unsigned id : AllStringIds()) {
         // Addresses are configured at build time and never used as formats.

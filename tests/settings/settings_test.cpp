@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "file_helpers.h"
+#include "settings/ini_document.h"
 #include "settings/memory_profile_store.h"
 #include "settings/memory_secret_store.h"
 #include "settings/qsettings_profile_store.h"
@@ -34,6 +36,8 @@ const Names READ_ORDER = {
     {"POP", "Port"},
     {"POP", "CA File"},
     {"POP", "Password Store"},
+    {"POP", "Authentication"},
+    {"POP", "Password Command"},
     {"Notify", "Wave Filename"},
     {"Notify", "External Mail Reader"},
     {"Notify", "Spawn Program Filename"},
@@ -202,9 +206,11 @@ TEST_F(SettingsTest, OnlyTheChangedValuesAreWritten) {
     settings->m_dwUpdateInterval = 90;
     m_store.ClearJournal();
     EXPECT_TRUE(settings->WriteProfile());
+    // "Security", missing from the store, is stored with the first write: it stays TLS.
     EXPECT_EQ(Accesses(m_store, true, "Settings"), (Names{{"POP", "Server Name"},
                                                           {"Checking", "Update Interval"},
-                                                          {"User Interface", "Toolbar"}}));
+                                                          {"User Interface", "Toolbar"},
+                                                          {"POP", "Security"}}));
     // Written once: the next write has nothing new to store.
     m_store.ClearJournal();
     settings->WriteProfile();
@@ -796,3 +802,120 @@ TEST(SettingsDeathTest, SecondRegistrationStops) {
 }
 
 }  // namespace
+
+namespace {
+
+// A settings file written by hand: a comment, a line without "=", a Latin-1 value, a value
+// holding a comma and a NUL, a section of another program.
+std::string HandWrittenSettings(const std::string& storedPassword) {
+    return "; my settings\n"
+           "[Settings]\n"
+           "POP\\Server%20Name=pop.example.org\n"
+           "POP\\User%20Name=alice\n"
+           "POP\\Save%20Password=1\n"
+           "POP\\Password%20Store=file\n"
+           "POP\\Security=2\n"
+           "POP\\Password=" +
+           IniTextOf(storedPassword) +
+           "\n"
+           "no equals sign here\n"
+           "Notify\\Wave%20Filename=/home/j\xf6rg/ding.wav\n"
+           "Remote%20Access\\Login=a,b" +
+           std::string(1, '\0') +
+           "c\n"
+           "User%20Interface\\Window%20Position=1,2,3,4\n"
+           "\n"
+           "[Somebody Else]\n"
+           "colour = \"blue\"\n";
+}
+
+class HandWrittenFileTest : public testing::Test {
+protected:
+    std::string Path() const { return (m_dir / "Larkbell.conf").string(); }
+
+    CTempDir m_dir;
+    const CPasswordCipher m_cipher{"the key phrase of the file test"};
+    CFixedPasswordKey m_key{m_cipher};
+    CMemorySecretStore m_keyring;
+};
+
+}  // namespace
+
+TEST_F(HandWrittenFileTest, StoringTheWindowsPlaceChangesThatLineAlone) {
+    const std::string text = HandWrittenSettings(m_cipher.Encode("pop secret"));
+    WriteWholeFile(Path(), text);
+    {
+        CQSettingsProfileStore store(Path());
+        CSettings settings(store, m_key, 0, &m_keyring);
+        EXPECT_EQ(settings.m_strPassword, "pop secret");
+        settings.m_strWindowPosition = "10,20,640,480";
+        EXPECT_TRUE(settings.WriteProfile()) << settings.WriteProblem();
+    }
+    std::string expected = text;
+    expected.replace(expected.find("1,2,3,4"), 7, "\"10,20,640,480\"");
+    EXPECT_EQ(ReadWholeFile(Path()), expected);
+}
+
+TEST_F(HandWrittenFileTest, MovingThePasswordsChangesTheirLinesAlone) {
+    const std::string stored = m_cipher.Encode("pop secret");
+    const std::string text = HandWrittenSettings(stored);
+    WriteWholeFile(Path(), text);
+    {
+        CQSettingsProfileStore store(Path());
+        CSettings settings(store, m_key, 0, &m_keyring);
+        settings.m_strPasswordStore = PASSWORD_STORE_KEYRING;
+        EXPECT_TRUE(settings.WriteProfile()) << settings.WriteProblem();
+    }
+    EXPECT_EQ(m_keyring.Items().at("alice@pop.example.org:995"), "pop secret");
+    std::string expected = text;
+    expected.replace(expected.find("Store=file") + 6, 4, "keyring");
+    const std::string passwordLine = "POP\\Password=" + IniTextOf(stored) + "\n";
+    expected.replace(expected.find(passwordLine), passwordLine.size(), "POP\\Password=\n");
+    EXPECT_EQ(ReadWholeFile(Path()), expected);
+}
+
+TEST_F(SettingsTest, AProfileWithoutSecurityReadsAsTheEarlierProgramUsedIt) {
+    const struct {
+        const char* pszCase;
+        const char* pszServer;
+        int nRead;
+        const char* pszItemKey;
+    } cases[] = {
+        {"a profile of the earlier program", "pop.example.org", SECURITY_NONE,
+         "@pop.example.org:110"},
+        {"a new profile", "", SECURITY_TLS, "@:995"},
+    };
+    for (const auto& profile : cases) {
+        CMemoryProfileStore store;
+        if (*profile.pszServer != '\0') {
+            store.WriteProfileString("Settings\\POP", "Server Name", profile.pszServer);
+        }
+        const CPasswordCipher cipher("phrase");
+        {
+            CSettings settings(store, cipher, 0);
+            EXPECT_EQ(settings.m_nSecurity, profile.nRead) << profile.pszCase;
+            EXPECT_EQ(settings.PasswordItemKey(*FindSetting(SECTION_POP, "Password")),
+                      profile.pszItemKey);
+            // Reading alone writes nothing; the first write stores it.
+            EXPECT_TRUE(settings.WriteProfile());
+            EXPECT_FALSE(store.Find("Settings\\POP", "Security").has_value());
+            settings.m_strServerName = "mail.example.net";
+            EXPECT_TRUE(settings.WriteProfile());
+        }
+        EXPECT_EQ(store.Find("Settings\\POP", "Security"),
+                  CMemoryProfileStore::Value(profile.nRead))
+            << profile.pszCase;
+        CSettings again(store, cipher, 0);
+        EXPECT_EQ(again.m_nSecurity, profile.nRead) << profile.pszCase;
+    }
+}
+
+TEST_F(SettingsTest, ASecurityStoredMeanwhileByAnotherProcessIsKept) {
+    m_store.WriteProfileString("Settings\\POP", "Server Name", "pop.example.org");
+    auto settings = Open();
+    EXPECT_EQ(settings->m_nSecurity, SECURITY_NONE);
+    m_store.WriteProfileInt("Settings\\POP", "Security", SECURITY_STLS);
+    settings->m_bToolbar = !settings->m_bToolbar;
+    EXPECT_TRUE(settings->WriteProfile());
+    EXPECT_EQ(m_store.Find("Settings\\POP", "Security"), CMemoryProfileStore::Value(SECURITY_STLS));
+}

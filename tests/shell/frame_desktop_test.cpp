@@ -158,10 +158,17 @@ TEST_F(DesktopFrameTest, TheNetworkReturningChecksOnceAfterAPauseUnlessACheckIsR
     m_frame.OnNetworkReturned();
     Advance(WAKE_SETTLE_MS - 1);
     EXPECT_EQ(State(), STATE_IDLE);
-    CScriptedPopPeer peer(CheckScript(NumberedMails(2)));
+    // The peer holds the check at its start, so the check is seen running however fast the
+    // worker would otherwise finish it.
+    std::vector<SPeerStep> script{PauseUntilReleased()};
+    const std::vector<SPeerStep> check = CheckScript(NumberedMails(2));
+    script.insert(script.end(), check.begin(), check.end());
+    CScriptedPopPeer peer(script);
     UsePeer(peer);
     Advance(1);
+    PumpUntilPaused(peer);
     EXPECT_NE(State(), STATE_IDLE);
+    peer.Release();
     PumpUntilEnds(2);
     EXPECT_THAT(peer.Finish(), IsEmpty());
     Advance(2 * WAKE_SETTLE_MS);

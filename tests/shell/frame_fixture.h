@@ -85,8 +85,10 @@ protected:
     void Advance(std::uint32_t ms);
     // Sends command `id` as a menu would.
     void Command(UINT id);
-    // Handles messages (waiting for the worker) until `done` is true.
-    void PumpUntil(const std::function<bool()>& done);
+    // Handles messages (waiting for the worker) until `done` is true; the test fails, naming
+    // `what`, when it stays false past the wait limit.
+    void PumpUntil(const std::function<bool()>& done,
+                   const std::string& what = "the awaited condition");
     // Handles messages until the frame reported `count` operation ends in all.
     void PumpUntilEnds(std::size_t count);
     // Handles messages until the peer has reached its pause, the worker waiting on it.

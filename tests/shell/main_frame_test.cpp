@@ -191,7 +191,8 @@ TEST_F(FrameTest, ACheckWalksThroughLookupAndTransfer) {
 TEST_F(FrameTest, AnErrorReportLeavesItsTextAndTheErrorIcon) {
     m_settings->m_bMessageBoxOnErrors = true;
     Start();
-    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"),
+    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"), ClientSends("CAPA"),
+                           ServerSays("-ERR unknown command\r\n"),
                            ClientSends(std::string("USER ") + TEST_USER), ServerSays("+OK\r\n"),
                            ClientSends(std::string("PASS ") + TEST_PASSWORD),
                            ServerSays("-ERR wrong\r\n"), ClientSends("QUIT"), ClientCloses()});
@@ -477,7 +478,8 @@ TEST_F(DialUpFrameTest, APausedDialIsHungUpAndReportedAsFailed) {
 // ---- Options, view, delete, reader, clearing ----
 
 TEST_F(FrameTest, AServerNameChangedOnlyInCaseIsLookedUpAgain) {
-    m_settings->m_strServerName = "localhost";
+    // An address with letters: it changes in case, and needs neither hosts file nor name server.
+    m_settings->m_strServerName = "::ffff:7f00:1";
     m_settings->m_nPort = 1;  // nobody listens: the check fails after the lookup
     Start();
     Command(ID_MAIL_CHECK);
@@ -488,7 +490,7 @@ TEST_F(FrameTest, AServerNameChangedOnlyInCaseIsLookedUpAgain) {
     EXPECT_EQ(m_window.m_nOptionSheets, 1);
     EXPECT_TRUE(m_frame.IsHostResolved());
 
-    m_window.m_onOptions = [&] { m_settings->m_strServerName = "LocalHost"; };
+    m_window.m_onOptions = [&] { m_settings->m_strServerName = "::FFFF:7F00:1"; };
     Command(ID_MAIL_OPTIONS);
     EXPECT_FALSE(m_frame.IsHostResolved());
     Command(ID_MAIL_CHECK);

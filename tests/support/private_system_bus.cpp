@@ -11,6 +11,7 @@
 #include <QDBusConnectionInterface>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -32,8 +33,11 @@ CPrivateSystemBus::CPrivateSystemBus() : m_strConnectionName(NextConnectionName(
         return;
     }
     // Quiet: it complains of every limit it may not raise as a user without privileges.
-    m_nDaemon = SpawnChild({"dbus-daemon", "--session", "--nofork", "--print-address"}, {},
-                           pipeFds[1], true);
+    // The socket in the test's temporary folder, not in the machine's /tmp.
+    m_nDaemon =
+        SpawnChild({"dbus-daemon", "--session", "--nofork", "--print-address",
+                    "--address=unix:dir=" + std::filesystem::temp_directory_path().string()},
+                   {}, pipeFds[1], true);
     close(pipeFds[1]);
     if (m_nDaemon > 0) {
         m_strAddress = ReadFirstLine(pipeFds[0]);

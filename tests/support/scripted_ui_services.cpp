@@ -135,11 +135,16 @@ void CScriptedUiServices::Beep() {
     ++m_nBeeps;
 }
 
+void CScriptedUiServices::SetDesktopNotificationResult(bool taken) {
+    std::lock_guard lock(m_mutex);
+    m_bNotificationResult = taken;
+}
+
 bool CScriptedUiServices::ShowDesktopNotification(const std::string& title,
                                                   const std::string& text) {
     std::lock_guard lock(m_mutex);
     m_desktopNotifications.push_back(title + ": " + text);
-    return true;
+    return m_bNotificationResult;
 }
 
 bool CScriptedUiServices::OpenWebAddress(const std::string& url) {

@@ -27,6 +27,8 @@ public:
     void QueuePasswordAnswer(SPasswordAnswer answer);  // none queued: Cancel
     void SetPlayWaveResult(bool played);
     void SetOpenWebAddressResult(bool opened);
+    // Whether the desktop takes the notifications (it does unless told otherwise).
+    void SetDesktopNotificationResult(bool taken);
     // Answers for the next file dialogs, in order; none left: cancelled.
     void QueueBrowseAnswer(std::optional<std::string> path);
 
@@ -62,6 +64,7 @@ private:
     std::deque<SPasswordAnswer> m_passwordAnswers;
     bool m_bPlayWaveResult = true;
     bool m_bOpenWebResult = true;
+    bool m_bNotificationResult = true;
     std::deque<std::optional<std::string>> m_browseAnswers;
 
     std::vector<SMessageBoxCall> m_messageBoxes;
