@@ -52,6 +52,8 @@ SAccessToken COnlineAccountsSource::Fetch(const CSettings& /*settings*/,
     }
 }
 
+CSignInTokenSource::CSignInTokenSource() : m_tokens(ProcessOAuthTokens()) {}
+
 bool CSignInTokenSource::HasSignIn(const CSettings& settings, const SSignInRequest& /*request*/) {
     return !settings.m_strOAuthRefreshToken.empty();
 }
@@ -60,8 +62,7 @@ SAccessToken CSignInTokenSource::Fetch(const CSettings& settings, const SSignInR
     if (!request.bAccessToken || settings.m_strOAuthRefreshToken.empty()) {
         return {};
     }
-    const SOAuthToken token =
-        ProcessOAuthTokens().AccessToken(OAuthAccountOf(settings), CancelOf(request));
+    const SOAuthToken token = m_tokens.AccessToken(OAuthAccountOf(settings), CancelOf(request));
     switch (token.status) {
         case SOAuthToken::OK:
             return Answer(EAccessTokenStatus::OK, token.strToken, "");
@@ -75,5 +76,5 @@ SAccessToken CSignInTokenSource::Fetch(const CSettings& settings, const SSignInR
 }
 
 void CSignInTokenSource::Refused(const CSettings& settings, const SSignInRequest& /*request*/) {
-    ProcessOAuthTokens().Forget(OAuthAccountOf(settings));
+    m_tokens.Forget(OAuthAccountOf(settings));
 }

@@ -7,6 +7,8 @@
 
 #include "mail/access_token_source.h"
 
+class COAuthTokens;
+
 // The desktop's online accounts: the account whose mail address is the user name gives its
 // token. Asked only where the user's session bus is.
 class COnlineAccountsSource final : public CAccessTokenSource {
@@ -24,12 +26,19 @@ private:
     std::string m_strBusAddress;
 };
 
-// The built-in sign-in: its refresh token gives access tokens (ProcessOAuthTokens).
+// The built-in sign-in: its refresh token gives access tokens, kept in `tokens`
+// (ProcessOAuthTokens unless given).
 class CSignInTokenSource final : public CAccessTokenSource {
 public:
+    CSignInTokenSource();
+    explicit CSignInTokenSource(COAuthTokens& tokens) : m_tokens(tokens) {}
+
     // A refresh token is kept for the profile.
     bool HasSignIn(const CSettings& settings, const SSignInRequest& request) override;
     SAccessToken Fetch(const CSettings& settings, const SSignInRequest& request) override;
     // The access token given last is dropped: the next Fetch refreshes.
     void Refused(const CSettings& settings, const SSignInRequest& request) override;
+
+private:
+    COAuthTokens& m_tokens;
 };

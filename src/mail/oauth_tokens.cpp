@@ -154,12 +154,12 @@ COAuthTokens& ProcessOAuthTokens() {
 }
 
 STokenAnswer SignInAccount(CSettings& settings, const BrowserOpener& open,
-                           const std::atomic<bool>& cancel) {
+                           const std::atomic<bool>& cancel, COAuthTokens& tokens) {
     const SOAuthProvider provider = OAuthProviderOf(settings);
     STokenAnswer answer = SignIn(provider, settings.m_strUserName, open, SIGN_IN_LIMIT, cancel);
     if (answer.status == STokenAnswer::OK) {
         settings.m_strOAuthRefreshToken = answer.strRefreshToken;
-        ProcessOAuthTokens().Keep(OAuthAccountOf(settings), answer);
+        tokens.Keep(OAuthAccountOf(settings), answer);
     }
     return answer;
 }

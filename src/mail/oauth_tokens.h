@@ -88,6 +88,7 @@ COAuthTokens& ProcessOAuthTokens();
 
 // Signs the account of `settings` in (SignIn, with its user name as the hint) and, when that
 // worked, puts the refresh token into the record's "Refresh Token" (the caller writes the
-// profile) and keeps the first access token in ProcessOAuthTokens for the checks.
+// profile) and keeps the first access token in `tokens` for the checks.
 STokenAnswer SignInAccount(CSettings& settings, const BrowserOpener& open,
-                           const std::atomic<bool>& cancel);
+                           const std::atomic<bool>& cancel,
+                           COAuthTokens& tokens = ProcessOAuthTokens());

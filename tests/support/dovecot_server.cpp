@@ -190,8 +190,7 @@ void CDovecotServer::WriteConfiguration() {
          << "ssl_key = <" << dir << "/server.key\n"
          << "ssl_min_protocol = TLSv1.2\n"
          << "disable_plaintext_auth = no\n"
-         << "auth_mechanisms = plain"
-         << (m_strIntrospectionUrl.empty() ? "" : " xoauth2 oauthbearer") << "\n"
+         << "auth_mechanisms = plain\n"
          << "default_login_user = " << (bRoot ? "dovenull" : self) << "\n"
          << "default_internal_user = " << self << "\n"
          << (bRoot ? std::string() : "default_internal_group = " + GroupName(getegid()) + "\n")
@@ -235,7 +234,9 @@ std::string CDovecotServer::OAuthPassdb() const {
                   "username_attribute = email\n"
                   "active_attribute = active\n"
                   "active_value = true\n");
-    return "passdb {\n  driver = oauth2\n  mechanisms = xoauth2 oauthbearer\n  args = " +
+    // Added to the mechanisms set above; the oauth2 passdb checks their tokens only.
+    return "auth_mechanisms = $auth_mechanisms xoauth2 oauthbearer\n"
+           "passdb {\n  driver = oauth2\n  mechanisms = xoauth2 oauthbearer\n  args = " +
            (m_dir / "oauth2.conf").string() + "\n}\n";
 }
 
