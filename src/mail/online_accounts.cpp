@@ -4,10 +4,25 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/optional_module.h"
 
 namespace {
+
+// Whether a bus may answer at `busAddress`: a socket path that is not there cannot, and
+// then the module is not even opened.
+bool MayAnswer(const std::string& busAddress) {
+    const std::string first = busAddress.substr(0, busAddress.find(';'));
+    constexpr std::string_view PATH = "unix:path=";
+    if (first.rfind(PATH, 0) != 0) {
+        return !first.empty();
+    }
+    std::string path = first.substr(PATH.size());
+    path = path.substr(0, path.find(','));
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
 
 const SGoaModuleEntries* Entries(std::string& error) {
     return ModuleEntries<SGoaModuleEntries>(GOA_MODULE_NAME, GOA_MODULE_ENTRIES, GOA_MODULE_VERSION,
@@ -18,7 +33,7 @@ const SGoaModuleEntries* Entries(std::string& error) {
 
 bool HasOnlineAccount(const std::string& busAddress, const std::string& mailAddress,
                       int timeoutMs) {
-    if (busAddress.empty() || mailAddress.empty()) {
+    if (mailAddress.empty() || !MayAnswer(busAddress)) {
         return false;
     }
     std::string error;
@@ -29,7 +44,7 @@ bool HasOnlineAccount(const std::string& busAddress, const std::string& mailAddr
 SOnlineAccountToken OnlineAccountToken(const std::string& busAddress,
                                        const std::string& mailAddress, int timeoutMs,
                                        const std::atomic<bool>& cancel) {
-    if (busAddress.empty() || mailAddress.empty()) {
+    if (mailAddress.empty() || !MayAnswer(busAddress)) {
         return {};
     }
     std::string error;

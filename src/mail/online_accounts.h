@@ -30,8 +30,8 @@ inline constexpr int ONLINE_ACCOUNTS_LIST_TIMEOUT_MS = 5000;
 // Whether the desktop has an account for `mailAddress` (compared without regard to case)
 // that signs in with OAuth 2.0 and whose mail is not switched off, on the bus at
 // `busAddress`: the service's list of accounts alone is asked, within `timeoutMs`. An empty
-// `busAddress` gives false without opening the module; the service is asked only when it
-// runs or can be started on that bus. Any thread.
+// `busAddress`, or a socket path that is not there, gives false without opening the module; the
+// service is asked only when it runs or can be started on that bus. Any thread.
 bool HasOnlineAccount(const std::string& busAddress, const std::string& mailAddress, int timeoutMs);
 
 // The access token of that account, within `timeoutMs`; CANCELLED when `cancel` is raised
