@@ -231,6 +231,11 @@ protected:
         };
     }
 
+    // A sign-in in the browser.
+    STokenAnswer SignedIn() {
+        return SignIn(m_provider, USER, Browser(), std::chrono::seconds(30), m_cancel);
+    }
+
     SOAuthAccount Account(const std::string& refreshToken) const {
         return {USER, m_provider, refreshToken};
     }
@@ -238,11 +243,12 @@ protected:
     std::unique_ptr<COAuthProviderServer> m_pServer;
     SOAuthProvider m_provider;
     std::atomic<bool> m_cancel{false};
+    CFakeTickClock m_clock;
+    COAuthTokens m_tokens{m_clock};
 };
 
 TEST_F(SignInTest, TheBrowsersCodeIsExchangedWithTheVerifier) {
-    const STokenAnswer answer =
-        SignIn(m_provider, USER, Browser(), std::chrono::seconds(30), m_cancel);
+    const STokenAnswer answer = SignedIn();
     ASSERT_EQ(answer.status, STokenAnswer::OK) << answer.strError;
     EXPECT_EQ(answer.strAccessToken.rfind("at-", 0), 0u);
     EXPECT_EQ(answer.strRefreshToken.rfind("rt-", 0), 0u);
@@ -333,53 +339,47 @@ TEST_F(SignInTest, AnAnswerWithAnotherStateIsIgnored) {
 }
 
 TEST_F(SignInTest, AccessTokensAreKeptUntilTheyExpireThenRefreshed) {
-    const STokenAnswer signedIn =
-        SignIn(m_provider, USER, Browser(), std::chrono::seconds(30), m_cancel);
+    const STokenAnswer signedIn = SignedIn();
     ASSERT_EQ(signedIn.status, STokenAnswer::OK) << signedIn.strError;
-    CFakeTickClock clock;
-    COAuthTokens tokens(clock);
     const SOAuthAccount account = Account(signedIn.strRefreshToken);
-    tokens.Keep(account, signedIn);
+    m_tokens.Keep(account, signedIn);
 
-    SOAuthToken token = tokens.AccessToken(account, m_cancel);
+    SOAuthToken token = m_tokens.AccessToken(account, m_cancel);
     ASSERT_EQ(token.status, SOAuthToken::OK) << token.strError;
     EXPECT_EQ(token.strToken, signedIn.strAccessToken);
-    clock.Advance(3600 * 1000 - 61 * 1000);
-    EXPECT_EQ(tokens.AccessToken(account, m_cancel).strToken, signedIn.strAccessToken);
+    m_clock.Advance(3600 * 1000 - 61 * 1000);
+    EXPECT_EQ(m_tokens.AccessToken(account, m_cancel).strToken, signedIn.strAccessToken);
     EXPECT_EQ(m_pServer->Stats().value("refresh_grants").toInt(), 0);
 
     // Near its end a new one is asked for, with no question to the user.
-    clock.Advance(2000);
-    token = tokens.AccessToken(account, m_cancel);
+    m_clock.Advance(2000);
+    token = m_tokens.AccessToken(account, m_cancel);
     ASSERT_EQ(token.status, SOAuthToken::OK) << token.strError;
     EXPECT_NE(token.strToken, signedIn.strAccessToken);
     EXPECT_EQ(m_pServer->Stats().value("refresh_grants").toInt(), 1);
     const std::string refreshed = token.strToken;
-    EXPECT_EQ(tokens.AccessToken(account, m_cancel).strToken, refreshed);
+    EXPECT_EQ(m_tokens.AccessToken(account, m_cancel).strToken, refreshed);
 
     // One the server refused is not offered again.
-    tokens.Forget(account);
-    token = tokens.AccessToken(account, m_cancel);
+    m_tokens.Forget(account);
+    token = m_tokens.AccessToken(account, m_cancel);
     EXPECT_NE(token.strToken, refreshed);
     EXPECT_EQ(m_pServer->Stats().value("refresh_grants").toInt(), 2);
 }
 
 TEST_F(SignInTest, AProcessWithoutKeptTokensRefreshesAndARevokedGrantAsksForASignIn) {
-    const STokenAnswer signedIn =
-        SignIn(m_provider, USER, Browser(), std::chrono::seconds(30), m_cancel);
+    const STokenAnswer signedIn = SignedIn();
     ASSERT_EQ(signedIn.status, STokenAnswer::OK) << signedIn.strError;
-    CFakeTickClock clock;
-    COAuthTokens tokens(clock);
-    SOAuthToken token = tokens.AccessToken(Account(signedIn.strRefreshToken), m_cancel);
+    SOAuthToken token = m_tokens.AccessToken(Account(signedIn.strRefreshToken), m_cancel);
     ASSERT_EQ(token.status, SOAuthToken::OK) << token.strError;
     EXPECT_EQ(m_pServer->Stats().value("refresh_grants").toInt(), 1);
 
-    token = tokens.AccessToken(Account("rt-revoked"), m_cancel);
+    token = m_tokens.AccessToken(Account("rt-revoked"), m_cancel);
     EXPECT_EQ(token.status, SOAuthToken::SIGN_IN_AGAIN);
     EXPECT_NE(token.strError.find("sign in again"), std::string::npos) << token.strError;
     EXPECT_EQ(token.strError.find("rt-"), std::string::npos) << token.strError;
 
-    token = tokens.AccessToken(Account(""), m_cancel);
+    token = m_tokens.AccessToken(Account(""), m_cancel);
     EXPECT_EQ(token.status, SOAuthToken::NO_SIGN_IN);
     EXPECT_NE(token.strError.find("larkbell --sign-in"), std::string::npos) << token.strError;
 }
@@ -387,9 +387,7 @@ TEST_F(SignInTest, AProcessWithoutKeptTokensRefreshesAndARevokedGrantAsksForASig
 TEST_F(SignInTest, AProviderThatDoesNotAnswerIsAFailureNotAnEndedSignIn) {
     SOAuthProvider gone = m_provider;
     m_pServer.reset();
-    CFakeTickClock clock;
-    COAuthTokens tokens(clock);
-    const SOAuthToken token = tokens.AccessToken({USER, gone, "rt-x"}, m_cancel);
+    const SOAuthToken token = m_tokens.AccessToken({USER, gone, "rt-x"}, m_cancel);
     EXPECT_EQ(token.status, SOAuthToken::FAILED);
     EXPECT_NE(token.strError.find(gone.strTokenUrl), std::string::npos) << token.strError;
 }
