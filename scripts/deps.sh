@@ -53,7 +53,7 @@ if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
 
-install=(apt-get install -y -qq --no-install-recommends "${missing[@]}")
+install=(apt-get install -y --no-install-recommends "${missing[@]}")
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null 2>&1; then
@@ -62,6 +62,7 @@ if [ "$(id -u)" -ne 0 ]; then
     fi
     sudo_cmd=(sudo)
 fi
+install+=(-qq)
 echo "Installing missing packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq

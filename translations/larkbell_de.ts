@@ -312,6 +312,14 @@ die Optionen.
         <translation>in der Einstellungsdatei, verschlüsselt</translation>
     </message>
     <message>
+        <source>Sign-&amp;in</source>
+        <translation>An&amp;meldung</translation>
+    </message>
+    <message>
+        <source>Automatic (the strongest the server offers)</source>
+        <translation>Automatisch (die stärkste, die der Server anbietet)</translation>
+    </message>
+    <message>
         <source>&amp;Desktop Notification</source>
         <translation>Desktop-&amp;Benachrichtigung</translation>
     </message>

@@ -66,6 +66,7 @@ const std::array DESCRIPTORS = {
                        &CSettings::m_strAuthentication, 0, AUTH_AUTO, 0, 0, false, AUTHENTICATIONS},
     // Run through the shell: the user's own command, from the user's own settings.
     Text(SECTION_POP, "Password Command", &CSettings::m_strPasswordCommand, ""),
+    Int(SECTION_POP, "Timeout", &CSettings::m_nTimeout, 60, 1, 3600),
 
     Text(SECTION_NOTIFY, "Wave Filename", &CSettings::m_strWaveFilename, "newmail.wav"),
     // The original's mail reader cannot run here; empty means the desktop's mail program.

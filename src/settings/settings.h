@@ -152,6 +152,7 @@ public:
     std::string m_strPasswordStore;    // "Password Store", PASSWORD_STORE_KEYRING or _FILE
     std::string m_strAuthentication;   // "Authentication", one of AUTH_*
     std::string m_strPasswordCommand;  // "Password Command", empty = the stored password
+    int m_nTimeout{};                  // "Timeout": seconds a connection or a reply may take
     // [Checking]
     std::uint32_t m_dwUpdateInterval{};  // "Update Interval", seconds
     bool m_bAutoNotify{};                // "Auto Notify"

@@ -38,6 +38,7 @@ const Names READ_ORDER = {
     {"POP", "Password Store"},
     {"POP", "Authentication"},
     {"POP", "Password Command"},
+    {"POP", "Timeout"},
     {"Notify", "Wave Filename"},
     {"Notify", "External Mail Reader"},
     {"Notify", "Spawn Program Filename"},

@@ -190,7 +190,7 @@ void CDovecotServer::WriteConfiguration() {
          << "ssl_key = <" << dir << "/server.key\n"
          << "ssl_min_protocol = TLSv1.2\n"
          << "disable_plaintext_auth = no\n"
-         << "auth_mechanisms = plain\n"
+         << "auth_mechanisms = " << m_strAuthMechanisms << "\n"
          << "default_login_user = " << (bRoot ? "dovenull" : self) << "\n"
          << "default_internal_user = " << self << "\n"
          << (bRoot ? std::string() : "default_internal_group = " + GroupName(getegid()) + "\n")

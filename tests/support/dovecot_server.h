@@ -37,6 +37,13 @@ public:
     // Ends the server and waits for it. Safe to call twice.
     void Stop();
 
+    // The SASL mechanisms the server offers ("auth_mechanisms", Dovecot's names separated by
+    // spaces; "plain" unless set), taken at the next Start. USER and PASS work only while
+    // "plain" is among them.
+    void SetAuthMechanisms(std::string mechanisms) { m_strAuthMechanisms = std::move(mechanisms); }
+    // The user's password at the next Start.
+    void SetPassword(std::string password) { m_strPassword = std::move(password); }
+
     // The ports, on 127.0.0.1 and, where the machine has it, on ::1.
     std::uint16_t PlainPort() const { return m_nPlainPort; }
     std::uint16_t TlsPort() const { return m_nTlsPort; }
@@ -66,6 +73,7 @@ private:
     std::string m_strUser = "larkbell";
     std::string m_strPassword = "Secret-p4ss";
     std::string m_strIntrospectionUrl;  // AcceptOAuthBearer
+    std::string m_strAuthMechanisms = "plain";
     std::uint16_t m_nPlainPort = 0;
     std::uint16_t m_nTlsPort = 0;
     uid_t m_nMailUid = 0;
