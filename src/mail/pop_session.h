@@ -39,6 +39,7 @@ struct SSessionSettings {
     std::string m_strCaFile;
     std::string m_strAuthentication;
     std::string m_strPasswordCommand;
+    int m_nTimeout = 60;            // seconds
     std::uint32_t m_dwProfile = 0;  // CSettings::Profile()
 };
 
@@ -291,6 +292,8 @@ private:
     // What the readers receive next (a pipelined read leaves what follows its reply in the
     // socket's read-ahead). As CPopSocket::Receive.
     int ReceiveChunk(char* buffer, int capacity);
+    // Notes a socket call's failure `result` (-1) that came from the time limit.
+    void NoteTimeout(int result);
 
     // Pipelining: once everything made ready has been written, makes the next batch ready:
     // command(queued), command(queued + 1), ... (up to `count`), then the multi-line command
@@ -401,6 +404,8 @@ private:
     std::string m_strOutgoing;
     std::size_t m_nOutgoingDone = 0;
     std::size_t m_nPeakQueued = 0;
+    // The last failed wait ran out of time (worker only); ReportError then names the server.
+    bool m_bTimedOut = false;
 
     // Signing in (worker thread only): the greeting of this conversation, the token sources
     // and the one that gave the token sent.
