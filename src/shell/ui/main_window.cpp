@@ -138,7 +138,9 @@ void CMainWindow::Attach(CMainFrame& frame, CEmailDoc& doc) {
 
 void CMainWindow::Detach() {
     if (m_pView != nullptr) {
-        // The view leaves the document's list of views as it goes.
+        // The view leaves the document's list of views as it goes: now, while the document
+        // is there (a replaced central widget would only be deleted later, with the window).
+        delete takeCentralWidget();
         setCentralWidget(new QWidget);
         m_pView = nullptr;
     }
