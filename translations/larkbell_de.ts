@@ -25,10 +25,13 @@ Commands:
   --config set SECTION NAME VALUE  change one setting
   --config list                    print every setting of the profile
   --set-password                   read the POP3 password from standard input
+  --sign-in                        sign in to the provider (OAuth 2.0) in the
+                                   browser and keep the sign-in for the checks
   -V, --version                    print the version
   -h, --help                       print this text
 
-Sections: POP, Checking, Logging, Notify, "User Interface", "Remote Access".
+Sections: POP, Checking, Logging, Notify, "User Interface", "Remote Access",
+OAuth.
 Example: larkbell --config set POP "Server Name" pop.example.org
 "Security" takes none, starttls (or stls) or tls; "Port" 0 is the default
 port of the security (110, or 995 for tls).
@@ -60,10 +63,13 @@ Befehle:
   --config set ABSCHNITT NAME WERT eine Einstellung ändern
   --config list                    alle Einstellungen des Profils ausgeben
   --set-password                   das POP3-Passwort von der Standardeingabe lesen
+  --sign-in                        beim Anbieter (OAuth 2.0) im Browser anmelden und
+                                   die Anmeldung für die Prüfungen behalten
   -V, --version                    die Version ausgeben
   -h, --help                       diesen Text ausgeben
 
-Abschnitte: POP, Checking, Logging, Notify, "User Interface", "Remote Access".
+Abschnitte: POP, Checking, Logging, Notify, "User Interface", "Remote Access",
+OAuth.
 Beispiel: larkbell --config set POP "Server Name" pop.example.org
 "Security" nimmt none, starttls (oder stls) oder tls; "Port" 0 ist der übliche
 Port der Sicherheit (110, oder 995 für tls).
@@ -304,6 +310,14 @@ die Optionen.
     <message>
         <source>the settings file, enciphered</source>
         <translation>in der Einstellungsdatei, verschlüsselt</translation>
+    </message>
+    <message>
+        <source>Sign-&amp;in</source>
+        <translation>An&amp;meldung</translation>
+    </message>
+    <message>
+        <source>Automatic (the strongest the server offers)</source>
+        <translation>Automatisch (die stärkste, die der Server anbietet)</translation>
     </message>
     <message>
         <source>&amp;Desktop Notification</source>

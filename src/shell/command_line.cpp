@@ -154,6 +154,8 @@ void CCommandLineReader::ReadLong(const std::string& option) {
         SetCommand(ECommand::Version, option);
     } else if (option == "--set-password") {
         SetCommand(ECommand::SetPassword, option);
+    } else if (option == "--sign-in") {
+        SetCommand(ECommand::SignIn, option);
     } else if (option == "--config") {
         ReadConfig();
     } else if (option == "--check") {
@@ -337,10 +339,13 @@ std::string UsageText() {
             "  --config set SECTION NAME VALUE  change one setting\n"
             "  --config list                    print every setting of the profile\n"
             "  --set-password                   read the POP3 password from standard input\n"
+            "  --sign-in                        sign in to the provider (OAuth 2.0) in the\n"
+            "                                   browser and keep the sign-in for the checks\n"
             "  -V, --version                    print the version\n"
             "  -h, --help                       print this text\n"
             "\n"
-            "Sections: POP, Checking, Logging, Notify, \"User Interface\", \"Remote Access\".\n"
+            "Sections: POP, Checking, Logging, Notify, \"User Interface\", \"Remote Access\",\n"
+            "OAuth.\n"
             "Example: larkbell --config set POP \"Server Name\" pop.example.org\n"
             "\"Security\" takes none, starttls (or stls) or tls; \"Port\" 0 is the default\n"
             "port of the security (110, or 995 for tls).\n"

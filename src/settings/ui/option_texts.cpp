@@ -30,6 +30,9 @@ constexpr std::array OPTION_TEXTS = {
     SOptionText{IDS_POP_STORE_KEYRING, QT_TRANSLATE_NOOP("OptionTexts", "the desktop's keyring")},
     SOptionText{IDS_POP_STORE_FILE,
                 QT_TRANSLATE_NOOP("OptionTexts", "the settings file, enciphered")},
+    SOptionText{IDS_POP_AUTHENTICATION, QT_TRANSLATE_NOOP("OptionTexts", "Sign-&in")},
+    SOptionText{IDS_POP_AUTH_AUTO,
+                QT_TRANSLATE_NOOP("OptionTexts", "Automatic (the strongest the server offers)")},
     SOptionText{IDS_NOT_DESKTOP, QT_TRANSLATE_NOOP("OptionTexts", "&Desktop Notification")},
     SOptionText{
         IDS_OPT_NOT_STORED,
