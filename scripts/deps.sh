@@ -9,10 +9,12 @@ set -euo pipefail
 packages=(
     # build (make runs the two commands)
     build-essential make cmake ninja-build pkg-config clang-format
+    # the manual page, written in scdoc's format
+    scdoc
     # the clang preset: the lock-rule check and the fuzz targets (libFuzzer)
     clang-14 libclang-rt-14-dev
     # libraries
-    qt6-base-dev qt6-multimedia-dev qt6-svg-dev libx11-dev libbotan-2-dev libssl-dev libgmime-3.0-dev libxml2-dev libsqlite3-dev libgsasl-dev
+    qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-multimedia-dev qt6-svg-dev libx11-dev libbotan-2-dev libssl-dev libgmime-3.0-dev libxml2-dev libsqlite3-dev libgsasl-dev libcurl4-openssl-dev
     # the desktop's keyring (QtKeychain opens libsecret at run time)
     qtkeychain-qt6-dev libsecret-1-0
     # tests and benchmarks
@@ -21,6 +23,8 @@ packages=(
     dovecot-core dovecot-pop3d
     # run time: xdg-mime names the desktop's default mail program
     xdg-utils
+    # the install tree's test: the manual page, the completions, the metainfo and desktop entry
+    man-db bash-completion zsh fish appstream desktop-file-utils file
     # GUI tests: a private session bus with a mock notification server
     dbus-daemon python3-dbusmock
     # keyring tests: a real Secret Service on a private bus, and secret-tool to look at it
@@ -29,6 +33,10 @@ packages=(
     # the keys that open the options sheet
     xvfb imagemagick x11-utils xdotool python3-xlib
 )
+if [ "${1:-}" = "--deb" ]; then
+    # make deb: building and checking the Debian package
+    packages+=(debhelper dpkg-dev lintian mmdebstrap)
+fi
 if [ "${1:-}" = "--bench" ]; then
     # make bench: the clients measured beside larkbell
     packages+=(fetchmail mpop)
@@ -45,7 +53,7 @@ if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
 
-install=(apt-get install -y -qq --no-install-recommends "${missing[@]}")
+install=(apt-get install -y --no-install-recommends "${missing[@]}")
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null 2>&1; then
@@ -54,6 +62,7 @@ if [ "$(id -u)" -ne 0 ]; then
     fi
     sudo_cmd=(sudo)
 fi
+install+=(-qq)
 echo "Installing missing packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq

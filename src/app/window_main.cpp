@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_dispatch.h"
+#include "res/translation.h"
 #include "settings/password_cipher.h"
 #include "shell/command_line.h"
 #include "shell/config_command.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv) {
     LimitSecureMemoryPool();
+    LoadTranslation(TranslationFolder());
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const SCommandLine line = ParseCommandLine(arguments);
     if (!line.strError.empty()) {

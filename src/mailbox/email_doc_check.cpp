@@ -40,6 +40,29 @@ bool UsesWholeSizeListing(int n, std::size_t unknown) {
     return unknown * SINGLE_SIZE_SHARE > static_cast<std::size_t>(n);
 }
 
+// The size commands that go out behind the headers of the `unknown` new messages among `n`.
+std::vector<CPopSession::SCommand> SizesWanted(int n, const std::vector<std::size_t>& unknown) {
+    if (UsesWholeSizeListing(n, unknown.size())) {
+        return {CPopSession::SizeListing()};
+    }
+    std::vector<CPopSession::SCommand> commands;
+    commands.reserve(unknown.size());
+    for (const std::size_t i : unknown) {
+        commands.push_back(CPopSession::SizeOf(static_cast<int>(i + 1)));
+    }
+    return commands;
+}
+
+// What to ask for with STAT (CPopSession::SetStatCompanion) for a check against `known`.
+int IdsWantedWithStat(const SStoredMailbox& known) {
+    // With ids remembered the last one tells whether anything changed (CheckWithIds); without
+    // them the whole listing is needed whatever the count.
+    if (known.bHasUids && known.mails.GetSize() > 0) {
+        return static_cast<int>(std::min<std::size_t>(known.mails.GetSize(), INT32_MAX));
+    }
+    return -1;
+}
+
 // Whether the listing `uids` begins with the ids of `known`, in their order.
 bool StartsWithIds(const CMailArray& known, const std::vector<std::string>& uids) {
     if (known.GetSize() > uids.size()) {
@@ -239,7 +262,7 @@ int CEmailDoc::CheckMail() {
             }
         }
     }
-    const CSettings& settings = GetSettings();
+    const SCommandSettings& settings = m_settings;
     ReportProgress(IDS_PROGRESS_CONNECTING, 0);
     if (!settings.m_bRememberSeenMail) {
         const CMailArray previous = GetMails();
@@ -250,7 +273,13 @@ int CEmailDoc::CheckMail() {
     // The store is read while the server is reached and counts its messages: on a large
     // box both take a while, and neither needs the other.
     std::future<void> prepared =
-        std::async(std::launch::async, [this, &settings] { m_memory.Prepare(settings); });
+        std::async(std::launch::async, [this, &settings] { m_memory.Prepare(settings.account); });
+    // Once logged in the memory is ready (reading it is quicker than a login), and the ids the
+    // check will want can go out with STAT.
+    m_session.SetStatCompanion([this, &prepared] {
+        prepared.wait();
+        return IdsWantedWithStat(m_memory.Known());
+    });
     const int n = m_session.Connect();
     prepared.get();
     m_nServerCount.store(n < 0 ? 0 : n);
@@ -370,7 +399,7 @@ int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known, std::vector<s
                 entry = header;
                 entry.m_strUid = std::move(uid);
             },
-            UsesWholeSizeListing(n, unknown.size()));
+            SizesWanted(n, unknown));
         if (listed != 1) {
             return EndFailedCheck();
         }
@@ -607,7 +636,8 @@ int CEmailDoc::ListAllHeaders(int n) {
                 }
                 ReportRowAdded();
             },
-            last == n);
+            last == n ? std::vector{CPopSession::SizeListing()}
+                      : std::vector<CPopSession::SCommand>{});
     }
     return listed;
 }

@@ -51,10 +51,12 @@ struct SQuickViewFields {
     std::string strReaderText;
 };
 
-// The answer of the password prompt: `ok` is false for Cancel (the text is then unused).
+// The answer of the password prompt: `ok` is false for Cancel (the text is then unused);
+// `bSave`: how the prompt's "Save Password" box was left, where it has one.
 struct SPasswordAnswer {
     bool ok = false;
     std::string strPassword;
+    bool bSave = false;
 };
 
 // One entry of a file dialog's type list: the name shown and its patterns, several separated
@@ -97,6 +99,15 @@ public:
     virtual SPasswordAnswer AskPasswordFor(const std::string& account) {
         (void)account;
         return AskPassword();
+    }
+
+    // The same prompt with a "Save Password" box that starts as `bSave`, for a check that
+    // needs the password (none stored, or one the server refused). Front ends without the
+    // box ask as AskPasswordFor does and answer `bSave` unchanged.
+    virtual SPasswordAnswer AskPasswordToSave(const std::string& account, bool bSave) {
+        SPasswordAnswer answer = AskPasswordFor(account);
+        answer.bSave = bSave;
+        return answer;
     }
 
     // Plays a wave file. Asynchronous: returns at once, true when playing could start.

@@ -256,8 +256,17 @@ bool CQSettingsProfileStore::WriteProfileString(const std::string& section, cons
     return true;
 }
 
+bool CQSettingsProfileStore::WriteProfileIntUnlessStored(const std::string& section,
+                                                         const std::string& name,
+                                                         std::int32_t nValue) {
+    const std::string key = KeyOf(section, name);
+    m_values.try_emplace(key, SIniValue{SIniValue::EKind::TEXT, std::to_string(nValue)});
+    m_pendingUnlessStored[key] = IniTextOf(nValue);
+    return true;
+}
+
 bool CQSettingsProfileStore::Flush() {
-    if (m_pending.empty()) {
+    if (m_pending.empty() && m_pendingUnlessStored.empty()) {
         return true;
     }
     const std::string target = WrittenPath(m_strFilePath);
@@ -277,10 +286,18 @@ bool CQSettingsProfileStore::Flush() {
     CIniDocument document(std::move(current.bytes));
     const std::string before = document.Text();
     for (const auto& [key, text] : m_pending) {
-        document.Set(key, text);
+        if (!document.Set(key, text)) {
+            return false;
+        }
+    }
+    for (const auto& [key, text] : m_pendingUnlessStored) {
+        if (!document.Values().contains(key) && !document.Set(key, text)) {
+            return false;
+        }
     }
     if (bExisted && document.Text() == before) {
         m_pending.clear();
+        m_pendingUnlessStored.clear();
         return true;
     }
     CNewFile file(folder, std::filesystem::path(target).filename().string(), document.Text());
@@ -288,5 +305,6 @@ bool CQSettingsProfileStore::Flush() {
         return false;
     }
     m_pending.clear();
+    m_pendingUnlessStored.clear();
     return true;
 }

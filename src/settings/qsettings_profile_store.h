@@ -52,6 +52,9 @@ public:
                          std::int32_t nValue) override;
     bool WriteProfileString(const std::string& section, const std::string& name,
                             const std::string& strValue) override;
+    // Decided under the lock of the Flush, from the file as it is then.
+    bool WriteProfileIntUnlessStored(const std::string& section, const std::string& name,
+                                     std::int32_t nValue) override;
 
     // Writes the values written since the last successful Flush, and only those: under an
     // exclusive lock on the lock file beside the settings file ("<file>.lock") the file is read
@@ -80,6 +83,8 @@ private:
     std::map<std::string, SIniValue> m_values;
     // The writes that have not reached the file yet, as their text in the file.
     std::map<std::string, std::string> m_pending;
+    // The same for values written only where the file holds none.
+    std::map<std::string, std::string> m_pendingUnlessStored;
 };
 
 // Why the settings file at `path` could not be read (a BOUNDED_READ_* result and its errno),

@@ -119,6 +119,24 @@ CHeadlessApp::CHeadlessApp(const SCommandLine& line, const SHeadlessEnvironment&
     m_window.m_onClosed = [this] { m_loop.Quit(m_nExitStatus); };
     m_window.m_errorDetail = [this](const std::string& text) { return ErrorDetail(text); };
     m_window.m_progressLine = [this] { return ProgressLine(); };
+    m_window.m_onSignInWaits = [this] {
+        if (m_line.command == ECommand::Watch) {
+            m_output.Err(LoadString(IDS_SIGN_IN_WAITS) + "\n");
+        }
+    };
+    m_window.m_rereadSettings = [this] { return RereadSettings(); };
+}
+
+bool CHeadlessApp::RereadSettings() {
+    if (m_line.command != ECommand::Watch || !m_pProfile) {
+        return false;
+    }
+    // What another process stored (a new password, another mechanism) is read as at start;
+    // watching stays on for this run.
+    CSettings& settings = m_pProfile->Settings();
+    settings.ReadProfile();
+    settings.m_bAutoNotify = true;
+    return true;
 }
 
 CHeadlessApp::~CHeadlessApp() {

@@ -72,6 +72,8 @@ private:
     std::string ErrorDetail(const std::string& text) const;
     // The progress line's text during a check: messages listed of the server's count.
     std::string ProgressLine() const;
+    // --watch, waiting after a refused sign-in: the profile read again from its store.
+    bool RereadSettings();
     void OnOperationEnded(EFrameOperation operation, bool bSucceeded);
     void OnCheckEnded(bool bSucceeded);
     void RunRowCommand();

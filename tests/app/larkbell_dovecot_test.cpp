@@ -48,6 +48,10 @@ std::size_t WireSize(const std::string& text) {
     return size;
 }
 
+// The languages a run may be given, whatever the machine's own.
+const std::vector<std::string> ENGLISH{"LANGUAGE=", "LC_ALL=C.UTF-8", "LANG=C.UTF-8"};
+const std::vector<std::string> GERMAN{"LANGUAGE=de", "LC_ALL=", "LC_MESSAGES=", "LANG=de_DE.UTF-8"};
+
 class LarkbellDovecotTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -72,14 +76,15 @@ protected:
 
     std::unique_ptr<CProgramRun> Start(const std::vector<std::string>& arguments,
                                        const std::string& input = "",
-                                       const std::string& binary = LARKBELL_BINARY) {
+                                       const std::string& binary = LARKBELL_BINARY,
+                                       const std::vector<std::string>& language = ENGLISH) {
         m_pRun.reset();
-        auto run = std::make_unique<CProgramRun>(
-            binary, arguments,
-            std::vector<std::string>{"XDG_CONFIG_HOME=" + m_config.Path().string(),
-                                     "XDG_STATE_HOME=" + m_state.Path().string(),
-                                     "LARKBELL_KEY_FILE="},
-            m_files.Path(), input);
+        std::vector<std::string> environment{"XDG_CONFIG_HOME=" + m_config.Path().string(),
+                                             "XDG_STATE_HOME=" + m_state.Path().string(),
+                                             "LARKBELL_KEY_FILE="};
+        environment.insert(environment.end(), language.begin(), language.end());
+        auto run =
+            std::make_unique<CProgramRun>(binary, arguments, environment, m_files.Path(), input);
         EXPECT_TRUE(run->Started());
         return run;
     }
@@ -134,6 +139,24 @@ TEST_F(LarkbellDovecotTest, CheckListsTheMailboxAndSucceeds) {
     EXPECT_EQ(Out(), Rows());
     // The result only: no steps, no progress without --verbose.
     EXPECT_EQ(Err(), "2 Messages in Box\n");
+}
+
+// What scripts read is the same in every language; only the messages for people change.
+TEST_F(LarkbellDovecotTest, TheListingIsTheSameInEveryLanguage) {
+    const auto runIn = [this](const std::vector<std::string>& language,
+                              const std::vector<std::string>& arguments) {
+        m_pRun = Start(arguments, "", LARKBELL_BINARY, language);
+        EXPECT_EQ(m_pRun->Wait(), 0) << Err();
+        return Out();
+    };
+    const std::string rows = runIn(ENGLISH, {"--check"});
+    EXPECT_EQ(Err(), "2 Messages in Box\n");
+    EXPECT_EQ(runIn(GERMAN, {"--check"}), rows);
+    EXPECT_EQ(Err(), "2 Nachrichten im Postfach\n");
+    const std::string json = runIn(ENGLISH, {"--check", "--json"});
+    EXPECT_EQ(runIn(GERMAN, {"--check", "--json"}), json);
+    EXPECT_EQ(runIn(GERMAN, {"--config", "get", "POP", "Security"}),
+              runIn(ENGLISH, {"--config", "get", "POP", "Security"}));
 }
 
 // The "uid" values of a --check --json listing, in order.

@@ -4,13 +4,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "loopback_peer.h"
 #include "mail/pop_capabilities.h"
 #include "mail/pop_reply.h"
 #include "mail/pop_session.h"
@@ -65,7 +70,8 @@ protected:
             std::iota(numbers.begin(), numbers.end(), 1);
             const int listed = m_pSession->GetHeaders(
                 numbers, [](int) {},
-                [&entries](int, const CMailEntry& entry) { entries.push_back(entry); }, true);
+                [&entries](int, const CMailEntry& entry) { entries.push_back(entry); },
+                {CPopSession::SizeListing()});
             sizes.assign(static_cast<std::size_t>(count), 0);
             return listed == 1 ? m_pSession->GetSizes(sizes) : -1;
         });
@@ -322,24 +328,18 @@ TEST_F(PopPipeliningTest, AnEndlessReplyStopsAtTheSizeLimit) {
     }
 }
 
-TEST_F(PopPipeliningTest, ALongListingGoesOutInBoundedWindows) {
-    // More commands than one window holds: the later ones go out only as replies come in,
-    // so the peer, which answers only after it has read the first window, still gets all.
-    constexpr int COUNT = 3 * static_cast<int>(PIPELINE_WINDOW_COMMANDS);
+TEST_F(PopPipeliningTest, TheWholeListingIsInFlightBeforeAnyReply) {
+    // Many batches of commands: the peer answers only once it has read every one of them.
+    constexpr int COUNT = 2000;
     std::vector<SPeerStep> script =
-        GREETING + LoginScript("+OK 192 99999\r\n", CapaWithPipelining());
+        GREETING + LoginScript("+OK 2000 99999\r\n", CapaWithPipelining());
     std::string replies;
     for (int n = 1; n <= COUNT; ++n) {
+        script.push_back(ClientSends("TOP " + std::to_string(n) + " 5"));
         replies += TopReply(n);
     }
-    for (int n = 1; n <= static_cast<int>(PIPELINE_WINDOW_COMMANDS); ++n) {
-        script.push_back(ClientSends("TOP " + std::to_string(n) + " 5"));
-    }
-    script.push_back(ServerSays(replies));
-    for (int n = static_cast<int>(PIPELINE_WINDOW_COMMANDS) + 1; n <= COUNT; ++n) {
-        script.push_back(ClientSends("TOP " + std::to_string(n) + " 5"));
-    }
-    script = script + std::vector{ClientSends("LIST"), ServerSays(ListReply(COUNT))} + QUIT;
+    script =
+        script + std::vector{ClientSends("LIST"), ServerSays(replies + ListReply(COUNT))} + QUIT;
     CScriptedPopPeer peer(script);
     UsePeer(peer);
     std::vector<CMailEntry> entries;
@@ -350,6 +350,69 @@ TEST_F(PopPipeliningTest, ALongListingGoesOutInBoundedWindows) {
     ASSERT_EQ(entries.size(), static_cast<std::size_t>(COUNT));
     EXPECT_EQ(entries.back().m_strSubject, "Subject " + std::to_string(COUNT));
     EXPECT_EQ(sizes.back(), 100u * COUNT);
+}
+
+// A server that reads a few bytes at a time and answers each command as it reads it, with
+// replies far larger than the connection's buffers: the client must read while it writes.
+void AnswerSlowly(int fd, int count, const std::string& padding) {
+    timeval deadline{20, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &deadline, sizeof deadline);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &deadline, sizeof deadline);
+    if (!SendAll(fd, "+OK ready\r\n")) {
+        return;
+    }
+    std::string line;
+    char piece[16];
+    for (;;) {
+        const ssize_t n = recv(fd, piece, sizeof piece, 0);
+        if (n <= 0) {
+            return;
+        }
+        line.append(piece, static_cast<std::size_t>(n));
+        for (std::size_t end = line.find("\r\n"); end != std::string::npos;
+             end = line.find("\r\n")) {
+            const std::string command = line.substr(0, end);
+            line.erase(0, end + 2);
+            std::string answer = "+OK\r\n";
+            if (command == "CAPA") {
+                answer = "+OK\r\nPIPELINING\r\n.\r\n";
+            } else if (command == "STAT") {
+                answer = "+OK " + std::to_string(count) + " 99999\r\n";
+            } else if (command.starts_with("TOP ")) {
+                const int number = std::atoi(command.c_str() + 4);
+                answer = "+OK\r\nSubject: Subject " + std::to_string(number) + "\r\n\r\n" +
+                         padding + ".\r\n";
+            } else if (command == "LIST") {
+                answer = ListReply(count);
+            } else if (command == "QUIT") {
+                return;
+            }
+            if (!SendAll(fd, answer)) {
+                return;
+            }
+        }
+    }
+}
+
+TEST_F(PopPipeliningTest, ASlowReaderWithManyCommandsInFlightNeitherBlocksNorGrowsWhatWaits) {
+    constexpr int COUNT = 5000;
+    m_pSettings->m_bLogging = false;
+    const std::string padding(2000, 'p');
+    CLoopbackPeer peer(
+        AF_INET, [&](int fd) { AnswerSlowly(fd, COUNT, padding + "\r\n"); }, 4096);
+    ASSERT_TRUE(peer.Listening());
+    m_pSettings->m_nPort = ntohs(reinterpret_cast<const sockaddr_in*>(peer.Address())->sin_port);
+    std::vector<CMailEntry> entries;
+    std::vector<std::uint32_t> sizes;
+    int pipelining = -2;
+    EXPECT_EQ(Listing(COUNT, entries, sizes, pipelining), 1);
+    peer.Join();
+    EXPECT_EQ(pipelining, 1);
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(COUNT));
+    EXPECT_EQ(entries.back().m_strSubject, "Subject " + std::to_string(COUNT));
+    EXPECT_EQ(sizes.back(), 100u * COUNT);
+    // What waited to be written never grew with the count.
+    EXPECT_LE(m_pSession->PeakQueuedBytes(), PIPELINE_BATCH_BYTES + 16);
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ public:
     }
     bool IsInView() const override { return m_bInView; }
     bool GuidesSetup() const override { return m_bGuidesSetup; }
+    bool AsksForPassword() const override { return m_bAsksForPassword; }
+    void OnSignInWaits() override { ++m_nSignInWaits; }
+    bool RereadSettings() override { return m_onReread && m_onReread(); }
 
     // The last status text, "" before any.
     std::string Status() const { return m_status.empty() ? "" : m_status.back(); }
@@ -68,6 +71,9 @@ public:
     // What the window answers about itself.
     bool m_bInView = true;
     bool m_bGuidesSetup = false;
+    bool m_bAsksForPassword = false;
+    int m_nSignInWaits = 0;
+    std::function<bool()> m_onReread;
 };
 
 // Settings for a check against the scripted peer on loopback: its user and password, plain

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <ostream>
@@ -181,6 +182,28 @@ TEST_F(HeadlessAppTest, CheckListsEachMessageOnARowAndStatusOnStandardError) {
     EXPECT_EQ(run.err, "2 Messages in Box\n");
 }
 
+// The earlier program knew only plain POP3 and wrote no "Security": such a profile keeps
+// reaching its server without TLS, and has the value stored from then on.
+TEST_F(HeadlessAppTest, AnOldProfileWithoutSecurityChecksInPlainPop3) {
+    CScriptedPopPeer peer(CheckScript(NumberedMails(1)));
+    UsePeer(peer);
+    std::string text;
+    {
+        std::ifstream in(SettingsFile(), std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("POP\\Security=", 0) != 0) {
+                text += line + "\n";
+            }
+        }
+    }
+    std::ofstream(SettingsFile(), std::ios::binary | std::ios::trunc) << text;
+    EXPECT_EQ(Stored(&CSettings::m_nSecurity), SECURITY_NONE);
+    const SRun run = Run({"--check"});
+    EXPECT_THAT(peer.Finish(), IsEmpty());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "1 Message in Box\n");
+}
+
 // The notification is shown from the check's thread and its sender ends with the run, which
 // ends cleanly. A profile that remembers nothing stores nothing, not even the id of the
 // notification that the next run would otherwise replace: each run's notification is new.
@@ -302,6 +325,34 @@ TEST_F(HeadlessAppTest, HostileHeadersArePrintedHarmlessly) {
         run.out,
         "1\t\\x1b]0;owned\\x07<evil@example.org>\t\\x1b[2J cleared\xC3\xBF\t\\x1b]0;x\\x07\t77\n")
         << "a Latin-1 byte is read as such; an escape from an encoded word is escaped too";
+}
+
+// U+202E turns "gpj.exe" into "exe.jpg" on screen; U+2028 and U+2029 break lines.
+TEST_F(HeadlessAppTest, ReorderingAndLineBreakingCharactersAreEscapedInBothOutputs) {
+    const auto script = [] {
+        return OpeningScript(1) +
+               std::vector{
+                   ClientSends("TOP 1 5"),
+                   ServerSays("+OK\r\nFrom: a\xE2\x80\xA8"
+                              "b@example.org\r\n"
+                              "Subject: Invoice \xE2\x80\xAEgpj.exe\xE2\x80\xA9!\r\n\r\n.\r\n"),
+                   ClientSends("LIST"),
+                   ServerSays("+OK\r\n1 77\r\n.\r\n"),
+                   ClientSends("QUIT"),
+                   ClientCloses()};
+    };
+    CScriptedPopPeer rows(script());
+    UsePeer(rows);
+    const SRun run = Run({"--check"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "1\ta\\u2028b@example.org\tInvoice \\u202egpj.exe\\u2029!\tNo Date\t77\n");
+
+    CScriptedPopPeer json(script());
+    UsePeer(json);
+    const SRun jsonRun = Run({"--check", "--json"});
+    EXPECT_EQ(jsonRun.status, 0) << jsonRun.err;
+    EXPECT_THAT(jsonRun.out, HasSubstr("\"from\":\"a\\u2028b@example.org\",\"subject\":"
+                                       "\"Invoice \\u202egpj.exe\\u2029!\""));
 }
 
 TEST_F(HeadlessAppTest, AWrongPasswordFailsWithTheServersRefusal) {

@@ -201,12 +201,14 @@ TEST_F(FrameTest, AnErrorReportLeavesItsTextAndTheErrorIcon) {
     PumpUntilEnds(1);
     EXPECT_THAT(peer.Finish(), IsEmpty());
 
-    EXPECT_EQ(m_window.Status(), "Error: POP3 Server refused Username/Password");
+    EXPECT_EQ(m_window.Status(), "Error: POP3 Server refused Username/Password: -ERR wrong");
     EXPECT_EQ(m_frame.GetIcon(), IDI_ERROR_STATE);
     // The title keeps the error too, so that it is seen after the box is gone.
-    EXPECT_EQ(m_window.m_strCaption, "Larkbell - Error: POP3 Server refused Username/Password");
+    EXPECT_EQ(m_window.m_strCaption,
+              "Larkbell - Error: POP3 Server refused Username/Password: -ERR wrong");
     ASSERT_EQ(m_ui.MessageBoxes().size(), 1u);
-    EXPECT_EQ(m_ui.MessageBoxes()[0].strText, "Error: POP3 Server refused Username/Password");
+    EXPECT_EQ(m_ui.MessageBoxes()[0].strText,
+              "Error: POP3 Server refused Username/Password: -ERR wrong");
     EXPECT_EQ(State(), STATE_IDLE);
     EXPECT_THAT(m_window.m_ends, ElementsAre(std::pair{EFrameOperation::Check, false}));
 }

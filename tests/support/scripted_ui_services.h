@@ -49,6 +49,10 @@ public:
     int RunDeleteDialog(const SDeleteDialogFields& fields) override;
     void RunQuickViewDialog(const SQuickViewFields& fields) override;
     SPasswordAnswer AskPassword() override;
+    // The next queued answer, with the account and the box's start noted.
+    SPasswordAnswer AskPasswordToSave(const std::string& account, bool bSave) override;
+    // "account save=0/1" of every prompt with a "Save Password" box.
+    std::vector<std::string> SavePrompts() const;
     bool PlayWave(const std::string& path, bool synchronous) override;
     void Beep() override;
     bool ShowDesktopNotification(const std::string& title, const std::string& text) override;
@@ -71,6 +75,7 @@ private:
     std::vector<SDeleteDialogFields> m_deleteDialogs;
     std::vector<SQuickViewFields> m_quickViews;
     int m_nPasswordPrompts = 0;
+    std::vector<std::string> m_savePrompts;
     std::vector<std::string> m_waves;
     int m_nBeeps = 0;
     std::vector<std::string> m_desktopNotifications;

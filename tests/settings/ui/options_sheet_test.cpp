@@ -882,3 +882,25 @@ TEST_F(OptionsSheetTest, OnTheDesktopTheMessageAndTheFileDialogOpenOverTheSheet)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OptionsSheetTest, TheSignInBoxOffersEveryMechanismAndStoresTheOneChosen) {
+    m_pSettings->m_strAuthentication = "cram-md5";
+    {
+        auto sheet = Open();
+        auto& box = *FindControl<QComboBox>(sheet->Pop3Server(), IDC_POP_AUTHENTICATION);
+        ASSERT_EQ(box.count(), 10);
+        EXPECT_EQ(box.itemText(0), QStringLiteral("Automatic (the strongest the server offers)"));
+        EXPECT_EQ(box.itemText(1), QStringLiteral("USER/PASS"));
+        EXPECT_EQ(box.currentText(), QStringLiteral("CRAM-MD5"));
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_Down);
+        EXPECT_EQ(box.currentText(), QStringLiteral("SCRAM-SHA-1"));
+        Button(*sheet, IDOK).click();
+    }
+    EXPECT_EQ(m_pSettings->m_strAuthentication, "scram-sha-1");
+    EXPECT_EQ(StoredValues().at("Settings\\POP\\Authentication"), "scram-sha-1");
+}
+
+}  // namespace
