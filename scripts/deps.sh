@@ -35,7 +35,7 @@ packages=(
 )
 if [ "${1:-}" = "--deb" ]; then
     # make deb: building and checking the Debian package
-    packages+=(debhelper dpkg-dev lintian)
+    packages+=(debhelper dpkg-dev lintian mmdebstrap)
 fi
 if [ "${1:-}" = "--bench" ]; then
     # make bench: the clients measured beside larkbell
