@@ -254,6 +254,37 @@ die Optionen.
     </message>
 </context>
 <context>
+    <name>OAuthSignIn</name>
+    <message>
+        <source>Sign I&amp;n...</source>
+        <translation>&amp;Anmelden...</translation>
+    </message>
+    <message>
+        <source>Not signed in with OAuth 2.0</source>
+        <translation>Nicht mit OAuth 2.0 angemeldet</translation>
+    </message>
+    <message>
+        <source>Signed in with OAuth 2.0</source>
+        <translation>Mit OAuth 2.0 angemeldet</translation>
+    </message>
+    <message>
+        <source>The provider needs the client id that you registered for Larkbell (the README says how):</source>
+        <translation>Der Anbieter braucht die Client-ID, die Sie für Larkbell registriert haben (die README sagt, wie):</translation>
+    </message>
+    <message>
+        <source>Fill in the user name and the server name before signing in.</source>
+        <translation>Füllen Sie vor der Anmeldung den Benutzernamen und den Servernamen aus.</translation>
+    </message>
+    <message>
+        <source>Sign in to your provider in the browser...</source>
+        <translation>Melden Sie sich im Browser bei Ihrem Anbieter an...</translation>
+    </message>
+    <message>
+        <source>&amp;Stop</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>OptionTexts</name>
     <message>
         <source>S&amp;ecurity</source>
