@@ -14,7 +14,7 @@ packages=(
     # the clang preset: the lock-rule check and the fuzz targets (libFuzzer)
     clang-14 libclang-rt-14-dev
     # libraries
-    qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-multimedia-dev qt6-svg-dev libx11-dev libbotan-2-dev libssl-dev libgmime-3.0-dev libxml2-dev libsqlite3-dev libgsasl-dev
+    qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-multimedia-dev qt6-svg-dev libx11-dev libbotan-2-dev libssl-dev libgmime-3.0-dev libxml2-dev libsqlite3-dev libgsasl-dev libcurl4-openssl-dev
     # the desktop's keyring (QtKeychain opens libsecret at run time)
     qtkeychain-qt6-dev libsecret-1-0
     # tests and benchmarks
@@ -35,7 +35,7 @@ packages=(
 )
 if [ "${1:-}" = "--deb" ]; then
     # make deb: building and checking the Debian package
-    packages+=(debhelper dpkg-dev lintian)
+    packages+=(debhelper dpkg-dev lintian mmdebstrap)
 fi
 if [ "${1:-}" = "--bench" ]; then
     # make bench: the clients measured beside larkbell

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The session's sign-in: choosing the mechanism, getting the secret, and the exchanges of
 // USER/PASS, APOP and AUTH (RFC 5034).
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -9,6 +10,8 @@
 #include "mail/password_command.h"
 #include "mail/pop_reply.h"
 #include "mail/pop_session.h"
+
+#include <algorithm>
 #include "mail/pop_socket.h"
 #include "mail/sasl_client.h"
 #include "mail/uid_reply.h"
@@ -70,10 +73,16 @@ bool CPopSession::Authenticate() {
     SSignInContext context;
     context.bTls = bTls;
     context.bPlainAllowed = settings.m_nSecurity == SECURITY_NONE;
-    context.bOAuthSignIn = configured == EAuthMechanism::AUTO &&
+    const SSignInOffer offer = SignInOffer(m_strGreeting, m_capabilities);
+    // The token sources are asked only when the server offers a way to use a token.
+    const bool bOffersOAuth =
+        std::any_of(offer.sasl.begin(), offer.sasl.end(), [](const auto& name) {
+            return name == AuthMechanismName(EAuthMechanism::XOAUTH2) ||
+                   name == AuthMechanismName(EAuthMechanism::OAUTHBEARER);
+        });
+    context.bOAuthSignIn = configured == EAuthMechanism::AUTO && bOffersOAuth &&
                            AnyHasSignIn(m_tokenSources, GetSettings(), SignInRequest(true));
-    const std::optional<EAuthMechanism> chosen =
-        ChooseAuthMechanism(configured, SignInOffer(m_strGreeting, m_capabilities), context);
+    const std::optional<EAuthMechanism> chosen = ChooseAuthMechanism(configured, offer, context);
     if (!chosen || (SendsPasswordReadable(*chosen) && !bTls && !context.bPlainAllowed)) {
         ReportSignInProblem(IDS_ERR_NO_SIGN_IN_METHOD,
                             chosen ? std::string(AuthMechanismName(*chosen)) +

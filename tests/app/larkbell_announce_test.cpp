@@ -224,8 +224,8 @@ TEST_P(RefusedOutputTest, FailsTheCommandAndTheNextCheckListsWhatWasNotShown) {
 }
 
 const std::vector<std::string> LISTING_COMMANDS[] = {
-    {"--check", "--new"}, {"--check"}, {"--check", "--json"}};
-const char* const LISTING_NAMES[] = {"New", "All", "Json"};
+    {"--check", "--new"}, {"--check"}, {"--check", "--json"}, {"--watch"}};
+const char* const LISTING_NAMES[] = {"New", "All", "Json", "Watch"};
 
 INSTANTIATE_TEST_SUITE_P(Listings, RefusedOutputTest, testing::ValuesIn(LISTING_COMMANDS),
                          [](const testing::TestParamInfo<std::vector<std::string>>& each) {
