@@ -8,7 +8,8 @@
 //   order) and asks them in turn, on the worker thread, each time it signs in.
 // - HasSignIn: cheap and without waiting on anyone; whether this source can give an access
 //   token for this profile and user at all. Mechanism "auto" picks an OAuth mechanism only
-//   when some source says yes.
+//   when some source says yes. Also called on the user-interface thread (before a check, to
+//   know whether a password must be asked for), never while the worker uses the source.
 // - Fetch: the secret. OK with the token (or password) in strSecret ends the search; NONE
 //   ("nothing here for this profile") asks the next source; FAILED ends the search with
 //   strProblem shown to the user (one line, no secret in it); CANCELLED when the request's

@@ -12,6 +12,7 @@
 #include "mail/pop_socket.h"
 #include "mail/sasl_client.h"
 #include "mail/uid_reply.h"
+#include "platform/messages.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "settings/protocol_text.h"
@@ -82,6 +83,8 @@ bool CPopSession::Authenticate() {
                                      "readable, and the connection has no TLS");
         return false;
     }
+    // The terminal's --verbose and the window's status line tell which way was taken.
+    m_windows.SendMessage(m_hMainWnd, WM_SHOW_SIGN_IN, static_cast<WPARAM>(*chosen), 0);
     std::string secret;
     if (ObtainSecret(*chosen, secret) < 0) {
         return false;
