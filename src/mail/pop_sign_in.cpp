@@ -303,17 +303,22 @@ int CPopSession::RunSaslExchange(
 }
 
 void CPopSession::ReportSignInRefusal(const std::string& reply, bool bToken) {
-    const ESignInRefusal refusal = RefusalOf(reply);
+    ESignInRefusal refusal = RefusalOf(reply);
     UINT id = bToken ? IDS_ERR_TOKEN_REFUSED : IDS_ERR_PASS_REFUSED;
     if (refusal == ESignInRefusal::TEMPORARY) {
         id = IDS_ERR_SIGN_IN_LATER;
     } else if (refusal == ESignInRefusal::PERMANENT) {
         id = IDS_ERR_SIGN_IN_REFUSED;
     }
-    SetErrorDetail(SErrorDetail{id, ReplyLine(reply), refusal, true});
     if (refusal == ESignInRefusal::CREDENTIALS && bToken && m_pTokenGiver != nullptr) {
-        m_pTokenGiver->Refused(GetSettings(), SignInRequest(true));
+        const SSignInRequest request = SignInRequest(true);
+        m_pTokenGiver->Refused(GetSettings(), request);
+        // A renewed token is not the refused one: the next check may send it.
+        if (m_pTokenGiver->RenewsAfterRefusal(GetSettings(), request)) {
+            refusal = ESignInRefusal::TEMPORARY;
+        }
     }
+    SetErrorDetail(SErrorDetail{id, ReplyLine(reply), refusal, true});
     ReportError(id, reply);
 }
 
