@@ -368,7 +368,11 @@ void CMainFrame::StartCheck(bool bManual) {
     m_windows.KillTimer(m_hWnd, TIMER_AUTOCHECK);
     m_windows.KillTimer(m_hWnd, TIMER_WAKE);
     m_bWakePending = false;
-    AskMissingPassword();
+    // Asked at the first check and when the user checks; declined, automatic checks fail
+    // quietly rather than ask at every interval.
+    if (bManual || !m_bChecked) {
+        AskMissingPassword();
+    }
     SetTransferMenus(true);
     m_nState = STATE_DIALLING;
     m_eOperation = EFrameOperation::Check;
