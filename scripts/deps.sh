@@ -14,7 +14,7 @@ packages=(
     # the clang preset: the lock-rule check and the fuzz targets (libFuzzer)
     clang-14 libclang-rt-14-dev
     # libraries
-    qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-multimedia-dev qt6-svg-dev libx11-dev libbotan-2-dev libssl-dev libgmime-3.0-dev libxml2-dev libsqlite3-dev libgsasl-dev
+    qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-multimedia-dev qt6-svg-dev libx11-dev libbotan-2-dev libssl-dev libgmime-3.0-dev libxml2-dev libsqlite3-dev libgsasl-dev libcurl4-openssl-dev
     # the desktop's keyring (QtKeychain opens libsecret at run time)
     qtkeychain-qt6-dev libsecret-1-0
     # tests and benchmarks
@@ -35,7 +35,7 @@ packages=(
 )
 if [ "${1:-}" = "--deb" ]; then
     # make deb: building and checking the Debian package
-    packages+=(debhelper dpkg-dev lintian)
+    packages+=(debhelper dpkg-dev lintian mmdebstrap)
 fi
 if [ "${1:-}" = "--bench" ]; then
     # make bench: the clients measured beside larkbell
@@ -53,7 +53,7 @@ if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
 
-install=(apt-get install -y -qq --no-install-recommends "${missing[@]}")
+install=(apt-get install -y --no-install-recommends "${missing[@]}")
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null 2>&1; then
@@ -62,6 +62,7 @@ if [ "$(id -u)" -ne 0 ]; then
     fi
     sudo_cmd=(sudo)
 fi
+install+=(-qq)
 echo "Installing missing packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq

@@ -5,9 +5,10 @@
 # The settings names by section; scripts/update_completions writes this block from the
 # program's own table.
 # names begin
-set -g __larkbell_names_POP "Server Name" "User Name" "Password" "Save Password" "Always Ask Password" "Ask Password at Startup" "Security" "Port" "CA File" "Password Store" "Authentication" "Password Command"
+set -g __larkbell_names_POP "Server Name" "User Name" "Password" "Save Password" "Always Ask Password" "Ask Password at Startup" "Security" "Port" "CA File" "Password Store" "Authentication" "Password Command" "Timeout"
 set -g __larkbell_names_Notify "Wave Filename" "External Mail Reader" "Spawn Program Filename" "Speaker Beep" "Play Wave" "Message Box" "Spawn Program" "Spawn Not On First Transfer" "Desktop Notification"
 set -g __larkbell_names_Remote_Access "Service Name" "Login" "Password" "Monitor" "Ask Disconnect" "Dial-In" "Dial-Up Interval"
+set -g __larkbell_names_OAuth "Authorization URL" "Token URL" "Client ID" "Client Secret" "Scope" "Refresh Token"
 set -g __larkbell_names_Checking "Auto Notify" "Update Interval" "Check On Startup" "Remember Seen Mail"
 set -g __larkbell_names_Logging "Filename" "Logging" "Verbose"
 set -g __larkbell_names_User_Interface "Message Box On Errors" "Start Hidden" "Close To Tray" "Toolbar" "Statusbar" "ListView Position" "ListView Font" "Window Position"

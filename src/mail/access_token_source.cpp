@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/access_token_source.h"
 
+#include "mail/oauth_token_sources.h"
 #include "mail/password_command.h"
 
 std::vector<std::unique_ptr<CAccessTokenSource>> ProgramAccessTokenSources() {
     std::vector<std::unique_ptr<CAccessTokenSource>> sources;
+    sources.push_back(std::make_unique<COnlineAccountsSource>());
+    sources.push_back(std::make_unique<CSignInTokenSource>());
     sources.push_back(std::make_unique<CPasswordCommandSource>());
     return sources;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -34,6 +35,35 @@ constexpr int REPLY_SEND_REPORTED = -3;
 // unknown value can never lower the protection.
 int EffectiveSecurity(int configured) {
     return configured == SECURITY_NONE || configured == SECURITY_STLS ? configured : SECURITY_TLS;
+}
+
+// After this long without an answer from one address of the server the next one is tried
+// beside it (RFC 8305).
+constexpr int CONNECT_STAGGER_MS = 250;
+
+int TimeLimitSeconds(const SSessionSettings& settings) {
+    return std::clamp(settings.m_nTimeout, 1, 3600);
+}
+
+// The numeric form of `address`, IPv6 in brackets.
+std::string AddressText(const SSocketAddress& address) {
+    char text[INET6_ADDRSTRLEN] = "";
+    if (address.address.ss_family == AF_INET6) {
+        const auto& in6 = reinterpret_cast<const sockaddr_in6&>(address.address);
+        ::inet_ntop(AF_INET6, &in6.sin6_addr, text, sizeof text);
+        return std::string("[") + text + "]";
+    }
+    const auto& in4 = reinterpret_cast<const sockaddr_in&>(address.address);
+    ::inet_ntop(AF_INET, &in4.sin_addr, text, sizeof text);
+    return text;
+}
+
+std::string AddressesText(const std::vector<SSocketAddress>& addresses) {
+    std::string text;
+    for (const SSocketAddress& address : addresses) {
+        text += (text.empty() ? "" : ", ") + AddressText(address);
+    }
+    return text;
 }
 
 // Share of a download in percent: 30 at the start, 95 once `done` reaches `expected`.
@@ -109,8 +139,32 @@ void CPopSession::SetErrorDetail(const SErrorDetail& detail) {
     m_errorDetail = detail;
 }
 
-std::string CPopSession::ServerText() {
-    const CSettings& settings = GetSettings();
+namespace {
+
+SSessionSettings SessionSettingsOf(const CSettings& settings) {
+    SSessionSettings copy;
+    copy.m_strServerName = settings.m_strServerName;
+    copy.m_strUserName = settings.m_strUserName;
+    copy.m_strPassword = settings.m_strPassword;
+    copy.m_nSecurity = settings.m_nSecurity;
+    copy.m_nPort = settings.m_nPort;
+    copy.m_strCaFile = settings.m_strCaFile;
+    copy.m_strAuthentication = settings.m_strAuthentication;
+    copy.m_strPasswordCommand = settings.m_strPasswordCommand;
+    copy.m_nTimeout = settings.m_nTimeout;
+    copy.m_dwProfile = settings.Profile();
+    return copy;
+}
+
+}  // namespace
+
+void CPopSession::UseSettings(const CSettings& settings) {
+    m_settings = SessionSettingsOf(settings);
+    m_bSettingsHanded = true;
+}
+
+std::string CPopSession::ServerText() const {
+    const SSessionSettings& settings = m_settings;
     return settings.m_strServerName + " port " +
            std::to_string(ServerPort(EffectiveSecurity(settings.m_nSecurity), settings.m_nPort));
 }
@@ -122,8 +176,13 @@ int CPopSession::Connect() {
         ~SClear() { companion = nullptr; }
     } clearCompanion{m_statCompanion};
     SetErrorDetail(0, {});
+    m_bProgressShown = false;
     m_nPeakQueued = 0;
-    const CSettings& settings = GetSettings();
+    m_bTimedOut = false;
+    if (!m_bSettingsHanded) {
+        m_settings = SessionSettingsOf(GetSettings());
+    }
+    const SSessionSettings& settings = m_settings;
     if (settings.m_strServerName.empty() || settings.m_strUserName.empty() ||
         (settings.m_strPassword.empty() && NeedsStoredPassword())) {
         ReportError(IDS_ERR_CONFIG_EMPTY, {});
@@ -190,30 +249,35 @@ bool CPopSession::StartUtf8Mode() {
 
 // Creates the socket and connects it: 1, or -1 after reporting (0 when cancelled silently).
 int CPopSession::ConnectSocket() {
-    const std::optional<SHostAddress> host = ResolvedHostAddress();
     auto socket = std::make_unique<CPopSocket>();
     socket->SetCancelFlag(&m_bCancel);
-    const bool created = socket->Create(host ? host->family : AF_INET);
+    const SSessionSettings& settings = m_settings;
+    const int timeLimitMs = TimeLimitSeconds(settings) * 1000;
+    socket->SetTimeLimit(timeLimitMs);
     ReplaceSocket(std::move(socket));
-    if (!created) {
-        ReportError(IDS_ERR_CREATE_SOCKET, {});
-        return -1;
-    }
     if (IsCancelled()) {
         return 0;
     }
-    const CSettings& settings = GetSettings();
     const std::uint16_t port =
         ServerPort(EffectiveSecurity(settings.m_nSecurity), settings.m_nPort);
-    const std::optional<sockaddr_storage> address =
-        host ? ServerAddress(*host, port) : std::nullopt;
+    std::vector<SSocketAddress> addresses;
+    for (const SHostAddress& host : ResolvedHostAddresses()) {
+        if (const std::optional<sockaddr_storage> address = ServerAddress(host, port)) {
+            addresses.push_back({*address, host.length});
+        }
+    }
     CMailLog::Write("Trying to connect");
-    if (!address ||
-        !m_pSocket->Connect(reinterpret_cast<const sockaddr*>(&*address), host->length)) {
-        const int error = address ? PopSocketLastError() : 0;
-        SetErrorDetail(IDS_ERR_CONNECT,
-                       ServerText() + (error != 0 ? ": " + std::system_category().message(error)
-                                                  : std::string()));
+    std::size_t connected = 0;
+    if (addresses.empty() || !m_pSocket->ConnectFirst(addresses, CONNECT_STAGGER_MS, connected)) {
+        const int error = addresses.empty() ? 0 : PopSocketLastError();
+        std::string reason;
+        if (error == ETIMEDOUT) {
+            reason = ": no answer within " + std::to_string(TimeLimitSeconds(settings)) +
+                     " seconds from " + AddressesText(addresses);
+        } else if (error != 0) {
+            reason = ": " + std::system_category().message(error);
+        }
+        SetErrorDetail(IDS_ERR_CONNECT, ServerText() + reason);
         ReportError(IDS_ERR_CONNECT, {});
         return -1;
     }
@@ -224,7 +288,7 @@ bool CPopSession::StartTls() {
     if (IsCancelled()) {
         return false;
     }
-    const CSettings& settings = GetSettings();
+    const SSessionSettings& settings = m_settings;
     const STlsSettings tls{settings.m_strServerName, settings.m_strCaFile};
     if (m_pSocket->StartTls(tls)) {
         return true;
@@ -311,11 +375,21 @@ bool CPopSession::SendCommand(const std::string& command) {
         return false;
     }
     const int length = static_cast<int>(command.size());
-    return m_pSocket->Send(command.data(), length) == length;
+    const int sent = m_pSocket->Send(command.data(), length);
+    NoteTimeout(sent);
+    return sent == length;
 }
 
 int CPopSession::ReceiveChunk(char* buffer, int capacity) {
-    return m_pSocket ? m_pSocket->Receive(buffer, capacity) : -1;
+    const int received = m_pSocket ? m_pSocket->Receive(buffer, capacity) : -1;
+    NoteTimeout(received);
+    return received;
+}
+
+void CPopSession::NoteTimeout(int result) {
+    if (result == -1 && PopSocketLastError() == ETIMEDOUT) {
+        m_bTimedOut = true;
+    }
 }
 
 void CPopSession::ReadReply(std::string& reply, int& status) {
@@ -384,6 +458,14 @@ void CPopSession::ReadReplyWithProgress(std::string& reply, int& status, std::ui
 void CPopSession::ReportError(UINT id, const std::string& detail) {
     m_frame.AskDisconnect(OUTCOME_ERROR, 0);
     CMailLog::Write(detail.empty() ? LoadString(id) : detail);
+    if (m_bTimedOut) {
+        // What did not answer, for the log and the error's detail.
+        m_bTimedOut = false;
+        const std::string text = ServerText() + " did not answer within " +
+                                 std::to_string(TimeLimitSeconds(m_settings)) + " seconds";
+        CMailLog::Write(text);
+        SetErrorDetail(id, text);
+    }
     if (!IsCancelled()) {
         m_frame.FinishTransfer(OUTCOME_ERROR, 0);
         m_windows.SendMessage(m_hMainWnd, WM_SHOW_STATUS, id, SHOW_ERROR);
@@ -391,6 +473,14 @@ void CPopSession::ReportError(UINT id, const std::string& detail) {
 }
 
 void CPopSession::ShowProgress(UINT id, int percent) {
+    // Each report waits for the user-interface thread: only a change is worth the wait (a
+    // download would otherwise send one per receive).
+    if (m_bProgressShown && id == m_nProgressId && percent == m_nProgressPercent) {
+        return;
+    }
+    m_bProgressShown = true;
+    m_nProgressId = id;
+    m_nProgressPercent = percent;
     m_windows.SendMessage(m_hMainWnd, WM_SHOW_PROGRESS, id, percent);
 }
 
@@ -783,6 +873,7 @@ int CPopSession::ReadSentAhead(SListingReply& reply, bool& bStatusRead,
         }
         const bool bWriting = m_nOutgoingDone < m_strOutgoing.size();
         const int received = m_pSocket ? m_pSocket->ReceiveMoreOrWritable(bWriting) : -1;
+        NoteTimeout(received);
         if (IsCancelled()) {
             return REPLY_CANCELLED;
         }

@@ -24,7 +24,24 @@
 
 class CPopSocket;
 class CSaslClient;
+class CSettings;
 class ITransferFrame;
+
+// What a conversation needs of the settings (the fields of CSettings of the same names): a
+// copy taken when a command starts, so the worker never reads what the user-interface thread
+// may be writing.
+struct SSessionSettings {
+    std::string m_strServerName;
+    std::string m_strUserName;
+    std::string m_strPassword;
+    int m_nSecurity = 0;
+    int m_nPort = 0;
+    std::string m_strCaFile;
+    std::string m_strAuthentication;
+    std::string m_strPasswordCommand;
+    int m_nTimeout = 60;            // seconds
+    std::uint32_t m_dwProfile = 0;  // CSettings::Profile()
+};
 
 // Status of a reply reader.
 inline constexpr int REPLY_COMPLETE = 0;
@@ -54,6 +71,12 @@ public:
     ~CPopSession();
     CPopSession(const CPopSession&) = delete;
     CPopSession& operator=(const CPopSession&) = delete;
+
+    // Hands the session a copy of `settings` for the conversations of the next command.
+    // Called on the thread that requests the command, before the worker is woken for it (the
+    // wake-up orders the copy before the worker's reads). A session never handed a copy, used
+    // on one thread alone, copies the registered record at each Connect instead.
+    void UseSettings(const CSettings& settings);
 
     // Opens a conversation with the "Server Name" host at the address of the last successful
     // lookup: TCP connect, TLS as "Security" asks (2: at once; 1: STLS after the greeting;
@@ -90,7 +113,8 @@ public:
     // WM_SHOW_STATUS(id, SHOW_ERROR) to the main window.
     void ReportError(UINT id, const std::string& detail);
 
-    // Sends WM_SHOW_PROGRESS(id, percent) to the main window and waits for it.
+    // Sends WM_SHOW_PROGRESS(id, percent) to the main window and waits for it, unless it is
+    // the progress this conversation showed last.
     void ShowProgress(UINT id, int percent);
 
     // Ends the conversation: QUIT unless cancelled (no reply read), the socket closed and
@@ -268,6 +292,8 @@ private:
     // What the readers receive next (a pipelined read leaves what follows its reply in the
     // socket's read-ahead). As CPopSocket::Receive.
     int ReceiveChunk(char* buffer, int capacity);
+    // Notes a socket call's failure `result` (-1) that came from the time limit.
+    void NoteTimeout(int result);
 
     // Pipelining: once everything made ready has been written, makes the next batch ready:
     // command(queued), command(queued + 1), ... (up to `count`), then the multi-line command
@@ -334,7 +360,7 @@ private:
     void ReportSignInProblem(UINT id, const std::string& detail);
     SSignInRequest SignInRequest(bool bAccessToken) const;
     // "HOST port N", for the error details.
-    static std::string ServerText();
+    std::string ServerText() const;
 
     ITransferFrame& m_frame;
     IWindowSystem& m_windows;
@@ -349,6 +375,15 @@ private:
     // the mutex: the worker, its only writer, reads it without the lock.
     CMutex m_socketMutex;
     std::unique_ptr<CPopSocket> m_pSocket;
+
+    // The progress shown last in this conversation (worker thread only).
+    bool m_bProgressShown = false;
+    UINT m_nProgressId = 0;
+    int m_nProgressPercent = 0;
+
+    // The settings of the present command's conversations (worker thread once handed over).
+    SSessionSettings m_settings;
+    bool m_bSettingsHanded = false;
 
     mutable CMutex m_detailMutex;
     SErrorDetail m_errorDetail GUARDED_BY(m_detailMutex);
@@ -369,6 +404,8 @@ private:
     std::string m_strOutgoing;
     std::size_t m_nOutgoingDone = 0;
     std::size_t m_nPeakQueued = 0;
+    // The last failed wait ran out of time (worker only); ReportError then names the server.
+    bool m_bTimedOut = false;
 
     // Signing in (worker thread only): the greeting of this conversation, the token sources
     // and the one that gave the token sent.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The session's sign-in: choosing the mechanism, getting the secret, and the exchanges of
 // USER/PASS, APOP and AUTH (RFC 5034).
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -9,6 +10,8 @@
 #include "mail/password_command.h"
 #include "mail/pop_reply.h"
 #include "mail/pop_session.h"
+
+#include <algorithm>
 #include "mail/pop_socket.h"
 #include "mail/sasl_client.h"
 #include "mail/uid_reply.h"
@@ -23,12 +26,12 @@ namespace {
 // A SASL exchange that goes on longer than this is not one we can finish.
 constexpr int MAX_SASL_ROUNDS = 10;
 
-EAuthMechanism ConfiguredMechanism(const CSettings& settings) {
+EAuthMechanism ConfiguredMechanism(const SSessionSettings& settings) {
     return AuthMechanismFromSetting(settings.m_strAuthentication).value_or(EAuthMechanism::AUTO);
 }
 
 // The port the session connects to, for OAUTHBEARER and the token sources.
-std::uint16_t ConnectedPort(const CSettings& settings) {
+std::uint16_t ConnectedPort(const SSessionSettings& settings) {
     const int security =
         settings.m_nSecurity == SECURITY_NONE || settings.m_nSecurity == SECURITY_STLS
             ? settings.m_nSecurity
@@ -39,19 +42,19 @@ std::uint16_t ConnectedPort(const CSettings& settings) {
 }  // namespace
 
 SSignInRequest CPopSession::SignInRequest(bool bAccessToken) const {
-    const CSettings& settings = GetSettings();
+    const SSessionSettings& settings = m_settings;
     SSignInRequest request;
     request.strServer = settings.m_strServerName;
     request.strUser = settings.m_strUserName;
     request.nPort = ConnectedPort(settings);
-    request.dwProfile = settings.Profile();
+    request.dwProfile = settings.m_dwProfile;
     request.bAccessToken = bAccessToken;
     request.pCancel = &m_bCancel;
     return request;
 }
 
 bool CPopSession::NeedsStoredPassword() const {
-    const CSettings& settings = GetSettings();
+    const SSessionSettings& settings = m_settings;
     if (!settings.m_strPasswordCommand.empty()) {
         return false;
     }
@@ -61,20 +64,26 @@ bool CPopSession::NeedsStoredPassword() const {
     }
     // "auto" may yet choose OAuth; without a password it cannot choose anything else.
     return configured != EAuthMechanism::AUTO ||
-           !AnyHasSignIn(m_tokenSources, settings, SignInRequest(true));
+           !AnyHasSignIn(m_tokenSources, GetSettings(), SignInRequest(true));
 }
 
 bool CPopSession::Authenticate() {
-    const CSettings& settings = GetSettings();
+    const SSessionSettings& settings = m_settings;
     const EAuthMechanism configured = ConfiguredMechanism(settings);
     const bool bTls = m_pSocket && m_pSocket->IsTls();
     SSignInContext context;
     context.bTls = bTls;
     context.bPlainAllowed = settings.m_nSecurity == SECURITY_NONE;
-    context.bOAuthSignIn = configured == EAuthMechanism::AUTO &&
-                           AnyHasSignIn(m_tokenSources, settings, SignInRequest(true));
-    const std::optional<EAuthMechanism> chosen =
-        ChooseAuthMechanism(configured, SignInOffer(m_strGreeting, m_capabilities), context);
+    const SSignInOffer offer = SignInOffer(m_strGreeting, m_capabilities);
+    // The token sources are asked only when the server offers a way to use a token.
+    const bool bOffersOAuth =
+        std::any_of(offer.sasl.begin(), offer.sasl.end(), [](const auto& name) {
+            return name == AuthMechanismName(EAuthMechanism::XOAUTH2) ||
+                   name == AuthMechanismName(EAuthMechanism::OAUTHBEARER);
+        });
+    context.bOAuthSignIn = configured == EAuthMechanism::AUTO && bOffersOAuth &&
+                           AnyHasSignIn(m_tokenSources, GetSettings(), SignInRequest(true));
+    const std::optional<EAuthMechanism> chosen = ChooseAuthMechanism(configured, offer, context);
     if (!chosen || (SendsPasswordReadable(*chosen) && !bTls && !context.bPlainAllowed)) {
         ReportSignInProblem(IDS_ERR_NO_SIGN_IN_METHOD,
                             chosen ? std::string(AuthMechanismName(*chosen)) +
@@ -100,11 +109,12 @@ bool CPopSession::Authenticate() {
 }
 
 int CPopSession::ObtainSecret(EAuthMechanism mechanism, std::string& secret) {
-    const CSettings& settings = GetSettings();
+    const SSessionSettings& settings = m_settings;
     const bool bToken = UsesAccessToken(mechanism);
     SAccessToken answer;
     if (bToken) {
-        answer = FetchAccessToken(m_tokenSources, settings, SignInRequest(true), &m_pTokenGiver);
+        answer =
+            FetchAccessToken(m_tokenSources, GetSettings(), SignInRequest(true), &m_pTokenGiver);
         if (answer.status == EAccessTokenStatus::NONE) {
             answer = {EAccessTokenStatus::FAILED,
                       {},
@@ -112,7 +122,7 @@ int CPopSession::ObtainSecret(EAuthMechanism mechanism, std::string& secret) {
                           ": sign in first, or set a \"Password Command\" that prints one"};
         }
     } else if (!settings.m_strPasswordCommand.empty()) {
-        answer = FetchAccessToken(m_tokenSources, settings, SignInRequest(false), nullptr);
+        answer = FetchAccessToken(m_tokenSources, GetSettings(), SignInRequest(false), nullptr);
     } else {
         answer = {EAccessTokenStatus::OK, settings.m_strPassword, {}};
     }
@@ -140,7 +150,7 @@ int CPopSession::ObtainSecret(EAuthMechanism mechanism, std::string& secret) {
 }
 
 int CPopSession::SignInUserPass(const std::string& password) {
-    const CSettings& settings = GetSettings();
+    const SSessionSettings& settings = m_settings;
     std::string reply;
     const std::string user = "USER " + settings.m_strUserName + "\r\n";
     CMailLog::Write(user);
@@ -170,7 +180,7 @@ int CPopSession::SignInApop(const std::string& password) {
                             "APOP needs a timestamp in the greeting, and the server sent none");
         return -1;
     }
-    const CSettings& settings = GetSettings();
+    const SSessionSettings& settings = m_settings;
     CMailLog::Write("APOP " + settings.m_strUserName + " ********");
     std::string reply;
     const EExchange answer =
@@ -182,7 +192,7 @@ int CPopSession::SignInApop(const std::string& password) {
 }
 
 int CPopSession::SignInSasl(EAuthMechanism mechanism, const std::string& secret) {
-    const CSettings& settings = GetSettings();
+    const SSessionSettings& settings = m_settings;
     std::string initial;
     std::unique_ptr<CSaslClient> client;
     std::function<bool(std::string_view, std::string&)> respond;

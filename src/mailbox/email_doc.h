@@ -21,8 +21,29 @@
 #include "platform/window_system.h"
 
 class CPopSession;
+class CSettings;
 class IProgramStarter;
 class IUiServices;
+
+// What the worker's commands need of the settings besides the session's (the fields of
+// CSettings of the same names): copied when a command is requested, so the worker never
+// reads what the user-interface thread may be writing.
+struct SCommandSettings {
+    SMailboxAccount account;  // the store of the account
+    bool m_bRememberSeenMail = false;
+    bool m_bPlayWave = false;
+    std::string m_strWaveFilename;
+    bool m_bSpeakerBeep = false;
+    bool m_bMessageBox = false;
+    bool m_bMessageBoxOnErrors = false;
+    bool m_bDesktopNotification = false;
+    bool m_bSpawnProgram = false;
+    bool m_bSpawnNotOnFirstTransfer = false;
+    std::string m_strSpawnProgramFilename;
+};
+
+// The copy of `settings` that a command takes.
+SCommandSettings CommandSettingsOf(const CSettings& settings);
 
 // Worker commands, kept in the document's command slot. 0 = no command.
 inline constexpr int WORKER_CHECK = 1;
@@ -167,7 +188,9 @@ public:
 
 private:
     void WorkerMain();
-    void RequestCommand(int command);
+    // Hands `command` to the worker with `number` (the row of a view or delete) and copies
+    // of the settings it needs, taken now on the requesting thread.
+    void RequestCommand(int command, int number = 0);
     // Runs one command body between the progress timer's start and stop, then sends the
     // completion message with the body's result.
     void RunCommand(int (CEmailDoc::*body)(), UINT doneMessage);
@@ -239,8 +262,14 @@ private:
     std::atomic<HWND> m_hMainWnd;
 
     // Parameters of the view and delete commands: the selected number at the request.
-    int m_nViewNumber = 0;
-    int m_nDeleteNumber = 0;
+    int m_nViewNumber GUARDED_BY(m_workerMutex) = 0;
+    int m_nDeleteNumber GUARDED_BY(m_workerMutex) = 0;
+    // The settings of the command requested last, and the worker's copy of them for the
+    // command it runs (worker thread only, taken under the mutex when it wakes).
+    SCommandSettings m_requestedSettings GUARDED_BY(m_workerMutex);
+    SCommandSettings m_settings;
+    // The numbers of the command the worker runs (worker thread only, taken with them).
+    int m_nJobNumber = 0;
 
     // The list and the selection. Held for each change and each read, never while a message
     // is sent to a window or a view runs.

@@ -262,7 +262,7 @@ int CEmailDoc::CheckMail() {
             }
         }
     }
-    const CSettings& settings = GetSettings();
+    const SCommandSettings& settings = m_settings;
     ReportProgress(IDS_PROGRESS_CONNECTING, 0);
     if (!settings.m_bRememberSeenMail) {
         const CMailArray previous = GetMails();
@@ -273,7 +273,7 @@ int CEmailDoc::CheckMail() {
     // The store is read while the server is reached and counts its messages: on a large
     // box both take a while, and neither needs the other.
     std::future<void> prepared =
-        std::async(std::launch::async, [this, &settings] { m_memory.Prepare(settings); });
+        std::async(std::launch::async, [this, &settings] { m_memory.Prepare(settings.account); });
     // Once logged in the memory is ready (reading it is quicker than a login), and the ids the
     // check will want can go out with STAT.
     m_session.SetStatCompanion([this, &prepared] {

@@ -36,7 +36,7 @@ int CEmailDoc::LocateOnServer(const CMailEntry& entry, int index, int& count) {
         return -1;
     }
     int number = LOCATE_NO_IDS;
-    if (GetSettings().m_bRememberSeenMail && !entry.m_strUid.empty()) {
+    if (m_settings.m_bRememberSeenMail && !entry.m_strUid.empty()) {
         number = LocateById(m_session, entry.m_strUid, index, count);
     }
     if (number == LOCATE_NO_IDS) {
@@ -58,7 +58,7 @@ void CEmailDoc::ShowNotFound() {
 }
 
 int CEmailDoc::ViewMail() {
-    const int q = m_nViewNumber - 1;
+    const int q = m_nJobNumber - 1;
     const std::optional<CMailEntry> entry = EntryAt(q);
     if (!entry) {
         // The row went away since the request: nothing to look for on the server.
@@ -91,7 +91,7 @@ int CEmailDoc::ViewMail() {
 }
 
 int CEmailDoc::DeleteMail() {
-    const int q = m_nDeleteNumber - 1;
+    const int q = m_nJobNumber - 1;
     SDeleteDialogFields fields;
     GetMailFields(q, fields.strFrom, fields.strSubject, fields.strDate, fields.dwSize);
     if (m_ui.RunDeleteDialog(fields) != IDYES) {

@@ -71,7 +71,7 @@ std::string NewMailNotificationText(const CMailArray& mails) {
 }
 
 bool CEmailDoc::NotifyNewMail() {
-    const CSettings& settings = GetSettings();
+    const SCommandSettings& settings = m_settings;
 
     if (settings.m_bPlayWave) {
         // A sound that is missing or cannot be played is no reason to bother the user.

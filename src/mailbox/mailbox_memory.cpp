@@ -22,7 +22,17 @@ int AccountPort(const CSettings& settings) {
 
 }  // namespace
 
-CMailboxMemory::CMailboxMemory(std::string folder) : m_strFolder(std::move(folder)) {}
+CMailboxMemory::CMailboxMemory(std::string folder)
+    : m_strFolder(std::move(folder)), m_seenWriter([this] { SeenWriterMain(); }) {}
+
+CMailboxMemory::~CMailboxMemory() {
+    {
+        CMutexLock lock(m_mutex);
+        m_bStopping = true;
+    }
+    m_cvSeen.notify_one();
+    m_seenWriter.join();
+}
 
 void CMailboxMemory::SetFolder(std::string folder, int busyMs) {
     CMutexLock lock(m_mutex);
@@ -30,9 +40,16 @@ void CMailboxMemory::SetFolder(std::string folder, int busyMs) {
     m_nBusyMs = busyMs;
 }
 
-void CMailboxMemory::Prepare(const CSettings& settings) {
+SMailboxAccount MailboxAccountOf(const CSettings& settings) {
+    return {settings.TopSection(), settings.m_strServerName, AccountPort(settings),
+            settings.m_strUserName};
+}
+
+void CMailboxMemory::Prepare(const SMailboxAccount& account) {
+    CMutexLock disk(m_diskMutex);
+    WriteSeenIfAsked();
+    Load(account);
     CMutexLock lock(m_mutex);
-    Load(settings);
     DecodeAgain();
 }
 
@@ -53,17 +70,24 @@ void CMailboxMemory::DecodeAgain() {
     }
 }
 
-void CMailboxMemory::Load(const CSettings& settings) {
-    const std::string path =
-        MailboxStorePath(m_strFolder, settings.TopSection(), settings.m_strServerName,
-                         AccountPort(settings), settings.m_strUserName);
+void CMailboxMemory::Load(const SMailboxAccount& account) {
+    std::string path;
+    int busyMs = 0;
+    {
+        CMutexLock lock(m_mutex);
+        path = MailboxStorePath(m_strFolder, account.strSection, account.strServerName,
+                                account.nPort, account.strUserName);
+        busyMs = m_nBusyMs;
+        if (path != m_strAccount) {
+            m_known = SStoredMailbox();
+        }
+    }
     if (path != m_strAccount) {
         m_strAccount = path;
-        m_known = SStoredMailbox();
         m_bDiskBehind = false;
     }
     std::string reason;
-    if (!m_store.Open(path, m_nBusyMs, reason)) {
+    if (!m_store.Open(path, busyMs, reason)) {
         Failed(reason);
         return;
     }
@@ -80,6 +104,7 @@ void CMailboxMemory::Load(const CSettings& settings) {
         Failed(reason);
         return;
     }
+    CMutexLock lock(m_mutex);
     m_known = std::move(loaded);
 }
 
@@ -89,9 +114,15 @@ SStoredMailbox CMailboxMemory::Known() const {
 }
 
 SStoredMailbox CMailboxMemory::BeginDecision(const std::function<void()>& onWait) {
-    CMutexLock lock(m_mutex);
+    CMutexLock disk(m_diskMutex);
+    WriteSeenIfAsked();
     if (!m_store.IsOpen()) {
-        return m_known;
+        return Known();
+    }
+    int busyMs = 0;
+    {
+        CMutexLock lock(m_mutex);
+        busyMs = m_nBusyMs;
     }
     std::string reason;
     int locked = m_store.Lock(0, reason);
@@ -99,31 +130,36 @@ SStoredMailbox CMailboxMemory::BeginDecision(const std::function<void()>& onWait
         if (onWait) {
             onWait();
         }
-        locked = m_store.Lock(m_nBusyMs, reason);
+        locked = m_store.Lock(busyMs, reason);
     }
     if (locked != FILE_LOCK_TAKEN) {
         // Deciding beside another process would announce what it announces: this check keeps
         // to the memory and leaves the store alone; the next one opens it again.
         Failed(reason);
         m_store.Close();
-        return m_known;
+        return Known();
     }
     if (m_bDiskBehind || m_store.IsUnchangedSinceRead()) {
-        return m_known;
+        return Known();
     }
     SStoredMailbox loaded;
     if (!m_store.Load(loaded, reason)) {
         Failed(reason);
         m_store.Close();
-        return m_known;
+        return Known();
     }
+    CMutexLock lock(m_mutex);
     m_known = std::move(loaded);
     return m_known;
 }
 
 void CMailboxMemory::Commit(const SStoredMailbox& mailbox) {
-    CMutexLock lock(m_mutex);
-    m_known = mailbox;
+    CMutexLock disk(m_diskMutex);
+    WriteSeenIfAsked();
+    {
+        CMutexLock lock(m_mutex);
+        m_known = mailbox;
+    }
     if (!m_store.IsOpen()) {
         return;
     }
@@ -133,6 +169,7 @@ void CMailboxMemory::Commit(const SStoredMailbox& mailbox) {
     if (m_bDiskBehind) {
         // Its own notice: the reason must reach the user at every run it happens in.
         CMailLog::Write("Mailbox store: " + reason);
+        CMutexLock lock(m_mutex);
         if (m_strWriteNotice.empty()) {
             m_strWriteNotice = reason + "; new mail will be announced again";
         }
@@ -140,7 +177,7 @@ void CMailboxMemory::Commit(const SStoredMailbox& mailbox) {
 }
 
 void CMailboxMemory::AbandonDecision() {
-    CMutexLock lock(m_mutex);
+    CMutexLock disk(m_diskMutex);
     m_store.Unlock();
 }
 
@@ -154,17 +191,46 @@ std::string CMailboxMemory::TakeWriteNotice() {
 }
 
 void CMailboxMemory::MarkAllSeen() {
-    CMutexLock lock(m_mutex);
-    // Only rows that change are written, so that a list shared with the document stays
-    // shared when everything was seen already.
-    for (std::size_t i = 0; i < m_known.mails.GetSize(); ++i) {
-        if (m_known.mails.At(i).m_bUnseen) {
-            m_known.mails.ElementAt(i).m_bUnseen = false;
+    {
+        CMutexLock lock(m_mutex);
+        // Only rows that change are written, so that a list shared with the document stays
+        // shared when everything was seen already.
+        for (std::size_t i = 0; i < m_known.mails.GetSize(); ++i) {
+            if (m_known.mails.At(i).m_bUnseen) {
+                m_known.mails.ElementAt(i).m_bUnseen = false;
+            }
         }
+        m_bSeenToWrite = true;
+    }
+    m_cvSeen.notify_one();
+}
+
+void CMailboxMemory::WriteSeenIfAsked() {
+    {
+        CMutexLock lock(m_mutex);
+        if (!m_bSeenToWrite) {
+            return;
+        }
+        m_bSeenToWrite = false;
     }
     std::string reason;
     if (m_store.IsOpen() && !m_store.MarkAllSeen(reason)) {
         Failed(reason);
+    }
+}
+
+void CMailboxMemory::SeenWriterMain() {
+    for (;;) {
+        {
+            CMutexLock lock(m_mutex);
+            m_mutex.Wait(m_cvSeen,
+                         [this]() REQUIRES(m_mutex) { return m_bSeenToWrite || m_bStopping; });
+            if (!m_bSeenToWrite) {
+                return;  // stopping, nothing left to write
+            }
+        }
+        CMutexLock disk(m_diskMutex);
+        WriteSeenIfAsked();
     }
 }
 
@@ -179,6 +245,7 @@ std::string CMailboxMemory::TakeNotice() {
 
 void CMailboxMemory::Failed(const std::string& reason) {
     CMailLog::Write("Mailbox store: " + reason);
+    CMutexLock lock(m_mutex);
     if (m_strNotice.empty()) {
         m_strNotice = reason;
     }

@@ -200,8 +200,24 @@ bool CMailboxStore::Open(const std::string& path, int busyMs, std::string& reaso
         m_strPath.clear();
         return false;
     }
-    // Making, checking and setting aside are done by one process at a time: two that meet
-    // one damaged file must not both take it for theirs.
+    // A store that is there and sound is opened beside any other process; making one and
+    // setting one aside are done by one process at a time, under the lock: two that meet one
+    // damaged file must not both take it for theirs.
+    std::error_code error;
+    const bool bThere = std::filesystem::file_size(path, error) > 0 && !error;
+    if (bThere && !m_lock.IsHeld()) {
+        if (OpenChecked(path, busyMs, reason)) {
+            m_identity = FileIdentity(path);
+            return true;
+        }
+        sqlite3_close(m_pDb);
+        m_pDb = nullptr;
+        if (!m_bDamaged) {
+            m_strPath.clear();
+            return false;
+        }
+        reason.clear();
+    }
     CFileLock opening;
     if (!m_lock.IsHeld()) {
         const int locked = opening.Lock(MailboxStoreLockPath(path), busyMs);
@@ -333,15 +349,20 @@ bool CMailboxStore::OpenFile(const std::string& path, int busyMs, std::string& r
     return true;
 }
 
+bool CMailboxStore::ReadSchemaVersion(int& version, std::string& reason) {
+    CStatement query(m_pDb, "PRAGMA user_version");
+    if (!query.IsReady() || sqlite3_step(query.Get()) != SQLITE_ROW) {
+        reason = Error("cannot be read");
+        return false;
+    }
+    version = sqlite3_column_int(query.Get(), 0);
+    return true;
+}
+
 bool CMailboxStore::PrepareSchema(std::string& reason) {
     int version = 0;
-    {
-        CStatement query(m_pDb, "PRAGMA user_version");
-        if (!query.IsReady() || sqlite3_step(query.Get()) != SQLITE_ROW) {
-            reason = Error("cannot be read");
-            return false;
-        }
-        version = sqlite3_column_int(query.Get(), 0);
+    if (!ReadSchemaVersion(version, reason)) {
+        return false;
     }
     if (version > MAILBOX_STORE_SCHEMA) {
         reason = "the store " + m_strPath + " was written by a later version (schema " +
@@ -360,10 +381,18 @@ bool CMailboxStore::PrepareSchema(std::string& reason) {
     if (version == MAILBOX_STORE_SCHEMA) {
         return true;
     }
-    // A new file, or one of schema 1 gaining the raw values: all of it or nothing.
-    const std::string upgrade =
-        std::string("BEGIN IMMEDIATE;") + (version < 1 ? SCHEMA_SQL : "") + RAW_VALUES_SQL +
-        "PRAGMA user_version=" + std::to_string(MAILBOX_STORE_SCHEMA) + ";COMMIT;";
+    // A new file, or one of schema 1 gaining the raw values: all of it or nothing. The version
+    // is read again once no one else can write: another process may have done it meanwhile.
+    if (!Execute("BEGIN IMMEDIATE", reason) || !ReadSchemaVersion(version, reason)) {
+        sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    if (version >= MAILBOX_STORE_SCHEMA) {
+        return Execute("COMMIT", reason);
+    }
+    const std::string upgrade = std::string(version < 1 ? SCHEMA_SQL : "") + RAW_VALUES_SQL +
+                                "PRAGMA user_version=" + std::to_string(MAILBOX_STORE_SCHEMA) +
+                                ";COMMIT;";
     if (!Execute(upgrade.c_str(), reason)) {
         sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;

@@ -120,6 +120,7 @@ private:
     std::string InUseReason() const REQUIRES(m_mutex);
     std::string LockFailedReason() const REQUIRES(m_mutex);
     bool PrepareSchema(std::string& reason) REQUIRES(m_mutex);
+    bool ReadSchemaVersion(int& version, std::string& reason) REQUIRES(m_mutex);
     // Closes, renames the damaged file and its journal aside, and makes a fresh store.
     bool SetAsideAndRecreate(std::string& reason) REQUIRES(m_mutex);
     bool Execute(const char* sql, std::string& reason) REQUIRES(m_mutex);

@@ -286,11 +286,13 @@ bool CQSettingsProfileStore::Flush() {
     CIniDocument document(std::move(current.bytes));
     const std::string before = document.Text();
     for (const auto& [key, text] : m_pending) {
-        document.Set(key, text);
+        if (!document.Set(key, text)) {
+            return false;
+        }
     }
     for (const auto& [key, text] : m_pendingUnlessStored) {
-        if (!document.Values().contains(key)) {
-            document.Set(key, text);
+        if (!document.Values().contains(key) && !document.Set(key, text)) {
+            return false;
         }
     }
     if (bExisted && document.Text() == before) {

@@ -27,8 +27,8 @@ constexpr SSettingDescriptor Text(const char* pszGroup, const char* pszName,
 }
 
 constexpr SSettingDescriptor Password(const char* pszGroup, std::string CSettings::*pMember,
-                                      bool bWriteLast) {
-    return {pszGroup, "Password", ESettingKind::PASSWORD, pMember, 0, "", 0, 0, bWriteLast};
+                                      bool bWriteLast, const char* pszName = "Password") {
+    return {pszGroup, pszName, ESettingKind::PASSWORD, pMember, 0, "", 0, 0, bWriteLast};
 }
 
 constexpr SSettingDescriptor Int(const char* pszGroup, const char* pszName, int CSettings::*pMember,
@@ -66,6 +66,7 @@ const std::array DESCRIPTORS = {
                        &CSettings::m_strAuthentication, 0, AUTH_AUTO, 0, 0, false, AUTHENTICATIONS},
     // Run through the shell: the user's own command, from the user's own settings.
     Text(SECTION_POP, "Password Command", &CSettings::m_strPasswordCommand, ""),
+    Int(SECTION_POP, "Timeout", &CSettings::m_nTimeout, 60, 1, 3600),
 
     Text(SECTION_NOTIFY, "Wave Filename", &CSettings::m_strWaveFilename, "newmail.wav"),
     // The original's mail reader cannot run here; empty means the desktop's mail program.
@@ -86,6 +87,14 @@ const std::array DESCRIPTORS = {
     Flag(SECTION_REMOTE_ACCESS, "Ask Disconnect", &CSettings::m_bAskDisconnect, false),
     Flag(SECTION_REMOTE_ACCESS, "Dial-In", &CSettings::m_bDialIn, false),
     Unsigned(SECTION_REMOTE_ACCESS, "Dial-Up Interval", &CSettings::m_dwDialUpInterval, 60),
+
+    Text(SECTION_OAUTH, "Authorization URL", &CSettings::m_strOAuthAuthorizationUrl, ""),
+    Text(SECTION_OAUTH, "Token URL", &CSettings::m_strOAuthTokenUrl, ""),
+    Text(SECTION_OAUTH, "Client ID", &CSettings::m_strOAuthClientId, ""),
+    Text(SECTION_OAUTH, "Client Secret", &CSettings::m_strOAuthClientSecret, ""),
+    Text(SECTION_OAUTH, "Scope", &CSettings::m_strOAuthScope, ""),
+    // Kept always, whatever "Save Password" says: it is what the sign-in left.
+    Password(SECTION_OAUTH, &CSettings::m_strOAuthRefreshToken, false, "Refresh Token"),
 
     Flag(SECTION_CHECKING, "Auto Notify", &CSettings::m_bAutoNotify, false),
     Unsigned(SECTION_CHECKING, "Update Interval", &CSettings::m_dwUpdateInterval, 60),

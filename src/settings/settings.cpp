@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 
 #include "settings/setting_descriptor.h"
@@ -173,10 +174,12 @@ void CSettings::ReadPassword(const SSettingDescriptor& descriptor, const std::st
 
 std::string CSettings::PasswordItemKey(const SSettingDescriptor& descriptor) const {
     std::string key;
+    const int port = m_nPort != 0 ? m_nPort : (m_nSecurity == SECURITY_TLS ? TLS_PORT : PLAIN_PORT);
+    const std::string account = m_strUserName + "@" + m_strServerName + ":" + std::to_string(port);
     if (descriptor.bWriteLast) {
-        const int port =
-            m_nPort != 0 ? m_nPort : (m_nSecurity == SECURITY_TLS ? TLS_PORT : PLAIN_PORT);
-        key = m_strUserName + "@" + m_strServerName + ":" + std::to_string(port);
+        key = account;
+    } else if (std::string_view(descriptor.pszGroup) == SECTION_OAUTH) {
+        key = "OAuth " + account;
     } else {
         key = m_strServiceName.empty() ? std::string("dial-up") : m_strServiceName;
     }

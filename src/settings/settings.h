@@ -44,6 +44,7 @@ constexpr const char* SECTION_LOGGING = "Logging";
 constexpr const char* SECTION_NOTIFY = "Notify";
 constexpr const char* SECTION_USER_INTERFACE = "User Interface";
 constexpr const char* SECTION_REMOTE_ACCESS = "Remote Access";
+constexpr const char* SECTION_OAUTH = "OAuth";
 
 // What a stored password is, as last read or written.
 enum class EStoredPassword {
@@ -114,9 +115,10 @@ public:
     // The keyring's problem when the passwords could not be read from it; empty otherwise.
     const std::string& KeyringProblem() const { return m_strKeyringProblem; }
 
-    // The key of a password's keyring item: "user@server:port" for the POP3 one, the dial-up
-    // entry's name (or "dial-up" without one) for the other, followed by " (profile N)"
-    // except in profile 0.
+    // The key of a password's keyring item: "user@server:port" for the POP3 one, "OAuth
+    // user@server:port" for the sign-in's refresh token, the dial-up entry's name (or
+    // "dial-up" without one) for the dial-up one, followed by " (profile N)" except in
+    // profile 0.
     std::string PasswordItemKey(const SSettingDescriptor& descriptor) const;
 
     // Where the key of the stored passwords is kept, for messages.
@@ -150,6 +152,7 @@ public:
     std::string m_strPasswordStore;    // "Password Store", PASSWORD_STORE_KEYRING or _FILE
     std::string m_strAuthentication;   // "Authentication", one of AUTH_*
     std::string m_strPasswordCommand;  // "Password Command", empty = the stored password
+    int m_nTimeout{};                  // "Timeout": seconds a connection or a reply may take
     // [Checking]
     std::uint32_t m_dwUpdateInterval{};  // "Update Interval", seconds
     bool m_bAutoNotify{};                // "Auto Notify"
@@ -186,6 +189,14 @@ public:
     bool m_bAskDisconnect{};             // "Ask Disconnect"
     bool m_bMonitor{};                   // "Monitor"
     std::uint32_t m_dwDialUpInterval{};  // "Dial-Up Interval", minutes
+    // [OAuth]: the provider of the built-in sign-in; an empty value takes the preset of the
+    // server (settings/oauth_provider.h)
+    std::string m_strOAuthAuthorizationUrl;  // "Authorization URL"
+    std::string m_strOAuthTokenUrl;          // "Token URL"
+    std::string m_strOAuthClientId;          // "Client ID"
+    std::string m_strOAuthClientSecret;      // "Client Secret", may be empty
+    std::string m_strOAuthScope;             // "Scope"
+    std::string m_strOAuthRefreshToken;      // "Refresh Token", kept like a password
 
 private:
     // A value as the program holds it in memory; a password in its stored form, clear.

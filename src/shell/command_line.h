@@ -15,6 +15,7 @@ enum class ECommand {
     ConfigSet,    // --config set SECTION NAME VALUE
     ConfigList,   // --config list
     SetPassword,  // --set-password
+    SignIn,       // --sign-in: the built-in OAuth 2.0 sign-in in the browser
     Check,        // --check [--json] [--new]: one check, the listing on standard output
     Watch,        // --watch: automatic checking without a window until a signal
     View,         // --view N: a check, then the quick view of row N

@@ -340,6 +340,9 @@ void CMainFrame::OnWakeTimer() {
     if (!m_bWakePending) {
         return;
     }
+    if (m_bOptionsOpen) {
+        return;  // still pending: the sheet's closing brings the check
+    }
     m_bWakePending = false;
     if (GetSettings().m_bAutoNotify && IsIdle()) {
         m_dwCheckStart = 0;
@@ -361,7 +364,7 @@ void CMainFrame::OnCheckCommand() {
 }
 
 void CMainFrame::StartCheck(bool bManual) {
-    if (!IsIdle()) {
+    if (!IsIdle() || m_bOptionsOpen) {
         return;
     }
     const CSettings& settings = GetSettings();
@@ -719,12 +722,12 @@ bool CMainFrame::IsCommandEnabled(UINT id) const {
         case ID_FILE_CLEAR_MAIL:
         case ID_MAIL_OPTIONS:
         case ID_MAIL_CHECK:
-            return IsIdle();
+            return IsIdle() && !m_bOptionsOpen;
         case ID_MAIL_STOP:
             return !IsIdle();
         case ID_MAIL_VIEW_SELECTED:
         case ID_MAIL_DELETE_SELECTED:
-            return IsIdle() && HasSelection();
+            return IsIdle() && !m_bOptionsOpen && HasSelection();
         default:
             return true;
     }
@@ -779,13 +782,20 @@ bool CMainFrame::OnCommand(UINT id) {
 }
 
 void CMainFrame::OnOptions() {
-    if (!IsIdle()) {
+    if (!IsIdle() || m_bOptionsOpen) {
         return;
     }
     CSettings& settings = GetSettings();
     const std::string serverName = settings.m_strServerName;
     m_windows.KillTimer(m_hWnd, TIMER_AUTOCHECK);
+    m_bOptionsOpen = true;
     m_window.RunOptionsSheet();
+    m_bOptionsOpen = false;
+    RefreshToolBar();  // the commands the open sheet held back are enabled again
+    if (m_bWakePending) {
+        // The network came back while the sheet was open: its check comes after the pause.
+        m_windows.SetTimer(m_hWnd, TIMER_WAKE, WAKE_SETTLE_MS);
+    }
     // Case counts: a name that differs only in case is looked up again.
     if (settings.m_strServerName != serverName) {
         m_bHostResolved = false;
@@ -797,7 +807,7 @@ void CMainFrame::OnOptions() {
 }
 
 void CMainFrame::OnMailCommand(EFrameOperation operation) {
-    if (!IsIdle() || !HasSelection()) {
+    if (!IsIdle() || m_bOptionsOpen || !HasSelection()) {
         return;
     }
     CSettings& settings = GetSettings();
@@ -825,7 +835,7 @@ void CMainFrame::OnRunReader() {
 }
 
 void CMainFrame::ClearMailbox() {
-    if (!IsIdle()) {
+    if (!IsIdle() || m_bOptionsOpen) {
         return;
     }
     m_pDoc->OnNewDocument();

@@ -276,6 +276,9 @@ private:
     bool m_bChecked = false;
     // TIMER_WAKE runs.
     bool m_bWakePending = false;
+    // The options sheet is open: no operation starts, from any path, until it closes (its
+    // Apply writes the settings an operation would read).
+    bool m_bOptionsOpen = false;
     // The server refused the secret; what the sign-in settings were then (a hash).
     bool m_bSignInRefused = false;
     std::size_t m_nRefusedSignIn = 0;

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,25 +136,36 @@ bool CProgramRun::HasEnded() {
         return true;
     }
     int status = 0;
-    if (waitpid(m_pid, &status, WNOHANG) != m_pid) {
+    struct rusage usage {};
+    if (wait4(m_pid, &status, WNOHANG, &usage) != m_pid) {
         return false;
     }
+    m_nPeakKilobytes = usage.ru_maxrss;
     m_nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return true;
 }
 
 bool CProgramRun::WaitForOutput(const std::string& part) {
+    return WaitForText(part, &CProgramRun::Output, "output");
+}
+
+bool CProgramRun::WaitForErrors(const std::string& part) {
+    return WaitForText(part, &CProgramRun::Errors, "errors");
+}
+
+bool CProgramRun::WaitForText(const std::string& part, std::string (CProgramRun::*read)() const,
+                              const char* what) {
     const auto end = std::chrono::steady_clock::now() + TEST_WAIT_LIMIT;
     for (;;) {
-        if (Output().find(part) != std::string::npos) {
+        if ((this->*read)().find(part) != std::string::npos) {
             return true;
         }
         if (HasEnded()) {
-            return Output().find(part) != std::string::npos;
+            return (this->*read)().find(part) != std::string::npos;
         }
         if (std::chrono::steady_clock::now() >= end) {
-            ADD_FAILURE() << "waited in vain for \"" << part << "\" in the output \"" << Output()
-                          << "\"";
+            ADD_FAILURE() << "waited in vain for \"" << part << "\" in the " << what << " \""
+                          << (this->*read)() << "\"";
             return false;
         }
         // The program writes on its own schedule; look again shortly.

@@ -40,15 +40,26 @@ public:
     // wait limit passed (which fails the test, naming `part`).
     bool WaitForOutput(const std::string& part);
 
+    // The same for standard error.
+    bool WaitForErrors(const std::string& part);
+
     std::string Output() const;
     std::string Errors() const;
 
+    // The most memory the program held at once (its peak resident size), in KiB; 0 before it
+    // ended.
+    long PeakKilobytes() const { return m_nPeakKilobytes; }
+
 private:
+    // Waits until `read()` holds `part`, as WaitForOutput.
+    bool WaitForText(const std::string& part, std::string (CProgramRun::*read)() const,
+                     const char* what);
     // Polls for the end for at most `limit`; whether the program has ended.
     bool WaitUntilEnded(std::chrono::milliseconds limit);
 
     pid_t m_pid = -1;
     int m_nStatus = -1;
+    long m_nPeakKilobytes = 0;
     std::filesystem::path m_out;
     std::filesystem::path m_err;
 };

@@ -496,6 +496,28 @@ TEST_F(RememberedCheckTest, TheFirstTransferRuleStartsTheProgramForEveryNewMessa
     EXPECT_THAT(m_starter.CommandLines(), testing::ElementsAre("notify 2", "notify 3"));
 }
 
+TEST_F(RememberedCheckTest, AStoreThatCannotBeWrittenIsToldOncePerRun) {
+    RunStep(FirstCheckOfAB(), "first");
+    // Another program makes the file refuse new rows; it can still be read.
+    {
+        CStoreConnection other(StorePath());
+        ASSERT_EQ(other.Run("CREATE TRIGGER refuse BEFORE INSERT ON messages "
+                            "BEGIN SELECT RAISE(FAIL, 'refused'); END;"),
+                  SQLITE_OK);
+    }
+    RunStep({{"ABC"}, {"UIDL", "TOP 3 5", "LIST"}, "C", "ABC"}, "refused");
+    // This run still knows C.
+    RunStep({{"ABCD"}, {"UIDL", "TOP 4 5", "LIST"}, "D", "ABCD"}, "refused again");
+    std::vector<std::string> notices = StoreNotices(m_journal);
+    ASSERT_THAT(notices, SizeIs(1));
+    EXPECT_THAT(notices[0], HasSubstr(StorePath() + " cannot be written"));
+    EXPECT_THAT(notices[0], HasSubstr("new mail will be announced again"));
+    // A new run: what could not be remembered is announced again, and said again.
+    Restart();
+    RunStep({{"ABCD"}, {"UIDL", "TOP 3 5", "TOP 4 5", "LIST"}, "CD", "ABCD"}, "a new run");
+    EXPECT_THAT(StoreNotices(m_journal), SizeIs(2));
+}
+
 TEST_F(RememberedCheckTest, AStoreOfALaterVersionIsLeftAloneAndTheCheckRuns) {
     RunStep(FirstCheckOfAB(), "first");
     {

@@ -38,6 +38,7 @@ const Names READ_ORDER = {
     {"POP", "Password Store"},
     {"POP", "Authentication"},
     {"POP", "Password Command"},
+    {"POP", "Timeout"},
     {"Notify", "Wave Filename"},
     {"Notify", "External Mail Reader"},
     {"Notify", "Spawn Program Filename"},
@@ -54,6 +55,12 @@ const Names READ_ORDER = {
     {"Remote Access", "Ask Disconnect"},
     {"Remote Access", "Dial-In"},
     {"Remote Access", "Dial-Up Interval"},
+    {"OAuth", "Authorization URL"},
+    {"OAuth", "Token URL"},
+    {"OAuth", "Client ID"},
+    {"OAuth", "Client Secret"},
+    {"OAuth", "Scope"},
+    {"OAuth", "Refresh Token"},
     {"Checking", "Auto Notify"},
     {"Checking", "Update Interval"},
     {"Checking", "Check On Startup"},
@@ -218,7 +225,7 @@ TEST_F(SettingsTest, ChangedValuesAreWrittenWithTheirTypes) {
     settings.reset();
     EXPECT_EQ(m_store.Sections(),
               (std::vector<std::string>{"Settings\\Checking", "Settings\\Logging",
-                                        "Settings\\Notify", "Settings\\POP",
+                                        "Settings\\Notify", "Settings\\OAuth", "Settings\\POP",
                                         "Settings\\Remote Access", "Settings\\User Interface"}));
     for (const auto& [group, name] : READ_ORDER) {
         auto value = m_store.Find("Settings\\" + group, name);
@@ -523,6 +530,35 @@ TEST_F(SettingsKeyringTest, MovingBetweenFileAndKeyringLosesNothing) {
     EXPECT_EQ(settings->m_strPasswordStore, "file");
     EXPECT_EQ(settings->m_strPassword, "pop secret");
     EXPECT_EQ(settings->m_strDialUpPassword, "dial secret");
+}
+
+TEST_F(SettingsKeyringTest, TheSignInsRefreshTokenIsKeptAndMovedLikeAPassword) {
+    {
+        auto settings = Open();
+        settings->m_strServerName = "pop.gmail.com";
+        settings->m_strUserName = "alice@gmail.com";
+        settings->m_bSavePassword = false;  // concerns the POP3 password only
+        settings->m_strOAuthRefreshToken = "rt-secret";
+        EXPECT_TRUE(settings->WriteProfile());
+    }
+    EXPECT_EQ(m_keyring.Items(), (std::map<std::string, std::string>{
+                                     {"OAuth alice@gmail.com@pop.gmail.com:995", "rt-secret"}}));
+    EXPECT_FALSE(m_store.Find("Settings\\OAuth", "Refresh Token").has_value());
+    {
+        auto settings = Open();
+        EXPECT_EQ(settings->m_strOAuthRefreshToken, "rt-secret");
+        settings->m_strPasswordStore = "file";
+        EXPECT_TRUE(settings->WriteProfile());
+    }
+    EXPECT_TRUE(m_keyring.Items().empty());
+    const auto stored = m_store.Find("Settings\\OAuth", "Refresh Token");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(m_cipher.Decode(std::get<std::string>(*stored)), "rt-secret");
+    auto settings = Open();
+    EXPECT_EQ(settings->m_strOAuthRefreshToken, "rt-secret");
+    // Never set from text given on a command line.
+    EXPECT_EQ(ParseSetting(*settings, *FindSetting("OAuth", "Refresh Token"), "x"),
+              ESetResult::PASSWORD);
 }
 
 TEST_F(SettingsKeyringTest, AMoveThatFailsForOnePasswordLeavesBothWhereTheyWere) {

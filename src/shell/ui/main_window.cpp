@@ -138,9 +138,11 @@ void CMainWindow::Attach(CMainFrame& frame, CEmailDoc& doc) {
 
 void CMainWindow::Detach() {
     if (m_pView != nullptr) {
-        // The view leaves the document's list of views as it goes.
-        setCentralWidget(new QWidget);
+        // The view leaves the document's list of views as it goes, so it goes now, while the
+        // document is there (replaced, it would only be deleted later).
+        delete takeCentralWidget();
         m_pView = nullptr;
+        setCentralWidget(new QWidget);
     }
     if (m_pDoc != nullptr) {
         m_pDoc->RemoveView(*this);
