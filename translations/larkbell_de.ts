@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
     <name>CommandLine</name>
@@ -30,13 +31,13 @@ Commands:
   -V, --version                    print the version
   -h, --help                       print this text
 
-Sections: POP, Checking, Logging, Notify, "User Interface", "Remote Access",
+Sections: POP, Checking, Logging, Notify, &quot;User Interface&quot;, &quot;Remote Access&quot;,
 OAuth.
-Example: larkbell --config set POP "Server Name" pop.example.org
-"Security" takes none, starttls (or stls) or tls; "Port" 0 is the default
+Example: larkbell --config set POP &quot;Server Name&quot; pop.example.org
+&quot;Security&quot; takes none, starttls (or stls) or tls; &quot;Port&quot; 0 is the default
 port of the security (110, or 995 for tls).
 Passwords are never taken from the command line; use --set-password.
-An option's value may also be joined to it: --profile=2, --view=3. "--" ends
+An option&apos;s value may also be joined to it: --profile=2, --view=3. &quot;--&quot; ends
 the options.
 </source>
         <translation>Aufruf: larkbell [/H | --hidden] [/S&lt;n&gt; | --profile N] [BEFEHL]
@@ -68,13 +69,13 @@ Befehle:
   -V, --version                    die Version ausgeben
   -h, --help                       diesen Text ausgeben
 
-Abschnitte: POP, Checking, Logging, Notify, "User Interface", "Remote Access",
+Abschnitte: POP, Checking, Logging, Notify, &quot;User Interface&quot;, &quot;Remote Access&quot;,
 OAuth.
-Beispiel: larkbell --config set POP "Server Name" pop.example.org
-"Security" nimmt none, starttls (oder stls) oder tls; "Port" 0 ist der übliche
+Beispiel: larkbell --config set POP &quot;Server Name&quot; pop.example.org
+&quot;Security&quot; nimmt none, starttls (oder stls) oder tls; &quot;Port&quot; 0 ist der übliche
 Port der Sicherheit (110, oder 995 für tls).
 Passwörter werden nie von der Befehlszeile genommen; verwenden Sie --set-password.
-Der Wert einer Option kann auch angehängt werden: --profile=2, --view=3. "--" beendet
+Der Wert einer Option kann auch angehängt werden: --profile=2, --view=3. &quot;--&quot; beendet
 die Optionen.
 </translation>
     </message>
@@ -126,19 +127,19 @@ die Optionen.
         <translation>Speichert das Passwort mit den Einstellungen, damit der nächste Start es hat. Ausgeschaltet wird das Passwort vergessen, wenn Larkbell endet.</translation>
     </message>
     <message>
-        <source>How the connection to the server is protected. None: nothing is encrypted. STLS: a plain connection is switched to TLS before logging in. TLS: encrypted from the start. With STLS and TLS the server's certificate and name are checked.</source>
+        <source>How the connection to the server is protected. None: nothing is encrypted. STLS: a plain connection is switched to TLS before logging in. TLS: encrypted from the start. With STLS and TLS the server&apos;s certificate and name are checked.</source>
         <translation>Wie die Verbindung zum Server geschützt ist. Keine: nichts wird verschlüsselt. STLS: eine unverschlüsselte Verbindung wird vor der Anmeldung auf TLS umgestellt. TLS: von Anfang an verschlüsselt. Mit STLS und TLS werden das Zertifikat und der Name des Servers geprüft.</translation>
     </message>
     <message>
-        <source>The server's port. Default: 110 with None and STLS, 995 with TLS (or the numbers that the system's service list gives).</source>
+        <source>The server&apos;s port. Default: 110 with None and STLS, 995 with TLS (or the numbers that the system&apos;s service list gives).</source>
         <translation>Der Port des Servers. Vorgabe: 110 mit Keine und STLS, 995 mit TLS (oder die Nummern aus der Dienstliste des Systems).</translation>
     </message>
     <message>
-        <source>A file of certificate authorities (PEM) that the server's certificate must come from. When empty, the system's authorities are used.</source>
+        <source>A file of certificate authorities (PEM) that the server&apos;s certificate must come from. When empty, the system&apos;s authorities are used.</source>
         <translation>Eine Datei mit Zertifizierungsstellen (PEM), von denen das Zertifikat des Servers stammen muss. Leer werden die Zertifizierungsstellen des Systems verwendet.</translation>
     </message>
     <message>
-        <source>Where the POP3 and dial-up passwords are kept: in the desktop's keyring (GNOME Keyring, KWallet), or enciphered in the settings file with the key file beside it. Changing it moves both passwords when you press OK or Apply.</source>
+        <source>Where the POP3 and dial-up passwords are kept: in the desktop&apos;s keyring (GNOME Keyring, KWallet), or enciphered in the settings file with the key file beside it. Changing it moves both passwords when you press OK or Apply.</source>
         <translation>Wo die Passwörter für POP3 und die Einwahl aufbewahrt werden: im Schlüsselbund der Arbeitsumgebung (GNOME Keyring, KWallet) oder verschlüsselt in der Einstellungsdatei mit der Schlüsseldatei daneben. Eine Änderung verschiebt beide Passwörter, wenn Sie OK oder Übernehmen drücken.</translation>
     </message>
     <message>
@@ -194,7 +195,7 @@ die Optionen.
         <translation>Zeigt Fehler auch in einem Meldungsfenster, nicht nur in der Statusleiste.</translation>
     </message>
     <message>
-        <source>The command line of your mail reader, started by Run External Reader. When empty, the desktop's default mail program is started.</source>
+        <source>The command line of your mail reader, started by Run External Reader. When empty, the desktop&apos;s default mail program is started.</source>
         <translation>Die Befehlszeile Ihres E-Mail-Programms, gestartet mit „E-Mail-Programm starten“. Leer wird das Standard-E-Mail-Programm der Arbeitsumgebung gestartet.</translation>
     </message>
     <message>
@@ -222,15 +223,15 @@ die Optionen.
         <translation>Die Minuten zwischen zwei automatischen Prüfungen, solange keine Verbindung besteht.</translation>
     </message>
     <message>
-        <source>The connection that Larkbell brings up: one of the system's connections.</source>
+        <source>The connection that Larkbell brings up: one of the system&apos;s connections.</source>
         <translation>Die Verbindung, die Larkbell aufbaut: eine der Verbindungen des Systems.</translation>
     </message>
     <message>
-        <source>Opens the system's connection editor to create a new connection.</source>
+        <source>Opens the system&apos;s connection editor to create a new connection.</source>
         <translation>Öffnet den Verbindungseditor des Systems, um eine neue Verbindung anzulegen.</translation>
     </message>
     <message>
-        <source>Opens the system's connection editor on the connection chosen above.</source>
+        <source>Opens the system&apos;s connection editor on the connection chosen above.</source>
         <translation>Öffnet den Verbindungseditor des Systems mit der oben gewählten Verbindung.</translation>
     </message>
     <message>
@@ -254,34 +255,65 @@ die Optionen.
     </message>
 </context>
 <context>
+    <name>Modules</name>
+    <message>
+        <source>desktop notifications cannot be shown: %1</source>
+        <translation>Desktop-Benachrichtigungen können nicht angezeigt werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>the module %1 is not installed (looked in %2); install larkbell again (make install) to have it</source>
+        <translation>das Modul %1 ist nicht installiert (gesucht in %2); installieren Sie larkbell erneut (make install), um es zu bekommen</translation>
+    </message>
+    <message>
+        <source>the module %1 cannot be loaded (%2); install larkbell again (make install) to repair it</source>
+        <translation>das Modul %1 kann nicht geladen werden (%2); installieren Sie larkbell erneut (make install), um es zu reparieren</translation>
+    </message>
+    <message>
+        <source>unknown reason</source>
+        <translation>unbekannter Grund</translation>
+    </message>
+    <message>
+        <source>the module %1 lacks %2 (it belongs to another version); install larkbell again (make install)</source>
+        <translation>dem Modul %1 fehlt %2 (es gehört zu einer anderen Version); installieren Sie larkbell erneut (make install)</translation>
+    </message>
+    <message>
+        <source>the module %1 belongs to another version; install larkbell again (make install)</source>
+        <translation>das Modul %1 gehört zu einer anderen Version; installieren Sie larkbell erneut (make install)</translation>
+    </message>
+</context>
+<context>
     <name>OAuthSignIn</name>
     <message>
         <source>Sign I&amp;n...</source>
-        <translation>&amp;Anmelden...</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Not signed in with OAuth 2.0</source>
-        <translation>Nicht mit OAuth 2.0 angemeldet</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Signed in with OAuth 2.0</source>
-        <translation>Mit OAuth 2.0 angemeldet</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The provider needs the client id that you registered for Larkbell (the README says how):</source>
-        <translation>Der Anbieter braucht die Client-ID, die Sie für Larkbell registriert haben (die README sagt, wie):</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Fill in the user name and the server name before signing in.</source>
-        <translation>Füllen Sie vor der Anmeldung den Benutzernamen und den Servernamen aus.</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Sign in to your provider in the browser...</source>
-        <translation>Melden Sie sich im Browser bei Ihrem Anbieter an...</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>&amp;Stop</source>
-        <translation>&amp;Abbrechen</translation>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -335,7 +367,7 @@ die Optionen.
         <translation>Passwörter aufbe&amp;wahren in</translation>
     </message>
     <message>
-        <source>the desktop's keyring</source>
+        <source>the desktop&apos;s keyring</source>
         <translation>im Schlüsselbund der Arbeitsumgebung</translation>
     </message>
     <message>
@@ -363,7 +395,7 @@ die Optionen.
         <translation>Alle Dateien</translation>
     </message>
     <message>
-        <source>&amp;What's This?</source>
+        <source>&amp;What&apos;s This?</source>
         <translation>&amp;Was ist das?</translation>
     </message>
 </context>
@@ -393,7 +425,7 @@ die Optionen.
 <context>
     <name>RemoteAccessTexts</name>
     <message>
-        <source>The connection editor (nm-connection-editor, in the package network-manager-gnome) is not installed. Connections can be created and edited in the system's network settings.</source>
+        <source>The connection editor (nm-connection-editor, in the package network-manager-gnome) is not installed. Connections can be created and edited in the system&apos;s network settings.</source>
         <translation>Der Verbindungseditor (nm-connection-editor, im Paket network-manager-gnome) ist nicht installiert. Verbindungen lassen sich in den Netzwerkeinstellungen des Systems anlegen und bearbeiten.</translation>
     </message>
     <message>
@@ -480,7 +512,7 @@ Schriftart der Liste wählen</translation>
         <translation>E-Mails werden aktualisiert: Namensauflösung (DNS) gestartet</translation>
     </message>
     <message>
-        <source>Mail update cancelled by user's request</source>
+        <source>Mail update cancelled by user&apos;s request</source>
         <translation>Aktualisierung auf Wunsch des Benutzers abgebrochen</translation>
     </message>
     <message>
@@ -634,7 +666,7 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>E-Mails werden aktualisiert</translation>
     </message>
     <message>
-        <source>Mail transfer cancelled by user's request</source>
+        <source>Mail transfer cancelled by user&apos;s request</source>
         <translation>E-Mail-Übertragung auf Wunsch des Benutzers abgebrochen</translation>
     </message>
     <message>
@@ -1327,7 +1359,7 @@ Statusleiste umschalten</translation>
         <translation>%1 nimmt keinen Wert</translation>
     </message>
     <message>
-        <source>--profile needs a whole number, not "%1"</source>
+        <source>--profile needs a whole number, not &quot;%1&quot;</source>
         <translation>--profile braucht eine ganze Zahl, nicht „%1“</translation>
     </message>
     <message>
@@ -1335,11 +1367,11 @@ Statusleiste umschalten</translation>
         <translation>unbekannte Option %1</translation>
     </message>
     <message>
-        <source>--config takes get, set or list, not "%1"</source>
+        <source>--config takes get, set or list, not &quot;%1&quot;</source>
         <translation>--config nimmt get, set oder list, nicht „%1“</translation>
     </message>
     <message>
-        <source>%1 needs a row number from 1 on, not "%2"</source>
+        <source>%1 needs a row number from 1 on, not &quot;%2&quot;</source>
         <translation>%1 braucht eine Zeilennummer ab 1, nicht „%2“</translation>
     </message>
     <message>
@@ -1375,7 +1407,7 @@ Statusleiste umschalten</translation>
         <translation>%1; nichts wurde geändert</translation>
     </message>
     <message>
-        <source>there is no setting "%1" in section "%2"; `larkbell --config list` shows them all</source>
+        <source>there is no setting &quot;%1&quot; in section &quot;%2&quot;; `larkbell --config list` shows them all</source>
         <translation>es gibt keine Einstellung „%1“ im Abschnitt „%2“; `larkbell --config list` zeigt alle</translation>
     </message>
     <message>
@@ -1395,7 +1427,7 @@ Statusleiste umschalten</translation>
         <translation> für das POP3-Passwort (das Einwahlpasswort wird in den Optionen gesetzt)</translation>
     </message>
     <message>
-        <source>"%1" takes %2</source>
+        <source>&quot;%1&quot; takes %2</source>
         <translation>„%1“ nimmt %2</translation>
     </message>
     <message>
@@ -1407,24 +1439,24 @@ Statusleiste umschalten</translation>
         <translation> (0 keine, 1 STLS, 2 TLS) oder eines der Wörter none, starttls, stls, tls</translation>
     </message>
     <message>
-        <source>, not "%1"</source>
+        <source>, not &quot;%1&quot;</source>
         <translation>, nicht „%1“</translation>
     </message>
     <message>
-        <source>"%1" takes %2, not "%3"</source>
+        <source>&quot;%1&quot; takes %2, not &quot;%3&quot;</source>
         <translation>„%1“ nimmt %2, nicht „%3“</translation>
     </message>
     <message>
-        <source>"%1" takes UTF-8 text; the value given is not valid UTF-8 (is the terminal's character set UTF-8?)</source>
+        <source>&quot;%1&quot; takes UTF-8 text; the value given is not valid UTF-8 (is the terminal&apos;s character set UTF-8?)</source>
         <translation>„%1“ nimmt UTF-8-Text; der angegebene Wert ist kein gültiges UTF-8 (ist der Zeichensatz des Terminals UTF-8?)</translation>
     </message>
     <message>
-        <source>"%1" cannot hold a line break (CR or LF) or a NUL character; nothing changed</source>
+        <source>&quot;%1&quot; cannot hold a line break (CR or LF) or a NUL character; nothing changed</source>
         <translation>„%1“ darf keinen Zeilenumbruch (CR oder LF) und kein NUL-Zeichen enthalten; nichts wurde geändert</translation>
     </message>
     <message>
-        <source>"Save Password" is off in this profile, so a password would not be kept; turn it on first: larkbell --config set POP "Save Password" 1</source>
-        <translation>„Save Password“ ist in diesem Profil aus, ein Passwort würde also nicht aufbewahrt; schalten Sie es zuerst ein: larkbell --config set POP "Save Password" 1</translation>
+        <source>&quot;Save Password&quot; is off in this profile, so a password would not be kept; turn it on first: larkbell --config set POP &quot;Save Password&quot; 1</source>
+        <translation>„Save Password“ ist in diesem Profil aus, ein Passwort würde also nicht aufbewahrt; schalten Sie es zuerst ein: larkbell --config set POP &quot;Save Password&quot; 1</translation>
     </message>
     <message>
         <source>POP3 password for %1: </source>
@@ -1447,12 +1479,12 @@ Statusleiste umschalten</translation>
         <translation>Das POP3-Passwort ist gespeichert.</translation>
     </message>
     <message>
-        <source>no "%1" is set in profile %2; set it with: %3</source>
+        <source>no &quot;%1&quot; is set in profile %2; set it with: %3</source>
         <translation>in Profil %2 ist kein „%1“ eingestellt; stellen Sie es ein mit: %3</translation>
     </message>
     <message>
-        <source>; if the server's certificate comes from an authority of its own, name that authority's certificate file: larkbell --config set POP "CA File" FILE</source>
-        <translation>; stammt das Zertifikat des Servers von einer eigenen Zertifizierungsstelle, nennen Sie deren Zertifikatsdatei: larkbell --config set POP "CA File" DATEI</translation>
+        <source>; if the server&apos;s certificate comes from an authority of its own, name that authority&apos;s certificate file: larkbell --config set POP &quot;CA File&quot; FILE</source>
+        <translation>; stammt das Zertifikat des Servers von einer eigenen Zertifizierungsstelle, nennen Sie deren Zertifikatsdatei: larkbell --config set POP &quot;CA File&quot; DATEI</translation>
     </message>
     <message>
         <source>Listing messages: %1 of %2</source>
