@@ -1,5 +1,4 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
     <name>CommandLine</name>
@@ -31,13 +30,13 @@ Commands:
   -V, --version                    print the version
   -h, --help                       print this text
 
-Sections: POP, Checking, Logging, Notify, &quot;User Interface&quot;, &quot;Remote Access&quot;,
+Sections: POP, Checking, Logging, Notify, "User Interface", "Remote Access",
 OAuth.
-Example: larkbell --config set POP &quot;Server Name&quot; pop.example.org
-&quot;Security&quot; takes none, starttls (or stls) or tls; &quot;Port&quot; 0 is the default
+Example: larkbell --config set POP "Server Name" pop.example.org
+"Security" takes none, starttls (or stls) or tls; "Port" 0 is the default
 port of the security (110, or 995 for tls).
 Passwords are never taken from the command line; use --set-password.
-An option&apos;s value may also be joined to it: --profile=2, --view=3. &quot;--&quot; ends
+An option's value may also be joined to it: --profile=2, --view=3. "--" ends
 the options.
 </source>
         <translation>Aufruf: larkbell [/H | --hidden] [/S&lt;n&gt; | --profile N] [BEFEHL]
@@ -69,13 +68,13 @@ Befehle:
   -V, --version                    die Version ausgeben
   -h, --help                       diesen Text ausgeben
 
-Abschnitte: POP, Checking, Logging, Notify, &quot;User Interface&quot;, &quot;Remote Access&quot;,
+Abschnitte: POP, Checking, Logging, Notify, "User Interface", "Remote Access",
 OAuth.
-Beispiel: larkbell --config set POP &quot;Server Name&quot; pop.example.org
-&quot;Security&quot; nimmt none, starttls (oder stls) oder tls; &quot;Port&quot; 0 ist der übliche
+Beispiel: larkbell --config set POP "Server Name" pop.example.org
+"Security" nimmt none, starttls (oder stls) oder tls; "Port" 0 ist der übliche
 Port der Sicherheit (110, oder 995 für tls).
 Passwörter werden nie von der Befehlszeile genommen; verwenden Sie --set-password.
-Der Wert einer Option kann auch angehängt werden: --profile=2, --view=3. &quot;--&quot; beendet
+Der Wert einer Option kann auch angehängt werden: --profile=2, --view=3. "--" beendet
 die Optionen.
 </translation>
     </message>
@@ -127,19 +126,19 @@ die Optionen.
         <translation>Speichert das Passwort mit den Einstellungen, damit der nächste Start es hat. Ausgeschaltet wird das Passwort vergessen, wenn Larkbell endet.</translation>
     </message>
     <message>
-        <source>How the connection to the server is protected. None: nothing is encrypted. STLS: a plain connection is switched to TLS before logging in. TLS: encrypted from the start. With STLS and TLS the server&apos;s certificate and name are checked.</source>
+        <source>How the connection to the server is protected. None: nothing is encrypted. STLS: a plain connection is switched to TLS before logging in. TLS: encrypted from the start. With STLS and TLS the server's certificate and name are checked.</source>
         <translation>Wie die Verbindung zum Server geschützt ist. Keine: nichts wird verschlüsselt. STLS: eine unverschlüsselte Verbindung wird vor der Anmeldung auf TLS umgestellt. TLS: von Anfang an verschlüsselt. Mit STLS und TLS werden das Zertifikat und der Name des Servers geprüft.</translation>
     </message>
     <message>
-        <source>The server&apos;s port. Default: 110 with None and STLS, 995 with TLS (or the numbers that the system&apos;s service list gives).</source>
+        <source>The server's port. Default: 110 with None and STLS, 995 with TLS (or the numbers that the system's service list gives).</source>
         <translation>Der Port des Servers. Vorgabe: 110 mit Keine und STLS, 995 mit TLS (oder die Nummern aus der Dienstliste des Systems).</translation>
     </message>
     <message>
-        <source>A file of certificate authorities (PEM) that the server&apos;s certificate must come from. When empty, the system&apos;s authorities are used.</source>
+        <source>A file of certificate authorities (PEM) that the server's certificate must come from. When empty, the system's authorities are used.</source>
         <translation>Eine Datei mit Zertifizierungsstellen (PEM), von denen das Zertifikat des Servers stammen muss. Leer werden die Zertifizierungsstellen des Systems verwendet.</translation>
     </message>
     <message>
-        <source>Where the POP3 and dial-up passwords are kept: in the desktop&apos;s keyring (GNOME Keyring, KWallet), or enciphered in the settings file with the key file beside it. Changing it moves both passwords when you press OK or Apply.</source>
+        <source>Where the POP3 and dial-up passwords are kept: in the desktop's keyring (GNOME Keyring, KWallet), or enciphered in the settings file with the key file beside it. Changing it moves both passwords when you press OK or Apply.</source>
         <translation>Wo die Passwörter für POP3 und die Einwahl aufbewahrt werden: im Schlüsselbund der Arbeitsumgebung (GNOME Keyring, KWallet) oder verschlüsselt in der Einstellungsdatei mit der Schlüsseldatei daneben. Eine Änderung verschiebt beide Passwörter, wenn Sie OK oder Übernehmen drücken.</translation>
     </message>
     <message>
@@ -195,7 +194,7 @@ die Optionen.
         <translation>Zeigt Fehler auch in einem Meldungsfenster, nicht nur in der Statusleiste.</translation>
     </message>
     <message>
-        <source>The command line of your mail reader, started by Run External Reader. When empty, the desktop&apos;s default mail program is started.</source>
+        <source>The command line of your mail reader, started by Run External Reader. When empty, the desktop's default mail program is started.</source>
         <translation>Die Befehlszeile Ihres E-Mail-Programms, gestartet mit „E-Mail-Programm starten“. Leer wird das Standard-E-Mail-Programm der Arbeitsumgebung gestartet.</translation>
     </message>
     <message>
@@ -223,15 +222,15 @@ die Optionen.
         <translation>Die Minuten zwischen zwei automatischen Prüfungen, solange keine Verbindung besteht.</translation>
     </message>
     <message>
-        <source>The connection that Larkbell brings up: one of the system&apos;s connections.</source>
+        <source>The connection that Larkbell brings up: one of the system's connections.</source>
         <translation>Die Verbindung, die Larkbell aufbaut: eine der Verbindungen des Systems.</translation>
     </message>
     <message>
-        <source>Opens the system&apos;s connection editor to create a new connection.</source>
+        <source>Opens the system's connection editor to create a new connection.</source>
         <translation>Öffnet den Verbindungseditor des Systems, um eine neue Verbindung anzulegen.</translation>
     </message>
     <message>
-        <source>Opens the system&apos;s connection editor on the connection chosen above.</source>
+        <source>Opens the system's connection editor on the connection chosen above.</source>
         <translation>Öffnet den Verbindungseditor des Systems mit der oben gewählten Verbindung.</translation>
     </message>
     <message>
@@ -289,31 +288,31 @@ die Optionen.
     <name>OAuthSignIn</name>
     <message>
         <source>Sign I&amp;n...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Anmelden...</translation>
     </message>
     <message>
         <source>Not signed in with OAuth 2.0</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht mit OAuth 2.0 angemeldet</translation>
     </message>
     <message>
         <source>Signed in with OAuth 2.0</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit OAuth 2.0 angemeldet</translation>
     </message>
     <message>
         <source>The provider needs the client id that you registered for Larkbell (the README says how):</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Anbieter braucht die Client-ID, die Sie für Larkbell registriert haben (die README sagt, wie):</translation>
     </message>
     <message>
         <source>Fill in the user name and the server name before signing in.</source>
-        <translation type="unfinished"></translation>
+        <translation>Füllen Sie vor der Anmeldung den Benutzernamen und den Servernamen aus.</translation>
     </message>
     <message>
         <source>Sign in to your provider in the browser...</source>
-        <translation type="unfinished"></translation>
+        <translation>Melden Sie sich im Browser bei Ihrem Anbieter an...</translation>
     </message>
     <message>
         <source>&amp;Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -367,7 +366,7 @@ die Optionen.
         <translation>Passwörter aufbe&amp;wahren in</translation>
     </message>
     <message>
-        <source>the desktop&apos;s keyring</source>
+        <source>the desktop's keyring</source>
         <translation>im Schlüsselbund der Arbeitsumgebung</translation>
     </message>
     <message>
@@ -395,7 +394,7 @@ die Optionen.
         <translation>Alle Dateien</translation>
     </message>
     <message>
-        <source>&amp;What&apos;s This?</source>
+        <source>&amp;What's This?</source>
         <translation>&amp;Was ist das?</translation>
     </message>
 </context>
@@ -425,7 +424,7 @@ die Optionen.
 <context>
     <name>RemoteAccessTexts</name>
     <message>
-        <source>The connection editor (nm-connection-editor, in the package network-manager-gnome) is not installed. Connections can be created and edited in the system&apos;s network settings.</source>
+        <source>The connection editor (nm-connection-editor, in the package network-manager-gnome) is not installed. Connections can be created and edited in the system's network settings.</source>
         <translation>Der Verbindungseditor (nm-connection-editor, im Paket network-manager-gnome) ist nicht installiert. Verbindungen lassen sich in den Netzwerkeinstellungen des Systems anlegen und bearbeiten.</translation>
     </message>
     <message>
@@ -512,7 +511,7 @@ Schriftart der Liste wählen</translation>
         <translation>E-Mails werden aktualisiert: Namensauflösung (DNS) gestartet</translation>
     </message>
     <message>
-        <source>Mail update cancelled by user&apos;s request</source>
+        <source>Mail update cancelled by user's request</source>
         <translation>Aktualisierung auf Wunsch des Benutzers abgebrochen</translation>
     </message>
     <message>
@@ -666,7 +665,7 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>E-Mails werden aktualisiert</translation>
     </message>
     <message>
-        <source>Mail transfer cancelled by user&apos;s request</source>
+        <source>Mail transfer cancelled by user's request</source>
         <translation>E-Mail-Übertragung auf Wunsch des Benutzers abgebrochen</translation>
     </message>
     <message>
@@ -1359,7 +1358,7 @@ Statusleiste umschalten</translation>
         <translation>%1 nimmt keinen Wert</translation>
     </message>
     <message>
-        <source>--profile needs a whole number, not &quot;%1&quot;</source>
+        <source>--profile needs a whole number, not "%1"</source>
         <translation>--profile braucht eine ganze Zahl, nicht „%1“</translation>
     </message>
     <message>
@@ -1367,11 +1366,11 @@ Statusleiste umschalten</translation>
         <translation>unbekannte Option %1</translation>
     </message>
     <message>
-        <source>--config takes get, set or list, not &quot;%1&quot;</source>
+        <source>--config takes get, set or list, not "%1"</source>
         <translation>--config nimmt get, set oder list, nicht „%1“</translation>
     </message>
     <message>
-        <source>%1 needs a row number from 1 on, not &quot;%2&quot;</source>
+        <source>%1 needs a row number from 1 on, not "%2"</source>
         <translation>%1 braucht eine Zeilennummer ab 1, nicht „%2“</translation>
     </message>
     <message>
@@ -1407,7 +1406,7 @@ Statusleiste umschalten</translation>
         <translation>%1; nichts wurde geändert</translation>
     </message>
     <message>
-        <source>there is no setting &quot;%1&quot; in section &quot;%2&quot;; `larkbell --config list` shows them all</source>
+        <source>there is no setting "%1" in section "%2"; `larkbell --config list` shows them all</source>
         <translation>es gibt keine Einstellung „%1“ im Abschnitt „%2“; `larkbell --config list` zeigt alle</translation>
     </message>
     <message>
@@ -1427,7 +1426,7 @@ Statusleiste umschalten</translation>
         <translation> für das POP3-Passwort (das Einwahlpasswort wird in den Optionen gesetzt)</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; takes %2</source>
+        <source>"%1" takes %2</source>
         <translation>„%1“ nimmt %2</translation>
     </message>
     <message>
@@ -1439,24 +1438,24 @@ Statusleiste umschalten</translation>
         <translation> (0 keine, 1 STLS, 2 TLS) oder eines der Wörter none, starttls, stls, tls</translation>
     </message>
     <message>
-        <source>, not &quot;%1&quot;</source>
+        <source>, not "%1"</source>
         <translation>, nicht „%1“</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; takes %2, not &quot;%3&quot;</source>
+        <source>"%1" takes %2, not "%3"</source>
         <translation>„%1“ nimmt %2, nicht „%3“</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; takes UTF-8 text; the value given is not valid UTF-8 (is the terminal&apos;s character set UTF-8?)</source>
+        <source>"%1" takes UTF-8 text; the value given is not valid UTF-8 (is the terminal's character set UTF-8?)</source>
         <translation>„%1“ nimmt UTF-8-Text; der angegebene Wert ist kein gültiges UTF-8 (ist der Zeichensatz des Terminals UTF-8?)</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; cannot hold a line break (CR or LF) or a NUL character; nothing changed</source>
+        <source>"%1" cannot hold a line break (CR or LF) or a NUL character; nothing changed</source>
         <translation>„%1“ darf keinen Zeilenumbruch (CR oder LF) und kein NUL-Zeichen enthalten; nichts wurde geändert</translation>
     </message>
     <message>
-        <source>&quot;Save Password&quot; is off in this profile, so a password would not be kept; turn it on first: larkbell --config set POP &quot;Save Password&quot; 1</source>
-        <translation>„Save Password“ ist in diesem Profil aus, ein Passwort würde also nicht aufbewahrt; schalten Sie es zuerst ein: larkbell --config set POP &quot;Save Password&quot; 1</translation>
+        <source>"Save Password" is off in this profile, so a password would not be kept; turn it on first: larkbell --config set POP "Save Password" 1</source>
+        <translation>„Save Password“ ist in diesem Profil aus, ein Passwort würde also nicht aufbewahrt; schalten Sie es zuerst ein: larkbell --config set POP "Save Password" 1</translation>
     </message>
     <message>
         <source>POP3 password for %1: </source>
@@ -1479,12 +1478,12 @@ Statusleiste umschalten</translation>
         <translation>Das POP3-Passwort ist gespeichert.</translation>
     </message>
     <message>
-        <source>no &quot;%1&quot; is set in profile %2; set it with: %3</source>
+        <source>no "%1" is set in profile %2; set it with: %3</source>
         <translation>in Profil %2 ist kein „%1“ eingestellt; stellen Sie es ein mit: %3</translation>
     </message>
     <message>
-        <source>; if the server&apos;s certificate comes from an authority of its own, name that authority&apos;s certificate file: larkbell --config set POP &quot;CA File&quot; FILE</source>
-        <translation>; stammt das Zertifikat des Servers von einer eigenen Zertifizierungsstelle, nennen Sie deren Zertifikatsdatei: larkbell --config set POP &quot;CA File&quot; DATEI</translation>
+        <source>; if the server's certificate comes from an authority of its own, name that authority's certificate file: larkbell --config set POP "CA File" FILE</source>
+        <translation>; stammt das Zertifikat des Servers von einer eigenen Zertifizierungsstelle, nennen Sie deren Zertifikatsdatei: larkbell --config set POP "CA File" DATEI</translation>
     </message>
     <message>
         <source>Listing messages: %1 of %2</source>
