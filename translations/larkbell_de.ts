@@ -1319,6 +1319,10 @@ Statusleiste umschalten</translation>
         <translation>Automatische Prüfungen warten, bis sich das Passwort oder die Einstellungen ändern</translation>
     </message>
     <message>
+        <source>Signing in: %s</source>
+        <translation>Anmeldung: %s</translation>
+    </message>
+    <message>
         <source>… message continues on the server</source>
         <translation>… die Nachricht geht auf dem Server weiter</translation>
     </message>
