@@ -368,6 +368,7 @@ constexpr std::array STRINGS{
         IDS_SIGN_IN_WAITS,
         QT_TRANSLATE_NOOP("StringTable",
                           "Automatic checks wait until the password or the settings change")},
+    SStringEntry{IDS_SIGNING_IN, QT_TRANSLATE_NOOP("StringTable", "Signing in: %s")},
     SStringEntry{IDS_MESSAGE_CONTINUES,
                  QT_TRANSLATE_NOOP("StringTable", "\xE2\x80\xA6 message continues on the server")},
     SStringEntry{IDS_ATTACHMENT_LINE, QT_TRANSLATE_NOOP("StringTable", "Attachment: %s")},

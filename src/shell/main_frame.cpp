@@ -8,6 +8,7 @@
 
 #include "mail/host_lookup.h"
 #include "mail/pop_session.h"
+#include "mail/sign_in_choice.h"
 #include "mailbox/email_doc.h"
 #include "mailbox/mail_reader.h"
 #include "platform/messages.h"
@@ -33,6 +34,7 @@ bool IsWorkerReport(UINT message) {
         case WM_DELETE_DONE:
         case WM_SHOW_STATUS:
         case WM_SHOW_PROGRESS:
+        case WM_SHOW_SIGN_IN:
         case WM_FRAME_FINISH_TRANSFER:
         case WM_FRAME_ASK_DISCONNECT:
             return true;
@@ -209,6 +211,12 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_FRAME_ASK_PASSWORD:
             OnAskPassword();
             return 0;
+        case WM_SHOW_SIGN_IN:
+            m_window.SetProgressText(
+                FormatText(LoadString(IDS_SIGNING_IN),
+                           SignInLogText(static_cast<EAuthMechanism>(wParam),
+                                         EscapeTerminalText(GetSettings().m_strUserName))));
+            return 1;
         default:
             return 0;
     }
@@ -363,7 +371,11 @@ void CMainFrame::StartCheck(bool bManual) {
     m_windows.KillTimer(m_hWnd, TIMER_AUTOCHECK);
     m_windows.KillTimer(m_hWnd, TIMER_WAKE);
     m_bWakePending = false;
-    AskMissingPassword();
+    // Asked at the first check and when the user checks; declined, automatic checks fail
+    // quietly rather than ask at every interval.
+    if (bManual || !m_bChecked) {
+        AskMissingPassword();
+    }
     SetTransferMenus(true);
     m_nState = STATE_DIALLING;
     m_eOperation = EFrameOperation::Check;

@@ -302,6 +302,28 @@ TEST_F(LarkbellDovecotTest, ViewPrintsTheMessage) {
     EXPECT_EQ(m_pServer->MessageFileCount(), 2u);
 }
 
+// A message as a mail program sends it: --view reads it as a person would, --source prints
+// exactly what the server holds, its dotted line included, and no line more.
+TEST_F(LarkbellDovecotTest, ViewReadsTheMessageAndSourcePrintsItAsSent) {
+    const std::string message =
+        "From: =?UTF-8?Q?J=C3=B6rg?= <j@example.org>\nTo: Ann <ann@example.org>\n"
+        "Subject: =?UTF-8?B?R3LDvMOf?= =?UTF-8?B?ZQ==?=\nDate: Thu, 4 Jan 2024 11:00:00 +0000\n"
+        "Message-ID: <3@example.org>\nMIME-Version: 1.0\n"
+        "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: quoted-printable\n"
+        "\nGr=C3=BC=C3=9Fe aus K=C3=B6ln\n.dot\n";
+    m_pServer->AddMessage(message);
+    EXPECT_EQ(Run({"--view", "3"}), 0) << Err();
+    EXPECT_EQ(Out(),
+              "From: J\xC3\xB6rg <j@example.org>\nTo: Ann <ann@example.org>\n"
+              "Date: Thu, 4 Jan 2024 11:00:00 +0000\nSubject: Gr\xC3\xBC\xC3\x9F"
+              "e\n\n"
+              "Gr\xC3\xBC\xC3\x9F"
+              "e aus K\xC3\xB6ln\n.dot\n");
+    EXPECT_EQ(Run({"--view", "3", "--source"}), 0) << Err();
+    EXPECT_EQ(Out(), message);
+    EXPECT_EQ(Run({"--check", "--source"}), 2);
+}
+
 TEST_F(LarkbellDovecotTest, DeleteWithYesRemovesTheMessageOnTheServer) {
     // Without --yes and without a terminal the answer is No.
     EXPECT_EQ(Run({"--delete", "1"}), 1);
@@ -444,6 +466,11 @@ TEST_F(LarkbellDovecotTest, AMissingOrBrokenModuleIsReportedWithWhatToDo) {
                          looked + "; install larkbell again (make install) to have it\n"),
               std::string::npos)
         << Err();
+    // With its modules the program reads the remembered row again, without the server.
+    m_pRun = Start({"--check"});
+    EXPECT_EQ(m_pRun->Wait(), 0) << Err();
+    EXPECT_EQ(Out(), Rows() + Row(3, "Cy <cy@example.org>", "caf\xC3\xA9",
+                                  "Thu, 4 Jan 2024 11:00:00 +0000", encoded));
 
     ConfigureForServer(0);
     m_pRun = Start({"--check"}, "", binary.string());

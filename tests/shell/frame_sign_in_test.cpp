@@ -152,4 +152,17 @@ TEST_F(FrameSignInTest, WithoutAStoredPasswordTheWindowAsksAtTheFirstCheck) {
     EXPECT_NE(m_window.Status(), LoadString(IDS_ERR_CONFIG_EMPTY));
 }
 
+TEST_F(FrameSignInTest, ADeclinedPromptIsNotRepeatedByAutomaticChecks) {
+    m_window.m_bAsksForPassword = true;
+    m_settings->m_strPassword.clear();
+    Start();
+    Command(ID_MAIL_CHECK);  // no answer queued: Cancel
+    PumpUntilEnds(1);
+    EXPECT_EQ(m_ui.PasswordPrompts(), 1);
+    EXPECT_TRUE(CheckWithin(30));
+    EXPECT_TRUE(CheckWithin(60));
+    EXPECT_EQ(m_ui.PasswordPrompts(), 1);
+    EXPECT_EQ(m_window.Status(), LoadString(IDS_ERR_CONFIG_EMPTY));
+}
+
 }  // namespace
