@@ -18,8 +18,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev openssl
     # the POP3 server of the integration tests
     dovecot-core dovecot-pop3d
-    # run time: xdg-mime names the desktop's default mail program
-    xdg-utils
+    # run time: xdg-mime names the desktop's default mail program; the window on a Wayland
+    # desktop; the screen reader's bus (AT-SPI), which the accessibility test also runs
+    xdg-utils qt6-wayland at-spi2-core
     # GUI tests: a private session bus with a mock notification server
     dbus-daemon python3-dbusmock
     # keyring tests: a real Secret Service on a private bus, and secret-tool to look at it

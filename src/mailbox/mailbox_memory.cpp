@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mailbox/mailbox_memory.h"
 
+#include <algorithm>
+
 #include <utility>
 
 #include "mail/mail_log.h"
@@ -89,6 +91,20 @@ void CMailboxMemory::MarkAllSeen() {
     }
     std::string reason;
     if (m_store.IsOpen() && !m_store.MarkAllSeen(reason)) {
+        Failed(reason);
+    }
+}
+
+void CMailboxMemory::MarkSeen(const std::vector<std::string>& uids) {
+    CMutexLock lock(m_mutex);
+    for (std::size_t i = 0; i < m_known.mails.GetSize(); ++i) {
+        const CMailEntry& mail = m_known.mails.At(i);
+        if (mail.m_bUnseen && std::find(uids.begin(), uids.end(), mail.m_strUid) != uids.end()) {
+            m_known.mails.ElementAt(i).m_bUnseen = false;
+        }
+    }
+    std::string reason;
+    if (m_store.IsOpen() && !m_store.MarkSeen(uids, reason)) {
         Failed(reason);
     }
 }

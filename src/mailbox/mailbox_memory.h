@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "mailbox/mailbox_store.h"
 
@@ -32,6 +33,9 @@ public:
 
     // Every remembered message counts as seen from now on.
     void MarkAllSeen();
+
+    // The remembered messages with the ids `uids` count as seen from now on.
+    void MarkSeen(const std::vector<std::string>& uids);
 
     // The reason the store could not be used, once per run: empty when there is none or it
     // was handed out before.

@@ -101,3 +101,21 @@ inline constexpr UINT IDS_NOT_SET_UP = 32165;
 inline constexpr UINT IDS_SET_UP_BUTTON = 32166;
 inline constexpr UINT IDS_LIST_EMPTY = 32167;
 inline constexpr UINT IDS_PASSWORD_FOR = 32168;
+
+// Texts of a notifier that watches by itself: the close to the tray with automatic checking
+// off, the "Checking" page's word on it, the hint to an authority of the server's own, the
+// unseen count of the tray's tip, the error area's button, the About box's lines and the
+// printout's heading.
+inline constexpr UINT IDS_TRAY_NOT_WATCHING = 32180;
+inline constexpr UINT IDS_CHK_AUTO_OFF = 32181;
+inline constexpr UINT IDS_CA_FILE_HINT = 32182;
+inline constexpr UINT IDS_ONE_UNSEEN = 32183;
+inline constexpr UINT IDS_N_UNSEEN = 32184;
+inline constexpr UINT IDS_DISMISS = 32185;
+inline constexpr UINT IDS_ABOUT_LICENCE = 32186;
+inline constexpr UINT IDS_ABOUT_LIBRARIES = 32187;
+inline constexpr UINT IDS_PRINT_HEADING = 32188;
+inline constexpr UINT IDS_INTERVAL_MINUTES = 32189;
+inline constexpr UINT IDS_INTERVAL_ONE_MINUTE = 32190;
+inline constexpr UINT IDS_INTERVAL_SECONDS = 32191;
+inline constexpr UINT IDS_INTERVAL_ONE_SECOND = 32192;

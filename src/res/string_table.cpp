@@ -252,12 +252,33 @@ constexpr std::array STRINGS{
     SStringEntry{IDS_TRAY_SHOW, "&Show Larkbell"},
     SStringEntry{IDS_TRAY_HIDE, "&Hide Larkbell"},
     SStringEntry{IDS_KEEPS_WATCHING,
-                 "Larkbell keeps watching your mailbox in the tray. Choose Exit in its menu to "
-                 "quit."},
+                 "Larkbell keeps checking your mailbox from the tray, every %s. Choose Exit in "
+                 "its menu to quit."},
     SStringEntry{IDS_NOT_SET_UP, "No mailbox is set up yet"},
     SStringEntry{IDS_SET_UP_BUTTON, "&Set Up Mailbox..."},
     SStringEntry{IDS_LIST_EMPTY, "No messages"},
     SStringEntry{IDS_PASSWORD_FOR, "Password for %s:"},
+    SStringEntry{IDS_TRAY_NOT_WATCHING,
+                 "Larkbell stays in the tray. Automatic checking is off, so mail is checked only "
+                 "when you choose Check Mail. Choose Exit in its menu to quit."},
+    SStringEntry{IDS_CHK_AUTO_OFF,
+                 "Automatic checking is off: mail is checked only when you choose Check Mail."},
+    SStringEntry{IDS_CA_FILE_HINT,
+                 "If the server's certificate comes from an authority of its own, name that "
+                 "authority's certificate file in \"CA File\" on the \"POP3 Server\" page of the "
+                 "options."},
+    SStringEntry{IDS_ONE_UNSEEN, "1 new message not seen yet"},
+    SStringEntry{IDS_N_UNSEEN, "%d new messages not seen yet"},
+    SStringEntry{IDS_DISMISS, "Dismiss"},
+    SStringEntry{IDS_ABOUT_LICENCE,
+                 "Free software under the GNU General Public License, version 3 or any later "
+                 "version (GPL-3.0-or-later)."},
+    SStringEntry{IDS_ABOUT_LIBRARIES, "Built with %s."},
+    SStringEntry{IDS_PRINT_HEADING, "Mailbox %s, printed %s"},
+    SStringEntry{IDS_INTERVAL_MINUTES, "%d minutes"},
+    SStringEntry{IDS_INTERVAL_ONE_MINUTE, "1 minute"},
+    SStringEntry{IDS_INTERVAL_SECONDS, "%d seconds"},
+    SStringEntry{IDS_INTERVAL_ONE_SECOND, "1 second"},
 
     // The application name, then the prompts of the framework's classic commands.
     SStringEntry{IDS_APP_NAME, "Larkbell"},

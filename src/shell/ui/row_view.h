@@ -12,6 +12,7 @@
 
 #include <QAbstractScrollArea>
 #include <QRect>
+#include <vector>
 
 #include "shell/row_geometry.h"
 
@@ -48,6 +49,16 @@ public:
 
     // The top of `row` in list coordinates.
     int RowTopOf(int row) const { return m_geometry.RowTop(row); }
+
+    // Scrolls so that `row` is shown whole, as RefreshRow does, without touching the
+    // selection.
+    void ScrollToRow(int row);
+
+    // The rows shown whole in the viewport now, first to last; empty without rows.
+    std::vector<int> RowsShownWhole();
+
+    // The viewport rectangle of `row`, the whole width of the viewport.
+    QRect ViewportRectOf(int row) const { return RowRect(row); }
 
     // Called after the rows changed as a whole: resets the scroll sizes when the row count
     // changed, and repaints everything.

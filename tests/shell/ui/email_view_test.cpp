@@ -377,19 +377,19 @@ TEST_F(EmailViewTest, ARightClickWhileIdleSelectsAndOffersViewAndDelete) {
     const QPoint point(60 * CharWidth(), RowPoint(1).y());
     const QPoint global = m_pView->viewport()->mapToGlobal(point);
     QStringList texts;
-    int right = 0;
+    QPoint corner;
     CPopupWatcher watcher([&](QMenu& menu) {
         for (const QAction* action : menu.actions()) {
             texts.push_back(action->text());
         }
-        right = menu.geometry().right();
+        corner = menu.geometry().topLeft();
         menu.setActiveAction(menu.actions().at(1));
         QTest::keyClick(&menu, Qt::Key_Return);
     });
     Click(point, Qt::RightButton);
     EXPECT_EQ(watcher.Shown(), 1);
     EXPECT_EQ(texts, QStringList({"&View Selected Mail", "&Delete Selected Mail"}));
-    EXPECT_NEAR(right, global.x(), 1) << "the pop-up's right edge is at the pointer";
+    EXPECT_EQ(corner, global) << "the pop-up opens at the pointer";
     EXPECT_EQ(Selected(), 1);
     EXPECT_THAT(m_commands, ElementsAre(ID_MAIL_DELETE_SELECTED));
 }
