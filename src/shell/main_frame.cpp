@@ -340,6 +340,12 @@ void CMainFrame::StartCheck(bool bManual) {
         return;
     }
     const CSettings& settings = GetSettings();
+    if (!bManual && (settings.m_strServerName.empty() || settings.m_strUserName.empty())) {
+        // Nothing is set up to watch yet: an automatic check would only fail. The next one
+        // comes at the interval, by when the mailbox may be set up.
+        ArmAutoCheck();
+        return;
+    }
     m_windows.KillTimer(m_hWnd, TIMER_AUTOCHECK);
     m_windows.KillTimer(m_hWnd, TIMER_WAKE);
     m_bWakePending = false;

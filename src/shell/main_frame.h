@@ -170,7 +170,8 @@ private:
     void OnWakeTimer();
 
     void ArmAutoCheck();
-    // `bManual`: asked for by the user, whose errors always show.
+    // `bManual`: asked for by the user, whose errors always show. An automatic check of a
+    // profile without a server or user name does not start (the interval is armed again).
     void StartCheck(bool bManual = false);
     void OnCheckCommand();
     void ResolveHost();

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -882,3 +884,81 @@ TEST_F(OptionsSheetTest, OnTheDesktopTheMessageAndTheFileDialogOpenOverTheSheet)
 }
 
 }  // namespace
+
+namespace {
+
+// The access key of a text with "&" marks ("&&" is a plain "&"); 0 when it has none.
+QChar AccessKey(const QString& text) {
+    for (qsizetype at = 0; at + 1 < text.size(); ++at) {
+        if (text[at] != QLatin1Char('&')) {
+            continue;
+        }
+        if (text[at + 1] == QLatin1Char('&')) {
+            ++at;
+            continue;
+        }
+        return text[at + 1].toLower();
+    }
+    return {};
+}
+
+// Every access key that works while `page` is shown, with the controls that carry it: the
+// page's buttons, boxes, group titles and labels that lead to a control, and the sheet's own
+// buttons.
+std::map<QChar, QStringList> AccessKeys(const CPSOptions& sheet, const QWidget& page) {
+    std::map<QChar, QStringList> keys;
+    const auto add = [&keys](const QString& text) {
+        if (const QChar key = AccessKey(text); !key.isNull()) {
+            keys[key].push_back(text);
+        }
+    };
+    for (const QAbstractButton* button : page.findChildren<QAbstractButton*>()) {
+        add(button->text());
+    }
+    for (const QGroupBox* group : page.findChildren<QGroupBox*>()) {
+        add(group->title());
+    }
+    for (const QLabel* label : page.findChildren<QLabel*>()) {
+        if (label->buddy() != nullptr) {
+            add(label->text());
+        }
+    }
+    for (const QPushButton* button : sheet.findChildren<QPushButton*>()) {
+        bool bOnAPage = false;
+        for (int tab = 0; tab < sheet.PageCount(); ++tab) {
+            bOnAPage = bOnAPage || sheet.PageAt(tab)->isAncestorOf(button);
+        }
+        if (!bOnAPage) {
+            add(button->text());
+        }
+    }
+    return keys;
+}
+
+}  // namespace
+
+TEST_F(OptionsSheetTest, NoAccessKeyIsGivenTwiceOnAPage) {
+    auto sheet = Open();
+    for (int tab = 0; tab < sheet->PageCount(); ++tab) {
+        const COptionsPage& page = *sheet->PageAt(tab);
+        for (const auto& [key, texts] : AccessKeys(*sheet, page)) {
+            EXPECT_EQ(texts.size(), 1) << page.Caption().toStdString() << ": Alt+"
+                                       << QString(key).toStdString() << " in "
+                                       << texts.join(QStringLiteral(" | ")).toStdString();
+        }
+    }
+}
+
+TEST_F(OptionsSheetTest, TheCheckingPageSaysPlainlyWhileAutomaticCheckingIsOff) {
+    for (const bool bOn : {true, false}) {
+        m_pSettings->m_bAutoNotify = bOn;
+        auto sheet = Open();
+        sheet->SetActivePage(1);
+        CPPOpt1& page = sheet->Checking();
+        EXPECT_EQ(page.AutoOffNote().isVisible(), !bOn) << bOn;
+        EXPECT_EQ(page.AutoOffNote().text().toStdString(),
+                  "Automatic checking is off: mail is checked only when you choose Check Mail.");
+        FindControl<QCheckBox>(page, IDC_CHK_AUTO)->click();
+        EXPECT_EQ(page.AutoOffNote().isVisible(), bOn) << bOn;
+    }
+}
