@@ -483,7 +483,8 @@ bool CMailboxStore::MarkSeen(const std::vector<std::string>& uids, std::string& 
     if (m_onDisk) {
         for (std::size_t i = 0; i < m_onDisk->mails.GetSize(); ++i) {
             const CMailEntry& mail = m_onDisk->mails.At(i);
-            if (mail.m_bUnseen && std::find(uids.begin(), uids.end(), mail.m_strUid) != uids.end()) {
+            if (mail.m_bUnseen &&
+                std::find(uids.begin(), uids.end(), mail.m_strUid) != uids.end()) {
                 m_onDisk->mails.ElementAt(i).m_bUnseen = false;
             }
         }

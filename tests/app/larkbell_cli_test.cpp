@@ -58,8 +58,8 @@ TEST_F(LarkbellCliTest, ExitStatusTellsAUsageError) {
 TEST_F(LarkbellCliTest, WithoutADisplayTheWindowCommandSaysSoInOneLine) {
     // No display named at all, an X display that nobody serves, and a Wayland desktop whose
     // compositor does not answer, without XWayland.
-    const std::string noCompositor = "-u DISPLAY WAYLAND_DISPLAY=no-compositor XDG_RUNTIME_DIR='" +
-                                     m_dir.Path().string() + "'";
+    const std::string noCompositor =
+        "-u DISPLAY WAYLAND_DISPLAY=no-compositor XDG_RUNTIME_DIR='" + m_dir.Path().string() + "'";
     for (const std::string& display :
          {std::string("-u DISPLAY"), std::string("DISPLAY=:4711"), noCompositor}) {
         const std::string command = std::string("env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") +

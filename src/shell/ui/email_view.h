@@ -161,9 +161,7 @@ public:
     // For the screen reader's view of the list (email_view_accessible.h).
     int AccessibleRowCount() const { return CountRows(); }
     int AccessibleSelectedRow() const { return GetSelectedRow(); }
-    int AccessibleRowAt(const QPoint& viewportPoint) {
-        return RowAt(viewportPoint);
-    }
+    int AccessibleRowAt(const QPoint& viewportPoint) { return RowAt(viewportPoint); }
     // "sender, subject, date, size": the sender's name, the subject, the full date, the size.
     QString AccessibleRowName(int row) const;
     bool IsRowUnseen(int row) const;

@@ -89,8 +89,7 @@ QAccessible::State CEmailViewAccessible::state() const {
     return state;
 }
 
-CEmailRowAccessible::CEmailRowAccessible(CEmailView& view, int row)
-    : m_pView(&view), m_nRow(row) {}
+CEmailRowAccessible::CEmailRowAccessible(CEmailView& view, int row) : m_pView(&view), m_nRow(row) {}
 
 bool CEmailRowAccessible::isValid() const {
     return !m_pView.isNull() && m_nRow < m_pView->AccessibleRowCount();

@@ -51,8 +51,8 @@ void CRowView::ScrollToRow(int row) {
     if (m_geometry.TakeCountChange(count)) {
         ResetScrollSizes();
     }
-    const std::optional<int> target = m_geometry.ScrollTargetForRow(
-        row, ScrollOrigin().y(), viewport()->height(), count);
+    const std::optional<int> target =
+        m_geometry.ScrollTargetForRow(row, ScrollOrigin().y(), viewport()->height(), count);
     if (target) {
         verticalScrollBar()->setValue(*target);
     }

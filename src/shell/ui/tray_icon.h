@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The notifier's place in the desktop's tray: the state icon of the mailbox with the window's
-// caption and the count of messages not seen yet as its tool tip, the "Larkbell Menu" pop-up as its context menu (led by "Show
-// Larkbell" or "Hide Larkbell"), and a click that brings the window back or puts it away. Where the
-// desktop has no tray the icon stays hidden and the program is used through its window alone.
+// caption and the count of messages not seen yet as its tool tip, the "Larkbell Menu" pop-up as its
+// context menu (led by "Show Larkbell" or "Hide Larkbell"), and a click that brings the window back
+// or puts it away. Where the desktop has no tray the icon stays hidden and the program is used
+// through its window alone.
 #pragma once
 
 #include <QMenu>

@@ -942,9 +942,9 @@ TEST_F(OptionsSheetTest, NoAccessKeyIsGivenTwiceOnAPage) {
     for (int tab = 0; tab < sheet->PageCount(); ++tab) {
         const COptionsPage& page = *sheet->PageAt(tab);
         for (const auto& [key, texts] : AccessKeys(*sheet, page)) {
-            EXPECT_EQ(texts.size(), 1) << page.Caption().toStdString() << ": Alt+"
-                                       << QString(key).toStdString() << " in "
-                                       << texts.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_EQ(texts.size(), 1)
+                << page.Caption().toStdString() << ": Alt+" << QString(key).toStdString() << " in "
+                << texts.join(QStringLiteral(" | ")).toStdString();
         }
     }
 }

@@ -426,7 +426,6 @@ TEST_F(EmailViewTest, AFullUpdateAfterTheListEmptiedResetsTheScrollRange) {
 
 }  // namespace
 
-
 TEST_F(EmailViewTest, AScreenReaderFindsOneNamedItemPerMessage) {
     Fill(Mails("ABC"));
     m_pView->SetDateContext(QTimeZone::utc(), QLocale::c(), QDateTime());

@@ -82,9 +82,8 @@ std::uint16_t RefusingPort() {
 // Whether one of `calls` (the notification server's Notify calls) is a new-mail one.
 bool AnnouncesNewMail(const std::vector<QVariantList>& calls) {
     for (const QVariantList& call : calls) {
-        if (call.size() > 6 &&
-            call.at(6).toMap().value(QStringLiteral("category")).toString() ==
-                QStringLiteral("email.arrived")) {
+        if (call.size() > 6 && call.at(6).toMap().value(QStringLiteral("category")).toString() ==
+                                   QStringLiteral("email.arrived")) {
             return true;
         }
     }
@@ -173,9 +172,9 @@ TEST_F(WatchingWindowTest, AServerDownForThreeChecksStopsNothingAndItsMailComesW
     const std::uint64_t interval = std::uint64_t{INTERVAL_SECONDS} * 1000u;
     for (int failures = 0; failures < 3; ++failures) {
         // Each failure doubles the wait before the next check.
-        ASSERT_TRUE(AdvanceUntil(BackedOffInterval(interval, failures) + 1,
-                                 [&] { return Frame().FailedAutoChecks() == failures + 1; }))
-            << failures;
+        ASSERT_TRUE(AdvanceUntil(BackedOffInterval(interval, failures) + 1, [&] {
+            return Frame().FailedAutoChecks() == failures + 1;
+        })) << failures;
         ASSERT_TRUE(PumpEventsUntil([&] { return Frame().GetState() == STATE_IDLE; }));
         EXPECT_EQ(modals.Seen(), 0) << failures;
         // The window says what the terminal says: where, and why.
@@ -256,7 +255,8 @@ TEST_F(WatchingWindowTest, NewMailFromWhileTheWindowWasAwayIsInViewAndBoldUntilS
     EXPECT_EQ(peer->Finish(), std::vector<std::string>{});
     EXPECT_EQ(Doc().GetUnseenCount(), 2);
     EXPECT_TRUE(m_pFrontEnd->Tray().NeedsAttention());
-    EXPECT_TRUE(m_pFrontEnd->Tray().ToolTip().endsWith(QStringLiteral("2 new messages not seen yet")))
+    EXPECT_TRUE(
+        m_pFrontEnd->Tray().ToolTip().endsWith(QStringLiteral("2 new messages not seen yet")))
         << m_pFrontEnd->Tray().ToolTip().toStdString();
 
     // Back from the tray: the first new row is in view, bold, and the selection kept.
