@@ -599,6 +599,33 @@ TEST_F(OptionsSheetTest, StartAtLoginWritesAndRemovesTheAutostartEntry) {
     EXPECT_FALSE(std::filesystem::exists(entry));
 }
 
+TEST(AutostartEntryTest, TheEntryRunsLarkbellNotTheWindowProgram) {
+    CTempDir tree;
+    const std::filesystem::path bin = tree.Path() / "bin";
+    const std::filesystem::path libexec = tree.Path() / "libexec";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(libexec);
+    for (const std::filesystem::path& program : {bin / "larkbell", libexec / "larkbell-window"}) {
+        std::ofstream(program) << "#!/bin/sh\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    }
+    const std::filesystem::path window = libexec / "larkbell-window";
+    // Found by its name on PATH: the entry says just that.
+    EXPECT_EQ(AutostartCommand(window, "/nonexistent:" + bin.string()), "larkbell");
+    // Another "larkbell" first on PATH, or none: this installation's, by its whole path.
+    const std::filesystem::path other = tree.Path() / "other";
+    std::filesystem::create_directories(other);
+    std::ofstream(other / "larkbell") << "#!/bin/sh\n";
+    std::filesystem::permissions(other / "larkbell", std::filesystem::perms::owner_all);
+    EXPECT_EQ(AutostartCommand(window, other.string() + ":" + bin.string()),
+              (bin / "larkbell").string());
+    EXPECT_EQ(AutostartCommand(window, ""), (bin / "larkbell").string());
+    // The window program of a build folder has the launcher beside it.
+    EXPECT_EQ(AutostartCommand(bin / "larkbell-window", ""), (bin / "larkbell").string());
+    EXPECT_NE(AutostartEntryText("larkbell", 0).find("\nExec=larkbell --hidden\n"),
+              std::string::npos);
+}
+
 TEST(AutostartEntryTest, OtherProfilesHaveTheirOwnEntryAndAQuotedProgramStaysOneWord) {
     CTempDir home;
     CScopedEnv config("XDG_CONFIG_HOME", home.Path().c_str());
