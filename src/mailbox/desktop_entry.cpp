@@ -119,6 +119,14 @@ std::optional<std::filesystem::path> FindDesktopFile(const std::string& id) {
 }
 
 std::optional<std::string> ReadDesktopExec(const std::filesystem::path& file) {
+    return ReadDesktopKey(file, "Exec");
+}
+
+bool RunsInTerminal(const std::filesystem::path& file) {
+    return ReadDesktopKey(file, "Terminal") == "true";
+}
+
+std::optional<std::string> ReadDesktopKey(const std::filesystem::path& file, const std::string& key) {
     std::ifstream in(file);
     if (!in) {
         return std::nullopt;
@@ -135,7 +143,7 @@ std::optional<std::string> ReadDesktopExec(const std::filesystem::path& file) {
             continue;
         }
         const std::size_t equals = trimmed.find('=');
-        if (inEntry && equals != std::string::npos && Trim(trimmed.substr(0, equals)) == "Exec") {
+        if (inEntry && equals != std::string::npos && Trim(trimmed.substr(0, equals)) == key) {
             return Unescape(Trim(trimmed.substr(equals + 1)));
         }
     }
