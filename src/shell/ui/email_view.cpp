@@ -28,6 +28,7 @@
 #include "res/string_table.h"
 #include "shell/ui/command_menu.h"
 #include "shell/ui/email_view_accessible.h"
+#include "settings/settings.h"
 #include "shell/ui/print_rows.h"
 
 namespace {
@@ -372,6 +373,18 @@ SEmailPrintTexts CEmailView::PrintTexts(int row) const {
     return entry ? FullTexts(*entry) : SEmailPrintTexts{};
 }
 
+QString CEmailView::PrintHeading() const {
+    const CSettings& settings = GetSettings();
+    QString heading = TableText(IDS_PRINT_HEADING);
+    const QString account = DisplayText(settings.m_strUserName + "@" + settings.m_strServerName);
+    const QDateTime now = Now().toTimeZone(m_zone);
+    const QString when = m_locale.toString(now.date(), QLocale::LongFormat) + QLatin1Char(' ') +
+                         m_locale.toString(now.time(), QLocale::ShortFormat);
+    heading.replace(heading.indexOf(QStringLiteral("%s")), 2, account);
+    heading.replace(heading.indexOf(QStringLiteral("%s")), 2, when);
+    return heading;
+}
+
 SEmailRowLayout CEmailView::Layout() const {
     const int a = ListCharWidth(QFontMetricsF(font(), viewport()));
     return EmailRowLayout(a, std::max(viewport()->width(), MinimumRowWidth(a)));
@@ -428,6 +441,16 @@ void CEmailView::DrawRow(const SRowCanvas& canvas, int row, int y, bool bSelecte
         second = texts.strDate;
         secondBelow = texts.strSize;
         layout = LayoutFor(a, canvas.rcClip.width(), PRINT_SECOND_CHARS);
+        // The full date whole: the second column moves left for a long one.
+        const int needed = qCeil(QFontMetricsF(painter.font(), painter.device())
+                                     .horizontalAdvance(second));
+        if (needed > layout.nSecondWidth) {
+            const int lowest = (LIST_MIN_FIRST_CHARS + 1) * a;
+            layout.nSecondX =
+                std::max(lowest, std::min(layout.nSecondX, canvas.rcClip.width() - needed - a / 2));
+            layout.nSecondWidth = std::max(layout.nSecondWidth, canvas.rcClip.width() - layout.nSecondX);
+            layout.nFirstWidth = layout.nSecondX - a - layout.nFirstX;
+        }
     } else {
         const SEmailRowTexts texts = ShownTexts(entry);
         first = texts.strFrom;

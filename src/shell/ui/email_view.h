@@ -140,6 +140,9 @@ public:
     SEmailRowTexts RowTexts(int row) const;
     SEmailPrintTexts PrintTexts(int row) const;
 
+    // On paper: "Mailbox user@server, printed" and the moment, in full.
+    QString PrintHeading() const override;
+
     // Where the columns are in the view as wide as it is now.
     SEmailRowLayout Layout() const;
 

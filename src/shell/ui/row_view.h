@@ -12,6 +12,7 @@
 
 #include <QAbstractScrollArea>
 #include <QRect>
+#include <QString>
 #include <vector>
 
 #include "shell/row_geometry.h"
@@ -82,6 +83,9 @@ public:
 
     // Ends printing: the row metrics are the screen's again.
     void OnEndPrinting();
+
+    // The line printed at the top of every page; empty: none. The derived view says.
+    virtual QString PrintHeading() const { return {}; }
 
     // Rows on each page since the last OnBeginPrinting.
     int RowsPerPage() const { return m_geometry.RowsPerPage(); }
