@@ -126,7 +126,8 @@ bool RunsInTerminal(const std::filesystem::path& file) {
     return ReadDesktopKey(file, "Terminal") == "true";
 }
 
-std::optional<std::string> ReadDesktopKey(const std::filesystem::path& file, const std::string& key) {
+std::optional<std::string> ReadDesktopKey(const std::filesystem::path& file,
+                                          const std::string& key) {
     std::ifstream in(file);
     if (!in) {
         return std::nullopt;

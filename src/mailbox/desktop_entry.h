@@ -19,7 +19,8 @@ std::optional<std::filesystem::path> FindDesktopFile(const std::string& id);
 std::optional<std::string> ReadDesktopExec(const std::filesystem::path& file);
 
 // The value of key `key` of the [Desktop Entry] group, escapes undone; nullopt as above.
-std::optional<std::string> ReadDesktopKey(const std::filesystem::path& file, const std::string& key);
+std::optional<std::string> ReadDesktopKey(const std::filesystem::path& file,
+                                          const std::string& key);
 
 // Whether the entry says its program runs in a terminal ("Terminal=true").
 bool RunsInTerminal(const std::filesystem::path& file);

@@ -173,7 +173,8 @@ TEST(TerminalCommandLineTest, XdgTerminalExecElseDebiansTerminalElseNone) {
     const std::string debian = program("debian", "x-terminal-emulator");
     const std::string none = (dir / "none").string();
     EXPECT_EQ(TerminalCommandLine("mutt -y", both), "xdg-terminal-exec mutt -y");
-    EXPECT_EQ(TerminalCommandLine("mutt -y", none + ":" + debian), "x-terminal-emulator -e mutt -y");
+    EXPECT_EQ(TerminalCommandLine("mutt -y", none + ":" + debian),
+              "x-terminal-emulator -e mutt -y");
     EXPECT_EQ(TerminalCommandLine("mutt -y", none), std::nullopt);
 }
 

@@ -26,9 +26,9 @@
 #include "res/menu_table.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "settings/settings.h"
 #include "shell/ui/command_menu.h"
 #include "shell/ui/email_view_accessible.h"
-#include "settings/settings.h"
 #include "shell/ui/print_rows.h"
 
 namespace {
@@ -442,13 +442,14 @@ void CEmailView::DrawRow(const SRowCanvas& canvas, int row, int y, bool bSelecte
         secondBelow = texts.strSize;
         layout = LayoutFor(a, canvas.rcClip.width(), PRINT_SECOND_CHARS);
         // The full date whole: the second column moves left for a long one.
-        const int needed = qCeil(QFontMetricsF(painter.font(), painter.device())
-                                     .horizontalAdvance(second));
+        const int needed =
+            qCeil(QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(second));
         if (needed > layout.nSecondWidth) {
             const int lowest = (LIST_MIN_FIRST_CHARS + 1) * a;
             layout.nSecondX =
                 std::max(lowest, std::min(layout.nSecondX, canvas.rcClip.width() - needed - a / 2));
-            layout.nSecondWidth = std::max(layout.nSecondWidth, canvas.rcClip.width() - layout.nSecondX);
+            layout.nSecondWidth =
+                std::max(layout.nSecondWidth, canvas.rcClip.width() - layout.nSecondX);
             layout.nFirstWidth = layout.nSecondX - a - layout.nFirstX;
         }
     } else {
