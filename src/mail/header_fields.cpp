@@ -3,31 +3,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
-#include <mutex>
 
 #include "mail/mime_header_decoding.h"
-#include "platform/optional_module.h"
+#include "mail/mime_module.h"
 
 namespace {
-
-// The module's entries; nothing, after saying why once on standard error, when it cannot be
-// opened. A listing then shows such fields as they came, which beats failing the check.
-const SMimeModuleEntries* MimeModule() {
-    static const SMimeModuleEntries* entries = nullptr;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::string error;
-        entries = ModuleEntries<SMimeModuleEntries>(MIME_MODULE_NAME, MIME_MODULE_ENTRIES,
-                                                    MIME_MODULE_VERSION, error);
-        if (entries != nullptr) {
-            return;
-        }
-        std::cerr << "larkbell: encoded or 8-bit header fields are shown undecoded: " << error
-                  << "\n";
-    });
-    return entries;
-}
 
 // `text` with CR, LF and tab (left by unfolding) as spaces, cut to MAX_HEADER_FIELD_BYTES without
 // splitting a UTF-8 sequence.
@@ -137,22 +117,67 @@ std::string UndecodedValue(std::string_view raw) {
     return value.substr(first, value.find_last_not_of(" \t") - first + 1);
 }
 
-// The field `name` unfolded and decoded (RFC 2047 words, undeclared 8-bit by the fallback
-// charsets), bounded: a plain value as it stands, any other by the library's own reading of
-// a header value.
-std::optional<std::string> FieldOf(std::string_view section, const char* name) {
+}  // namespace
+
+namespace {
+
+// One field as a listing keeps it: its text, and its raw value when it needed decoding.
+struct SReadField {
+    std::optional<std::string> text;
+    std::string strRaw;
+    bool bUndecoded = false;
+};
+
+// `raw` cut as a text is, CR and LF kept, without the line end after it.
+std::string BoundedRaw(std::string raw) {
+    while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) {
+        raw.pop_back();
+    }
+    if (raw.size() > MAX_HEADER_FIELD_BYTES) {
+        std::size_t end = MAX_HEADER_FIELD_BYTES;
+        while (end > 0 && (static_cast<unsigned char>(raw[end]) & 0xC0u) == 0x80u) {
+            --end;
+        }
+        raw.resize(end);
+    }
+    return raw;
+}
+
+// A plain value as it stands, any other by the module's reading of a header value.
+SReadField ReadField(std::string_view section, std::string_view name) {
+    SReadField field;
     const std::optional<std::string> raw = RawField(section, name);
     if (!raw) {
-        return std::nullopt;
+        return field;
     }
     if (std::optional<std::string> plain = PlainFieldValue(*raw)) {
-        return BoundedField(std::move(*plain));
+        field.text = BoundedField(std::move(*plain));
+        return field;
     }
+    field.strRaw = BoundedRaw(*raw);
     const SMimeModuleEntries* mime = MimeModule();
-    return BoundedField(mime != nullptr ? mime->decodeFieldValue(*raw) : UndecodedValue(*raw));
+    field.bUndecoded = mime == nullptr;
+    field.text =
+        BoundedField(mime != nullptr ? mime->decodeFieldValue(*raw) : UndecodedValue(*raw));
+    return field;
 }
 
 }  // namespace
+
+std::optional<std::string> ReadHeaderField(std::string_view section, std::string_view name) {
+    return ReadField(section, name).text;
+}
+
+std::optional<std::string> DecodedRawValue(const std::string& raw) {
+    if (std::optional<std::string> plain = PlainFieldValue(raw)) {
+        return BoundedField(std::move(*plain));
+    }
+    const SMimeModuleEntries* mime = MimeModule();
+    if (mime == nullptr) {
+        return std::nullopt;
+    }
+    return BoundedField(mime->decodeFieldValue(raw));
+}
 
 std::string HeaderSectionOfReply(std::string_view reply) {
     const std::size_t firstLf = reply.find('\n');
@@ -186,9 +211,16 @@ std::string HeaderSectionOfReply(std::string_view reply) {
 
 SHeaderFields ParseHeaderFields(std::string_view section) {
     SHeaderFields fields;
-    fields.strFrom = FieldOf(section, "From");
-    fields.strSubject = FieldOf(section, "Subject");
-    fields.strDate = FieldOf(section, "Date");
+    SReadField from = ReadField(section, "From");
+    SReadField subject = ReadField(section, "Subject");
+    SReadField date = ReadField(section, "Date");
+    fields.strFrom = std::move(from.text);
+    fields.strSubject = std::move(subject.text);
+    fields.strDate = std::move(date.text);
+    fields.strRawFrom = std::move(from.strRaw);
+    fields.strRawSubject = std::move(subject.strRaw);
+    fields.strRawDate = std::move(date.strRaw);
+    fields.bUndecoded = from.bUndecoded || subject.bUndecoded || date.bUndecoded;
     return fields;
 }
 
@@ -205,9 +237,10 @@ SSenderParts ParseSender(const std::string& from) {
 
 std::string SenderDisplayName(const std::string& from) {
     SSenderParts parts = ParseSender(from);
-    // Without an address the text is no sender the library could read (a placeholder, say).
+    // A null address ("MAILER DAEMON <>") has its name alone; without either the text is no
+    // sender the library could read (a placeholder, say).
     if (parts.strAddress.empty()) {
-        return from;
+        return parts.strName.empty() ? from : parts.strName;
     }
     return parts.strName.empty() ? parts.strAddress : parts.strName;
 }

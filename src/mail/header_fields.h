@@ -24,6 +24,13 @@ struct SHeaderFields {
     std::optional<std::string> strFrom;
     std::optional<std::string> strSubject;
     std::optional<std::string> strDate;
+    // The raw values of the fields that needed decoding (after the colon, folding kept,
+    // without the last line end, bounded as the texts are); empty for a plain or absent one.
+    std::string strRawFrom;
+    std::string strRawSubject;
+    std::string strRawDate;
+    // A field needed decoding while the module was missing: it was shown as it came.
+    bool bUndecoded = false;
 };
 
 // The header section of a TOP reply: the lines after the "+OK" line up to the first empty
@@ -34,21 +41,30 @@ std::string HeaderSectionOfReply(std::string_view reply);
 // field counts.
 SHeaderFields ParseHeaderFields(std::string_view section);
 
+// The first field `name` (any case) of a header section, read as ParseHeaderFields reads
+// its three: unfolded, decoded, bounded; nothing when the section lacks it.
+std::optional<std::string> ReadHeaderField(std::string_view section, std::string_view name);
+
+// A raw value (as SHeaderFields keeps it) read as ParseHeaderFields reads a field; nothing
+// while the module that it needs is missing.
+std::optional<std::string> DecodedRawValue(const std::string& raw);
+
 // The value of a field that needs no decoding, from its raw text (after the colon, the line's
 // end included): one line of printable ASCII and tabs without "=?", without the white space
 // around it; exactly what GMime's unfolding and decoding would give. Nothing for any other.
 std::optional<std::string> PlainFieldValue(std::string_view raw);
 
 // The parts of a sender text ("Ann Example <ann@example.org>"): the display name (empty when
-// the text names none) and the address (empty when it holds none that parses).
+// the text names none) and the address (empty when it holds none that parses, and for a null
+// address, "MAILER DAEMON <>", which has its name alone).
 struct SSenderParts {
     std::string strName;
     std::string strAddress;
 };
 SSenderParts ParseSender(const std::string& from);
 
-// The name to show for a sender: its display name, else its address; the text itself when it
-// holds no address.
+// The name to show for a sender: its display name, else its address; the name alone for a
+// null address ("Jetmail System" <>); the text itself when it holds neither.
 std::string SenderDisplayName(const std::string& from);
 
 // A moment as a message's Date field gives it: seconds since 1970 (UTC) and the sender's

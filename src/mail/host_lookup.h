@@ -6,8 +6,10 @@
 #include <sys/socket.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/window_system.h"
 
@@ -38,8 +40,23 @@ UINT_PTR StartHostLookup(IWindowSystem& windows, HWND window, const std::string&
 // with the handle it is waiting for) or the handle is unknown.
 bool CancelHostLookup(UINT_PTR handle);
 
-// The record after the last successful lookup; nullopt before one has succeeded.
+// The first address of the record after the last successful lookup; nullopt before one has
+// succeeded.
 std::optional<SHostAddress> ResolvedHostAddress();
+
+// Every address of the record, in the order to try them (RFC 8305): the resolver's first,
+// then IPv6 and IPv4 in turn, each family in the resolver's order. Empty before a lookup has
+// succeeded.
+std::vector<SHostAddress> ResolvedHostAddresses();
+
+// What looks names up: fills `addresses` with every TCP address of `name` in the order the
+// resolver prefers them; 0, or a HOST_ERROR_* code.
+using HostResolver =
+    std::function<std::uint16_t(const std::string& name, std::vector<SHostAddress>& addresses)>;
+// Puts `resolver` in the place of the system's for names from the next lookup on (numeric
+// addresses never reach a resolver); an empty one puts the system's back. For tests, which
+// must not depend on the machine's name service.
+void SetHostResolver(HostResolver resolver);
 
 // The server's port in host byte order: `configured` when non-zero, else the service "pop3"
 // (security 0 or 1) or "pop3s" (security 2) from the system's service list, else 110 or 995.

@@ -56,6 +56,13 @@ public:
     // (Unix seconds) and whether a check has announced it. Not part of equality.
     std::int64_t m_nFirstSeen = 0;
     bool m_bAnnounced = false;
+    // The header's raw values of the texts that needed decoding (see SHeaderFields), so that
+    // they can be read again; empty for the others. Not part of equality.
+    std::string m_strRawFrom;
+    std::string m_strRawSubject;
+    std::string m_strRawDate;
+    // The texts were read without the module that decodes them: shown as they came.
+    bool m_bUndecoded = false;
 };
 
 // Index 0 holds message 1 of the listing that filled it. Never holds gaps: a removal moves

@@ -2,22 +2,44 @@
 #include "mail/mail_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <filesystem>
 
 #include "platform/file_descriptor_io.h"
 #include "platform/ui_services.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "settings/private_folder.h"
 #include "settings/settings.h"
+#include "settings/state_folder.h"
 
 namespace {
 
 constexpr std::size_t SHORT_LINE_LENGTH = 50;
-constexpr mode_t LOG_FILE_MODE = 0644;
+constexpr mode_t LOG_FILE_MODE = 0600;
+
+// The log opened for writing; -1 when it cannot be, or is no regular file (a FIFO would
+// block, a link is refused by O_NOFOLLOW).
+int OpenLog(const std::string& name, int nExtraFlags) {
+    const std::string path = CMailLog::PathOf(name);
+    if (!std::filesystem::path(name).is_absolute()) {
+        MakePrivateFolders(StateFolder());
+    }
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | nExtraFlags,
+               LOG_FILE_MODE);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 std::string TimeStamp() {
     const std::time_t now = std::time(nullptr);
@@ -39,8 +61,7 @@ void CMailLog::Write(std::string_view text) {
     if (!settings.m_bLogging) {
         return;
     }
-    const int fd = ::open(settings.m_strLogFilename.c_str(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, LOG_FILE_MODE);
+    const int fd = OpenLog(settings.m_strLogFilename, O_APPEND);
     if (fd < 0) {
         return;
     }
@@ -59,8 +80,15 @@ void CMailLog::Write(std::string_view text) {
     ::close(fd);
 }
 
-bool CMailLog::Reset(const std::string& path, IUiServices& ui) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, LOG_FILE_MODE);
+std::string CMailLog::PathOf(const std::string& name) {
+    if (name.empty() || std::filesystem::path(name).is_absolute()) {
+        return name;
+    }
+    return StateFolder() + "/" + name;
+}
+
+bool CMailLog::Reset(const std::string& name, IUiServices& ui) {
+    const int fd = OpenLog(name, O_TRUNC);
     if (fd < 0) {
         ui.MessageBox(LoadString(IDS_ERR_OPEN_LOG), MB_OK, 0);
         return false;

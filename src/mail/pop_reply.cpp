@@ -44,31 +44,6 @@ std::size_t CompleteReplyLength(std::string_view buffered, bool bMultiLine,
     return end == std::string_view::npos ? 0 : end + POP_MULTILINE_END.size();
 }
 
-bool ListsCapability(std::string_view capaReply, std::string_view capability) {
-    std::size_t start = 0;
-    while (start < capaReply.size()) {
-        std::size_t end = capaReply.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = capaReply.size();
-        }
-        std::string_view line = capaReply.substr(start, end - start);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        if (line.size() >= capability.size() &&
-            std::equal(capability.begin(), capability.end(), line.begin(),
-                       [](char a, char b) {
-                           return std::tolower(static_cast<unsigned char>(a)) ==
-                                  std::tolower(static_cast<unsigned char>(b));
-                       }) &&
-            (line.size() == capability.size() || line[capability.size()] == ' ')) {
-            return true;
-        }
-        start = end + 1;
-    }
-    return false;
-}
-
 std::uint32_t LeadingDecimal(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && IsSpaceByte(text[i])) {
@@ -120,7 +95,32 @@ CMailEntry EntryFromHeaderReply(std::string_view firstPart, std::string_view who
     entry.Set(std::move(fields.strFrom).value_or(std::string(POP_NO_AUTHOR)),
               std::move(fields.strSubject).value_or(std::string(POP_NO_SUBJECT)),
               std::move(fields.strDate).value_or(std::string(POP_NO_DATE)), size);
+    entry.m_strRawFrom = std::move(fields.strRawFrom);
+    entry.m_strRawSubject = std::move(fields.strRawSubject);
+    entry.m_strRawDate = std::move(fields.strRawDate);
+    entry.m_bUndecoded = fields.bUndecoded;
     return entry;
+}
+
+bool DecodeEntryAgain(CMailEntry& entry) {
+    if (!entry.m_bUndecoded) {
+        return false;
+    }
+    std::string texts[] = {entry.m_strFrom, entry.m_strSubject, entry.m_strDate};
+    const std::string* raws[] = {&entry.m_strRawFrom, &entry.m_strRawSubject, &entry.m_strRawDate};
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (raws[i]->empty()) {
+            continue;
+        }
+        std::optional<std::string> decoded = DecodedRawValue(*raws[i]);
+        if (!decoded) {
+            return false;
+        }
+        texts[i] = std::move(*decoded);
+    }
+    entry.Set(std::move(texts[0]), std::move(texts[1]), std::move(texts[2]), entry.m_dwSize);
+    entry.m_bUndecoded = false;
+    return true;
 }
 
 void SizesFromListReply(std::string_view reply, std::span<std::uint32_t> sizes) {

@@ -33,10 +33,6 @@ bool EndsWithMultiLineEnd(std::string_view text);
 std::size_t CompleteReplyLength(std::string_view buffered, bool bMultiLine,
                                 std::size_t searchFrom = 0);
 
-// Whether a CAPA reply lists `capability` (a line that is the name, or starts with it and a
-// space; case does not matter).
-bool ListsCapability(std::string_view capaReply, std::string_view capability);
-
 // The leading decimal number of `text`: white space (space, tab, CR, LF, VT, FF) skipped, an
 // optional sign, then digits up to the first non-digit; no digits give 0. Saturates at
 // UINT32_MAX instead of overflowing; a negative number gives 0.
@@ -56,6 +52,11 @@ int MessageCountFromStat(std::string_view reply);
 // is the number after "+OK" in `firstPart`, plus 10 when the reply has no "\r\nStatus:" line
 // (saturating).
 CMailEntry EntryFromHeaderReply(std::string_view firstPart, std::string_view wholeReply);
+
+// An entry whose texts were read without the module that decodes them (m_bUndecoded), read
+// again from its raw values now that the module is there: true when the texts were replaced
+// (the flag then cleared), false when the entry needs nothing or the module is still missing.
+bool DecodeEntryAgain(CMailEntry& entry);
 
 // Fills every slot of `sizes` from a LIST reply: the i-th line after the "+OK" line gives
 // the number after its first space. Slots without a line get 0; surplus lines are ignored.

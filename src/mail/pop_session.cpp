@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -27,10 +28,42 @@ namespace {
 
 constexpr int RECEIVE_CHUNK = 256;
 
+// A status of ReadSentAhead beside REPLY_*: writing failed, and that was reported.
+constexpr int REPLY_SEND_REPORTED = -3;
+
 // Only the two plain-text-first values are taken as such; anything else means TLS, so an
 // unknown value can never lower the protection.
 int EffectiveSecurity(int configured) {
     return configured == SECURITY_NONE || configured == SECURITY_STLS ? configured : SECURITY_TLS;
+}
+
+// After this long without an answer from one address of the server the next one is tried
+// beside it (RFC 8305).
+constexpr int CONNECT_STAGGER_MS = 250;
+
+int TimeLimitSeconds(const SSessionSettings& settings) {
+    return std::clamp(settings.m_nTimeout, 1, 3600);
+}
+
+// The numeric form of `address`, IPv6 in brackets.
+std::string AddressText(const SSocketAddress& address) {
+    char text[INET6_ADDRSTRLEN] = "";
+    if (address.address.ss_family == AF_INET6) {
+        const auto& in6 = reinterpret_cast<const sockaddr_in6&>(address.address);
+        ::inet_ntop(AF_INET6, &in6.sin6_addr, text, sizeof text);
+        return std::string("[") + text + "]";
+    }
+    const auto& in4 = reinterpret_cast<const sockaddr_in&>(address.address);
+    ::inet_ntop(AF_INET, &in4.sin_addr, text, sizeof text);
+    return text;
+}
+
+std::string AddressesText(const std::vector<SSocketAddress>& addresses) {
+    std::string text;
+    for (const SSocketAddress& address : addresses) {
+        text += (text.empty() ? "" : ", ") + AddressText(address);
+    }
+    return text;
 }
 
 // Share of a download in percent: 30 at the start, 95 once `done` reaches `expected`.
@@ -58,7 +91,14 @@ std::optional<sockaddr_storage> ServerAddress(const SHostAddress& host, std::uin
 }  // namespace
 
 CPopSession::CPopSession(ITransferFrame& frame, IWindowSystem& windows, HWND mainWindow)
-    : m_frame(frame), m_windows(windows), m_hMainWnd(mainWindow) {}
+    : m_frame(frame),
+      m_windows(windows),
+      m_hMainWnd(mainWindow),
+      m_tokenSources(ProgramAccessTokenSources()) {}
+
+void CPopSession::SetAccessTokenSources(std::vector<std::unique_ptr<CAccessTokenSource>> sources) {
+    m_tokenSources = std::move(sources);
+}
 
 CPopSession::~CPopSession() {
     ReplaceSocket(nullptr);
@@ -66,9 +106,14 @@ CPopSession::~CPopSession() {
 
 void CPopSession::ReplaceSocket(std::unique_ptr<CPopSocket> socket) {
     // Whatever was sent ahead or read ahead belonged to the conversation that ends here.
+    m_capabilities = {};
+    m_strGreeting.clear();
+    m_pTokenGiver = nullptr;
     m_bPipelining = false;
+    m_bUtf8 = false;
     m_sentAhead.clear();
-    m_nSentAheadBytes = 0;
+    m_strOutgoing.clear();
+    m_nOutgoingDone = 0;
     std::unique_ptr<CPopSocket> old;
     {
         CMutexLock lock(m_socketMutex);
@@ -86,21 +131,60 @@ CPopSession::SErrorDetail CPopSession::LastErrorDetail() const {
 }
 
 void CPopSession::SetErrorDetail(UINT id, std::string text) {
-    const CMutexLock lock(m_detailMutex);
-    m_errorDetail = {id, std::move(text)};
+    SetErrorDetail(SErrorDetail{id, std::move(text)});
 }
 
-std::string CPopSession::ServerText() {
-    const CSettings& settings = GetSettings();
+void CPopSession::SetErrorDetail(const SErrorDetail& detail) {
+    const CMutexLock lock(m_detailMutex);
+    m_errorDetail = detail;
+}
+
+namespace {
+
+SSessionSettings SessionSettingsOf(const CSettings& settings) {
+    SSessionSettings copy;
+    copy.m_strServerName = settings.m_strServerName;
+    copy.m_strUserName = settings.m_strUserName;
+    copy.m_strPassword = settings.m_strPassword;
+    copy.m_nSecurity = settings.m_nSecurity;
+    copy.m_nPort = settings.m_nPort;
+    copy.m_strCaFile = settings.m_strCaFile;
+    copy.m_strAuthentication = settings.m_strAuthentication;
+    copy.m_strPasswordCommand = settings.m_strPasswordCommand;
+    copy.m_nTimeout = settings.m_nTimeout;
+    copy.m_dwProfile = settings.Profile();
+    return copy;
+}
+
+}  // namespace
+
+void CPopSession::UseSettings(const CSettings& settings) {
+    m_settings = SessionSettingsOf(settings);
+    m_bSettingsHanded = true;
+}
+
+std::string CPopSession::ServerText() const {
+    const SSessionSettings& settings = m_settings;
     return settings.m_strServerName + " port " +
            std::to_string(ServerPort(EffectiveSecurity(settings.m_nSecurity), settings.m_nPort));
 }
 
 int CPopSession::Connect() {
+    // The companion is for this conversation only, whatever becomes of it.
+    struct SClear {
+        std::function<int()>& companion;
+        ~SClear() { companion = nullptr; }
+    } clearCompanion{m_statCompanion};
     SetErrorDetail(0, {});
-    const CSettings& settings = GetSettings();
+    m_bProgressShown = false;
+    m_nPeakQueued = 0;
+    m_bTimedOut = false;
+    if (!m_bSettingsHanded) {
+        m_settings = SessionSettingsOf(GetSettings());
+    }
+    const SSessionSettings& settings = m_settings;
     if (settings.m_strServerName.empty() || settings.m_strUserName.empty() ||
-        settings.m_strPassword.empty()) {
+        (settings.m_strPassword.empty() && NeedsStoredPassword())) {
         ReportError(IDS_ERR_CONFIG_EMPTY, {});
         return -1;
     }
@@ -132,6 +216,7 @@ int CPopSession::Connect() {
         ReportError(IDS_ERR_CONNECT, reply);
         return -1;
     }
+    m_strGreeting = reply;
     if (security == SECURITY_STLS) {
         CMailLog::Write("STLS");
         // Whatever came with the answer stays in `reply` and is dropped with it: nothing the
@@ -143,35 +228,56 @@ int CPopSession::Connect() {
             return -1;
         }
     }
+    if (AskCapabilities() < 0 || !StartUtf8Mode()) {
+        return -1;
+    }
     return Login();
+}
+
+bool CPopSession::StartUtf8Mode() {
+    // RFC 6856: a server that offers UTF8 may send raw UTF-8 headers only to a client that
+    // asked for them; others get a substitute message in their place.
+    if (!m_capabilities.Offers("UTF8")) {
+        return true;
+    }
+    CMailLog::Write("UTF8");
+    std::string reply;
+    const EExchange answer = Exchange("UTF8\r\n", reply);
+    m_bUtf8 = answer == EExchange::ACCEPTED;
+    return answer != EExchange::FAILED;
 }
 
 // Creates the socket and connects it: 1, or -1 after reporting (0 when cancelled silently).
 int CPopSession::ConnectSocket() {
-    const std::optional<SHostAddress> host = ResolvedHostAddress();
     auto socket = std::make_unique<CPopSocket>();
     socket->SetCancelFlag(&m_bCancel);
-    const bool created = socket->Create(host ? host->family : AF_INET);
+    const SSessionSettings& settings = m_settings;
+    const int timeLimitMs = TimeLimitSeconds(settings) * 1000;
+    socket->SetTimeLimit(timeLimitMs);
     ReplaceSocket(std::move(socket));
-    if (!created) {
-        ReportError(IDS_ERR_CREATE_SOCKET, {});
-        return -1;
-    }
     if (IsCancelled()) {
         return 0;
     }
-    const CSettings& settings = GetSettings();
     const std::uint16_t port =
         ServerPort(EffectiveSecurity(settings.m_nSecurity), settings.m_nPort);
-    const std::optional<sockaddr_storage> address =
-        host ? ServerAddress(*host, port) : std::nullopt;
+    std::vector<SSocketAddress> addresses;
+    for (const SHostAddress& host : ResolvedHostAddresses()) {
+        if (const std::optional<sockaddr_storage> address = ServerAddress(host, port)) {
+            addresses.push_back({*address, host.length});
+        }
+    }
     CMailLog::Write("Trying to connect");
-    if (!address ||
-        !m_pSocket->Connect(reinterpret_cast<const sockaddr*>(&*address), host->length)) {
-        const int error = address ? PopSocketLastError() : 0;
-        SetErrorDetail(IDS_ERR_CONNECT,
-                       ServerText() + (error != 0 ? ": " + std::system_category().message(error)
-                                                  : std::string()));
+    std::size_t connected = 0;
+    if (addresses.empty() || !m_pSocket->ConnectFirst(addresses, CONNECT_STAGGER_MS, connected)) {
+        const int error = addresses.empty() ? 0 : PopSocketLastError();
+        std::string reason;
+        if (error == ETIMEDOUT) {
+            reason = ": no answer within " + std::to_string(TimeLimitSeconds(settings)) +
+                     " seconds from " + AddressesText(addresses);
+        } else if (error != 0) {
+            reason = ": " + std::system_category().message(error);
+        }
+        SetErrorDetail(IDS_ERR_CONNECT, ServerText() + reason);
         ReportError(IDS_ERR_CONNECT, {});
         return -1;
     }
@@ -182,7 +288,7 @@ bool CPopSession::StartTls() {
     if (IsCancelled()) {
         return false;
     }
-    const CSettings& settings = GetSettings();
+    const SSessionSettings& settings = m_settings;
     const STlsSettings tls{settings.m_strServerName, settings.m_strCaFile};
     if (m_pSocket->StartTls(tls)) {
         return true;
@@ -196,38 +302,50 @@ bool CPopSession::StartTls() {
 }
 
 int CPopSession::Login() {
-    const CSettings& settings = GetSettings();
-    std::string reply;
-
-    const std::string user = "USER " + settings.m_strUserName + "\r\n";
-    CMailLog::Write(user);
-    // Some servers refuse the first USER after a reconnect; one more try is allowed.
-    EExchange answer = Exchange(user, reply);
-    if (answer == EExchange::REFUSED) {
-        answer = Exchange(user, reply);
-    }
-    if (answer != EExchange::ACCEPTED) {
-        if (answer == EExchange::REFUSED) {
-            ReportError(IDS_ERR_USER_REFUSED, reply);
-        }
+    if (!Authenticate()) {
         return -1;
     }
-
-    CMailLog::Write("PASS ********");
-    if (!ExchangeOrReport("PASS " + settings.m_strPassword + "\r\n", IDS_ERR_PASS_REFUSED, reply)) {
+    if (m_capabilities.MayChangeAfterLogin() && AskCapabilities() < 0) {
         return -1;
     }
+    return CountMessages();
+}
 
-    CMailLog::Write("STAT");
+int CPopSession::CountMessages() {
     m_qwStatOctets = 0;
-    if (!ExchangeOrReport("STAT\r\n", IDS_ERR_STAT_REFUSED, reply)) {
+    const int companion = m_bPipelining && m_statCompanion ? m_statCompanion() : 0;
+    if (companion == 0) {
+        std::string reply;
+        CMailLog::Write("STAT");
+        if (!ExchangeOrReport("STAT\r\n", IDS_ERR_STAT_REFUSED, reply)) {
+            return -1;
+        }
+        m_qwStatOctets = OctetsFromStat(reply);
+        return MessageCountFromStat(reply);
+    }
+    if (IsCancelled()) {
         return -1;
     }
-    m_qwStatOctets = OctetsFromStat(reply);
-    return MessageCountFromStat(reply);
+    // STAT and the ids in one flight: the ids' reply waits for the step that wants it.
+    QueueCommand("STAT\r\n", false, true);
+    QueueCommand(companion > 0 ? "UIDL " + std::to_string(companion) + "\r\n" : "UIDL\r\n",
+                 companion < 0, true);
+    SListingReply answer;
+    if (!WriteQueued({}) || TakeSentAhead("STAT\r\n", answer) != 1) {
+        return -1;
+    }
+    if (!IsReplyAccepted(answer.statusLine)) {
+        ReportError(IDS_ERR_STAT_REFUSED, std::string(answer.statusLine));
+        return -1;
+    }
+    m_qwStatOctets = OctetsFromStat(answer.statusLine);
+    return MessageCountFromStat(answer.statusLine);
 }
 
 bool CPopSession::SendBeforeReply(const std::string& command) {
+    if (!DropSentAhead()) {
+        return false;
+    }
     if (!SendCommand(command)) {
         ReportError(IDS_ERR_SEND, {});
         return false;
@@ -257,11 +375,21 @@ bool CPopSession::SendCommand(const std::string& command) {
         return false;
     }
     const int length = static_cast<int>(command.size());
-    return m_pSocket->Send(command.data(), length) == length;
+    const int sent = m_pSocket->Send(command.data(), length);
+    NoteTimeout(sent);
+    return sent == length;
 }
 
 int CPopSession::ReceiveChunk(char* buffer, int capacity) {
-    return m_pSocket ? m_pSocket->Receive(buffer, capacity) : -1;
+    const int received = m_pSocket ? m_pSocket->Receive(buffer, capacity) : -1;
+    NoteTimeout(received);
+    return received;
+}
+
+void CPopSession::NoteTimeout(int result) {
+    if (result == -1 && PopSocketLastError() == ETIMEDOUT) {
+        m_bTimedOut = true;
+    }
 }
 
 void CPopSession::ReadReply(std::string& reply, int& status) {
@@ -330,6 +458,14 @@ void CPopSession::ReadReplyWithProgress(std::string& reply, int& status, std::ui
 void CPopSession::ReportError(UINT id, const std::string& detail) {
     m_frame.AskDisconnect(OUTCOME_ERROR, 0);
     CMailLog::Write(detail.empty() ? LoadString(id) : detail);
+    if (m_bTimedOut) {
+        // What did not answer, for the log and the error's detail.
+        m_bTimedOut = false;
+        const std::string text = ServerText() + " did not answer within " +
+                                 std::to_string(TimeLimitSeconds(m_settings)) + " seconds";
+        CMailLog::Write(text);
+        SetErrorDetail(id, text);
+    }
     if (!IsCancelled()) {
         m_frame.FinishTransfer(OUTCOME_ERROR, 0);
         m_windows.SendMessage(m_hMainWnd, WM_SHOW_STATUS, id, SHOW_ERROR);
@@ -337,6 +473,14 @@ void CPopSession::ReportError(UINT id, const std::string& detail) {
 }
 
 void CPopSession::ShowProgress(UINT id, int percent) {
+    // Each report waits for the user-interface thread: only a change is worth the wait (a
+    // download would otherwise send one per receive).
+    if (m_bProgressShown && id == m_nProgressId && percent == m_nProgressPercent) {
+        return;
+    }
+    m_bProgressShown = true;
+    m_nProgressId = id;
+    m_nProgressPercent = percent;
     m_windows.SendMessage(m_hMainWnd, WM_SHOW_PROGRESS, id, percent);
 }
 
@@ -438,7 +582,7 @@ int CPopSession::GetSizes(std::span<std::uint32_t> sizes) {
     if (!m_pSocket) {
         return -1;
     }
-    const std::string command = "LIST\r\n";
+    const std::string command = SizeListing().strText;
     const bool bSentAhead = IsSentAhead(command);
     if (bSentAhead) {
         if (IsCancelled()) {
@@ -502,7 +646,7 @@ int CPopSession::DeleteMessage(int n) {
     return ExchangeOrReport(command, IDS_ERR_SERVER_PROBLEM, reply) ? 1 : 0;
 }
 
-int CPopSession::QueryPipelining() {
+int CPopSession::AskCapabilities() {
     if (IsCancelled()) {
         return -1;
     }
@@ -530,22 +674,26 @@ int CPopSession::QueryPipelining() {
         ReportError(IDS_ERR_RECEIVE, {});
         return -1;
     }
-    m_bPipelining = bList && ListsCapability(whole, "PIPELINING");
-    return m_bPipelining ? 1 : 0;
+    m_capabilities = bList ? CPopCapabilities::FromReply(whole) : CPopCapabilities();
+    m_bPipelining = m_capabilities.Offers("PIPELINING");
+    return 1;
 }
 
 int CPopSession::RunCommands(std::size_t count,
                              const std::function<std::string(std::size_t)>& command,
                              bool bMultiLine, const std::function<void(std::size_t)>& before,
-                             const ReplyHandler& take, const std::string& then) {
-    std::size_t sent = 0;
-    bool bThenSent = then.empty() || !m_bPipelining;
+                             const ReplyHandler& take, const std::vector<SCommand>& then) {
+    std::size_t queued = 0;
+    std::size_t thenQueued = m_bPipelining ? 0 : then.size();
+    const std::function<bool()> refill = [&] {
+        return QueueBatch(queued, count, command, bMultiLine, then, thenQueued);
+    };
+    if (m_bPipelining && !DropSentAhead()) {
+        return -1;
+    }
     SListingReply reply;
     for (std::size_t i = 0; i < count; ++i) {
-        const bool bWindowHalfEmpty = m_nSentAheadBytes * 2 <= PIPELINE_WINDOW_BYTES &&
-                                      m_sentAhead.size() * 2 <= PIPELINE_WINDOW_COMMANDS;
-        if (m_bPipelining && bWindowHalfEmpty &&
-            !FillWindow(sent, count, command, bMultiLine, then, bThenSent)) {
+        if (m_bPipelining && !WriteQueued(refill)) {
             return -1;
         }
         before(i);
@@ -555,7 +703,7 @@ int CPopSession::RunCommands(std::size_t count,
         if (!m_bPipelining && i == 0 && !SendListingCommand(command, i)) {
             return -1;
         }
-        if (ReadListingReply(m_bPipelining, bMultiLine, reply) != 1) {
+        if (ReadListingReply(m_bPipelining, bMultiLine, reply, refill) != 1) {
             return -1;
         }
         // The server works on the next command while this reply is taken apart.
@@ -564,8 +712,9 @@ int CPopSession::RunCommands(std::size_t count,
         }
         take(i, reply.statusLine, reply.whole);
     }
-    if (!bThenSent && !FillWindow(sent, count, command, bMultiLine, then, bThenSent)) {
-        return -1;
+    // What is still to go out after the last reply (the size listing) is written by the step
+    // that reads its reply.
+    while (m_bPipelining && refill()) {
     }
     return 1;
 }
@@ -580,44 +729,116 @@ bool CPopSession::SendListingCommand(const std::function<std::string(std::size_t
     return SendBeforeReply(text);
 }
 
-bool CPopSession::FillWindow(std::size_t& sent, std::size_t count,
+void CPopSession::QueueCommand(const std::string& text, bool bMultiLine, bool bNamed) {
+    if (m_nOutgoingDone == m_strOutgoing.size()) {
+        m_strOutgoing.clear();
+        m_nOutgoingDone = 0;
+    }
+    CMailLog::Write(text);
+    m_strOutgoing += text;
+    m_nPeakQueued = std::max(m_nPeakQueued, m_strOutgoing.size());
+    m_sentAhead.push_back({bNamed ? text : std::string(), bMultiLine});
+}
+
+bool CPopSession::QueueBatch(std::size_t& queued, std::size_t count,
                              const std::function<std::string(std::size_t)>& command,
-                             bool bMultiLine, const std::string& then, bool& bThenSent) {
-    const auto hasRoom = [this](std::size_t bytes) {
-        return m_sentAhead.empty() || (m_nSentAheadBytes + bytes <= PIPELINE_WINDOW_BYTES &&
-                                       m_sentAhead.size() < PIPELINE_WINDOW_COMMANDS);
-    };
-    const auto add = [this](std::string& batch, std::string text, bool bLines) {
-        CMailLog::Write(text);
-        batch += text;
-        m_nSentAheadBytes += text.size();
-        m_sentAhead.push_back({std::move(text), bLines});
-    };
-    std::string batch;
-    while (sent < count) {
-        std::string text = command(sent);
-        if (!hasRoom(text.size())) {
-            break;
-        }
-        add(batch, std::move(text), bMultiLine);
-        ++sent;
-    }
-    if (sent == count && !bThenSent && hasRoom(then.size())) {
-        add(batch, then, true);
-        bThenSent = true;
-    }
-    if (!batch.empty() && !SendCommand(batch)) {
-        ReportError(IDS_ERR_SEND, {});
+                             bool bMultiLine, const std::vector<SCommand>& then,
+                             std::size_t& thenQueued) {
+    // Under TLS bytes offered once must stay where they are until taken: a batch is added
+    // only when the one before has gone.
+    if (m_nOutgoingDone < m_strOutgoing.size() || (queued == count && thenQueued == then.size())) {
         return false;
     }
-    return true;
+    m_strOutgoing.clear();
+    m_nOutgoingDone = 0;
+    const auto hasRoom = [this] {
+        return m_strOutgoing.size() < PIPELINE_BATCH_BYTES &&
+               m_sentAhead.size() < PIPELINE_MAX_IN_FLIGHT;
+    };
+    while (queued < count && hasRoom()) {
+        QueueCommand(command(queued), bMultiLine, false);
+        ++queued;
+    }
+    while (queued == count && thenQueued < then.size() && hasRoom()) {
+        QueueCommand(then[thenQueued].strText, then[thenQueued].bMultiLine, true);
+        ++thenQueued;
+    }
+    return !m_strOutgoing.empty();
+}
+
+bool CPopSession::WriteQueued(const std::function<bool()>& refill) {
+    for (;;) {
+        if (m_nOutgoingDone == m_strOutgoing.size() && !(refill && refill())) {
+            return true;
+        }
+        const int written = m_pSocket
+                                ? m_pSocket->SendAvailable(m_strOutgoing.data() + m_nOutgoingDone,
+                                                           m_strOutgoing.size() - m_nOutgoingDone)
+                                : -1;
+        if (written < 0) {
+            ReportError(IDS_ERR_SEND, {});
+            return false;
+        }
+        if (written == 0) {
+            return true;
+        }
+        m_nOutgoingDone += static_cast<std::size_t>(written);
+    }
 }
 
 bool CPopSession::IsSentAhead(const std::string& command) const {
     return !m_sentAhead.empty() && m_sentAhead.front().strCommand == command;
 }
 
-int CPopSession::ReadSentAhead(SListingReply& reply, bool& bStatusRead) {
+bool CPopSession::DropSentAhead() {
+    SListingReply reply;
+    while (!m_sentAhead.empty()) {
+        bool bStatusRead = false;
+        const int status = ReadSentAhead(reply, bStatusRead, {});
+        if (status == REPLY_SEND_REPORTED || status == REPLY_CANCELLED) {
+            return false;
+        }
+        if (status != REPLY_COMPLETE) {
+            ReportError(IDS_ERR_RECEIVE, {});
+            return false;
+        }
+    }
+    return true;
+}
+
+CPopSession::EExchange CPopSession::ExchangeOrTakeAhead(const std::string& command,
+                                                        std::string& reply) {
+    SListingReply ahead;
+    const int taken = TakeSentAhead(command, ahead);
+    if (taken < 0) {
+        return EExchange::FAILED;
+    }
+    if (taken == 0) {
+        CMailLog::Write(command);
+        return Exchange(command, reply);
+    }
+    reply = ahead.statusLine;
+    return IsReplyAccepted(reply) ? EExchange::ACCEPTED : EExchange::REFUSED;
+}
+
+int CPopSession::TakeSentAhead(const std::string& command, SListingReply& reply) {
+    if (!IsSentAhead(command)) {
+        return DropSentAhead() ? 0 : -1;
+    }
+    bool bStatusRead = false;
+    const int status = ReadSentAhead(reply, bStatusRead, {});
+    if (status == REPLY_SEND_REPORTED || status == REPLY_CANCELLED) {
+        return -1;
+    }
+    if (status != REPLY_COMPLETE) {
+        ReportError(IDS_ERR_RECEIVE, {});
+        return -1;
+    }
+    return 1;
+}
+
+int CPopSession::ReadSentAhead(SListingReply& reply, bool& bStatusRead,
+                               const std::function<bool()>& refill) {
     constexpr std::string_view CRLF = "\r\n";
     const bool bMultiLine = m_sentAhead.front().bMultiLine;
     std::size_t searched = 0;
@@ -637,7 +858,6 @@ int CPopSession::ReadSentAhead(SListingReply& reply, bool& bStatusRead) {
             reply.whole = pending.substr(0, length);
             reply.statusLine = reply.whole.substr(0, reply.whole.find(CRLF) + CRLF.size());
             m_pSocket->Consume(length);
-            m_nSentAheadBytes -= m_sentAhead.front().strCommand.size();
             m_sentAhead.pop_front();
             CMailLog::Write(reply.whole);
             return REPLY_COMPLETE;
@@ -646,9 +866,19 @@ int CPopSession::ReadSentAhead(SListingReply& reply, bool& bStatusRead) {
         if (pending.size() > MAX_REPLY_BYTES) {
             return REPLY_SOCKET_FAILED;
         }
-        const int received = m_pSocket ? m_pSocket->ReceiveMore() : -1;
+        // Writing goes on while the replies are awaited, so that neither side waits for the
+        // other: the server may answer only once it has read more.
+        if (!WriteQueued(refill)) {
+            return REPLY_SEND_REPORTED;
+        }
+        const bool bWriting = m_nOutgoingDone < m_strOutgoing.size();
+        const int received = m_pSocket ? m_pSocket->ReceiveMoreOrWritable(bWriting) : -1;
+        NoteTimeout(received);
         if (IsCancelled()) {
             return REPLY_CANCELLED;
+        }
+        if (received == CPopSocket::RECEIVE_WRITABLE) {
+            continue;
         }
         if (received <= 0) {
             return REPLY_SOCKET_FAILED;
@@ -656,7 +886,8 @@ int CPopSession::ReadSentAhead(SListingReply& reply, bool& bStatusRead) {
     }
 }
 
-int CPopSession::ReadListingReply(bool bSentAhead, bool bMultiLine, SListingReply& reply) {
+int CPopSession::ReadListingReply(bool bSentAhead, bool bMultiLine, SListingReply& reply,
+                                  const std::function<bool()>& refill) {
     if (!bSentAhead && bMultiLine) {
         const int read = ReadMultiLineReply(reply.strStatusLine, reply.strWhole);
         reply.statusLine = reply.strStatusLine;
@@ -666,7 +897,10 @@ int CPopSession::ReadListingReply(bool bSentAhead, bool bMultiLine, SListingRepl
     int status = REPLY_COMPLETE;
     bool bStatusRead = true;
     if (bSentAhead) {
-        status = ReadSentAhead(reply, bStatusRead);
+        status = ReadSentAhead(reply, bStatusRead, refill);
+        if (status == REPLY_SEND_REPORTED) {
+            return -1;
+        }
     } else {
         ReadReply(reply.strStatusLine, status);
         reply.statusLine = reply.strStatusLine;
@@ -693,7 +927,7 @@ int CPopSession::ReadListingReply(bool bSentAhead, bool bMultiLine, SListingRepl
 
 int CPopSession::GetHeaders(const std::vector<int>& numbers, const std::function<void(int)>& before,
                             const std::function<void(int, const CMailEntry&)>& take,
-                            bool bThenSizes) {
+                            const std::vector<SCommand>& thenSizes) {
     return RunCommands(
         numbers.size(),
         [&numbers](std::size_t i) { return "TOP " + std::to_string(numbers[i]) + " 5\r\n"; }, true,
@@ -701,17 +935,15 @@ int CPopSession::GetHeaders(const std::vector<int>& numbers, const std::function
         [&](std::size_t i, std::string_view statusLine, std::string_view whole) {
             take(static_cast<int>(i) + 1, EntryFromHeaderReply(statusLine, whole));
         },
-        bThenSizes ? "LIST\r\n" : "");
+        thenSizes);
 }
 
 int CPopSession::GetUid(int n, std::string& uid) {
     if (IsCancelled()) {
         return -1;
     }
-    const std::string command = "UIDL " + std::to_string(n) + "\r\n";
-    CMailLog::Write(command);
     std::string reply;
-    const EExchange answer = Exchange(command, reply);
+    const EExchange answer = ExchangeOrTakeAhead("UIDL " + std::to_string(n) + "\r\n", reply);
     if (answer == EExchange::FAILED || IsCancelled()) {
         return -1;
     }
@@ -735,20 +967,35 @@ int CPopSession::GetUids(int count, std::vector<std::string>& uids) {
         return -1;
     }
     const std::string command = "UIDL\r\n";
-    CMailLog::Write(command);
-    if (!SendBeforeReply(command)) {
+    SListingReply ahead;
+    const int taken = TakeSentAhead(command, ahead);
+    if (taken < 0) {
         return -1;
     }
+    CUidListingReader reader(count);
     std::string firstPart;
     std::string whole;
-    // The lines are read while the rest of a long listing is on its way.
-    CUidListingReader reader(count);
-    const int read = ReadMultiLineReply(
-        firstPart, whole, false, [&reader](std::string_view soFar) { reader.ReadArrived(soFar); });
-    if (read != 1) {
-        return read;
+    std::string_view listing;
+    if (taken == 1) {
+        if (!IsReplyAccepted(ahead.statusLine)) {
+            return 0;
+        }
+        listing = ahead.whole;
+    } else {
+        CMailLog::Write(command);
+        if (!SendBeforeReply(command)) {
+            return -1;
+        }
+        // The lines are read while the rest of a long listing is on its way.
+        const int read =
+            ReadMultiLineReply(firstPart, whole, false,
+                               [&reader](std::string_view soFar) { reader.ReadArrived(soFar); });
+        if (read != 1) {
+            return read;
+        }
+        listing = whole;
     }
-    std::optional<std::vector<std::string>> parsed = reader.Finish(whole);
+    std::optional<std::vector<std::string>> parsed = reader.Finish(listing);
     if (!parsed) {
         CMailLog::Write("The unique ids cannot be used");
         return 0;
@@ -761,10 +1008,12 @@ int CPopSession::GetSize(int n, std::uint32_t& size) {
     if (IsCancelled()) {
         return -1;
     }
-    const std::string command = "LIST " + std::to_string(n) + "\r\n";
-    CMailLog::Write(command);
     std::string reply;
-    if (!ExchangeOrReport(command, IDS_ERR_SERVER_PROBLEM, reply)) {
+    const EExchange answer = ExchangeOrTakeAhead(SizeOf(n).strText, reply);
+    if (answer == EExchange::REFUSED) {
+        ReportError(IDS_ERR_SERVER_PROBLEM, reply);
+    }
+    if (answer != EExchange::ACCEPTED) {
         return -1;
     }
     const std::optional<std::uint32_t> parsed = SizeFromListReply(reply, n);

@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,24 @@ void SetLastError(int code) {
 
 bool WouldBlock(int code) {
     return code == EAGAIN || code == EWOULDBLOCK;
+}
+
+std::int64_t MonotonicMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
+// A non-blocking stream socket of `family` without Nagle's delay, or -1 (errno set).
+int NewStreamSocket(int family) {
+    const int fd = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (fd >= 0) {
+        // Every command is one write that waits for its reply (or a batch of them): holding
+        // one back until an earlier segment is acknowledged only adds a round trip.
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    return fd;
 }
 
 }  // namespace
@@ -54,15 +73,11 @@ bool CPopSocket::Create(int family) {
         SetLastError(EAFNOSUPPORT);
         return false;
     }
-    m_nSocket = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+    m_nSocket = NewStreamSocket(family);
     if (m_nSocket < 0) {
         SetLastError(errno);
         return false;
     }
-    // Every command is one write that waits for its reply (or a window of them): holding one
-    // back until an earlier segment is acknowledged only adds a round trip.
-    const int one = 1;
-    ::setsockopt(m_nSocket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return true;
 }
 
@@ -72,11 +87,7 @@ void CPopSocket::DrainCancelEvent() {
     }
 }
 
-CPopSocket::EWaitResult CPopSocket::Wait(EWait what) {
-    if (m_nSocket < 0) {
-        SetLastError(EBADF);
-        return EWaitResult::Failed;
-    }
+CPopSocket::EWaitResult CPopSocket::PollOrCancel(std::vector<pollfd>& fds, int limitMs) {
     // A cancel signalled after an earlier wait ended belongs to no one: drop it before this
     // wait is announced, so only cancels aimed at this wait can end it.
     if (m_bCancelSignalled.exchange(false)) {
@@ -88,21 +99,19 @@ CPopSocket::EWaitResult CPopSocket::Wait(EWait what) {
         SetLastError(SOCKET_ERROR_INTERRUPTED);
         return EWaitResult::Interrupted;
     }
-    pollfd fds[2] = {
-        {m_nSocket, static_cast<short>(what == EWait::Readable ? POLLIN : POLLOUT), 0},
-        {m_nCancelEvent, POLLIN, 0},
-    };
-    const int ready = ::poll(fds, 2, WAKEUP_MS);
+    fds.push_back({m_nCancelEvent, POLLIN, 0});
+    const int ready = ::poll(fds.data(), fds.size(), std::max(limitMs, 0));
     const int pollError = errno;
     m_bWaiting.store(false);
-    if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
+    const bool bCancelled = ready > 0 && (fds.back().revents & POLLIN) != 0;
+    fds.pop_back();
+    if (bCancelled) {
         m_bCancelSignalled.store(false);
         DrainCancelEvent();
         SetLastError(SOCKET_ERROR_INTERRUPTED);
         return EWaitResult::Interrupted;
     }
     if (ready > 0) {
-        // Error and hang-up count as ready too: the retry reports them.
         return EWaitResult::Ready;
     }
     if (ready == 0 || pollError == EINTR) {
@@ -110,6 +119,39 @@ CPopSocket::EWaitResult CPopSocket::Wait(EWait what) {
     }
     SetLastError(pollError);
     return EWaitResult::Failed;
+}
+
+CPopSocket::EWaitResult CPopSocket::Wait(EWait what, bool* pWritable, int limitMs) {
+    if (m_nSocket < 0) {
+        SetLastError(EBADF);
+        return EWaitResult::Failed;
+    }
+    const short events = what == EWait::Readable   ? POLLIN
+                         : what == EWait::Writable ? POLLOUT
+                                                   : static_cast<short>(POLLIN | POLLOUT);
+    std::vector<pollfd> fds = {{m_nSocket, events, 0}};
+    const EWaitResult result = PollOrCancel(fds, std::min(limitMs, WAKEUP_MS));
+    if (result == EWaitResult::Ready && pWritable != nullptr) {
+        // Error and hang-up count as ready too: the retry reports them. Reading comes first.
+        *pWritable = (fds[0].revents & POLLOUT) != 0 && (fds[0].revents & POLLIN) == 0;
+    }
+    return result;
+}
+
+bool CPopSocket::TimeIsUp(std::int64_t startMs) const {
+    if (m_nTimeLimitMs <= 0 || MonotonicMs() - startMs < m_nTimeLimitMs) {
+        return false;
+    }
+    SetLastError(ETIMEDOUT);
+    return true;
+}
+
+int CPopSocket::WaitSlice(std::int64_t startMs) const {
+    if (m_nTimeLimitMs <= 0) {
+        return WAKEUP_MS;
+    }
+    const std::int64_t left = startMs + m_nTimeLimitMs - MonotonicMs();
+    return static_cast<int>(std::clamp<std::int64_t>(left, 0, WAKEUP_MS));
 }
 
 bool CPopSocket::Connect(const sockaddr* address, socklen_t length) {
@@ -124,8 +166,9 @@ bool CPopSocket::Connect(const sockaddr* address, socklen_t length) {
         SetLastError(errno);
         return false;
     }
+    const std::int64_t start = MonotonicMs();
     for (;;) {
-        switch (Wait(EWait::Writable)) {
+        switch (Wait(EWait::Writable, nullptr, WaitSlice(start))) {
             case EWaitResult::Ready: {
                 int code = 0;
                 socklen_t size = sizeof code;
@@ -139,6 +182,9 @@ bool CPopSocket::Connect(const sockaddr* address, socklen_t length) {
                 return true;
             }
             case EWaitResult::WakeUp:
+                if (TimeIsUp(start)) {
+                    return false;
+                }
                 break;
             case EWaitResult::Interrupted:
             case EWaitResult::Failed:
@@ -147,12 +193,110 @@ bool CPopSocket::Connect(const sockaddr* address, socklen_t length) {
     }
 }
 
-bool CPopSocket::WaitFor(EWait what) {
+bool CPopSocket::ConnectFirst(const std::vector<SSocketAddress>& addresses, int staggerMs,
+                              std::size_t& connected) {
+    if (m_nSocket >= 0 || m_nCancelEvent < 0) {
+        SetLastError(m_nSocket >= 0 ? EISCONN : EMFILE);
+        return false;
+    }
+    struct SAttempt {
+        int fd;
+        std::size_t index;
+    };
+    std::vector<SAttempt> attempts;
+    const auto closeAll = [&attempts] {
+        for (const SAttempt& attempt : attempts) {
+            ::close(attempt.fd);
+        }
+        attempts.clear();
+    };
+    int lastError = addresses.empty() ? EDESTADDRREQ : ETIMEDOUT;
+    std::size_t next = 0;
+    const std::int64_t start = MonotonicMs();
+    std::int64_t nextStart = start;
     for (;;) {
-        switch (Wait(what)) {
-            case EWaitResult::Ready:
-            case EWaitResult::WakeUp:
+        // The next attempt starts when its time has come, or at once when none is left.
+        while (next < addresses.size() && (attempts.empty() || MonotonicMs() >= nextStart)) {
+            const SSocketAddress& target = addresses[next];
+            const int fd = NewStreamSocket(target.address.ss_family);
+            const int code = fd < 0 ? errno
+                             : ::connect(fd, reinterpret_cast<const sockaddr*>(&target.address),
+                                         target.length) == 0
+                                 ? 0
+                                 : errno;
+            if (fd >= 0 && code == 0) {
+                closeAll();
+                m_nSocket = fd;
+                connected = next;
                 return true;
+            }
+            if (fd >= 0 && (code == EINPROGRESS || code == EINTR)) {
+                attempts.push_back({fd, next});
+                nextStart = MonotonicMs() + staggerMs;
+            } else {
+                lastError = code;
+                if (fd >= 0) {
+                    ::close(fd);
+                }
+            }
+            ++next;
+        }
+        if (attempts.empty()) {
+            SetLastError(lastError);
+            return false;
+        }
+        if (TimeIsUp(start)) {
+            closeAll();
+            return false;
+        }
+        std::vector<pollfd> fds;
+        for (const SAttempt& attempt : attempts) {
+            fds.push_back({attempt.fd, POLLOUT, 0});
+        }
+        int limit = WaitSlice(start);
+        if (next < addresses.size()) {
+            limit = static_cast<int>(
+                std::clamp<std::int64_t>(nextStart - MonotonicMs(), 0, std::int64_t{limit}));
+        }
+        const EWaitResult waited = PollOrCancel(fds, limit);
+        if (waited == EWaitResult::Interrupted || waited == EWaitResult::Failed) {
+            closeAll();
+            return false;
+        }
+        for (std::size_t i = fds.size(); i-- > 0;) {
+            if (fds[i].revents == 0) {
+                continue;
+            }
+            int code = 0;
+            socklen_t size = sizeof code;
+            if (::getsockopt(fds[i].fd, SOL_SOCKET, SO_ERROR, &code, &size) != 0) {
+                code = errno;
+            }
+            if (code == 0) {
+                m_nSocket = fds[i].fd;
+                connected = attempts[i].index;
+                attempts.erase(attempts.begin() + static_cast<std::ptrdiff_t>(i));
+                closeAll();
+                return true;
+            }
+            lastError = code;
+            ::close(fds[i].fd);
+            attempts.erase(attempts.begin() + static_cast<std::ptrdiff_t>(i));
+            // A failure makes way for the next address at once.
+            nextStart = MonotonicMs();
+        }
+    }
+}
+
+bool CPopSocket::WaitFor(EWait what) {
+    const std::int64_t start = MonotonicMs();
+    for (;;) {
+        switch (Wait(what, nullptr, WaitSlice(start))) {
+            case EWaitResult::Ready:
+                return true;
+            case EWaitResult::WakeUp:
+                // The caller tries again after a wake-up, unless the time is up.
+                return !TimeIsUp(start);
             case EWaitResult::Interrupted:
             case EWaitResult::Failed:
                 return false;
@@ -184,8 +328,9 @@ CPopSocket::ETlsOutcome CPopSocket::RunTls(ETlsOp op, void* output, const void* 
             case CTlsChannel::EStep::WantWrite:
                 if (!WaitFor(step == CTlsChannel::EStep::WantRead ? EWait::Readable
                                                                   : EWait::Writable)) {
-                    m_strTlsError = PopSocketLastError() == SOCKET_ERROR_INTERRUPTED
-                                        ? "interrupted"
+                    m_strTlsError = PopSocketLastError() == SOCKET_ERROR_INTERRUPTED ? "interrupted"
+                                    : PopSocketLastError() == ETIMEDOUT
+                                        ? "no answer in time"
                                         : "waiting on the socket failed";
                     return ETlsOutcome::Failed;
                 }
@@ -307,6 +452,119 @@ int CPopSocket::ReceiveMore() {
         return -1;
     }
     return FillReadAhead();
+}
+
+int CPopSocket::SendAvailable(const char* data, std::size_t length) {
+    if (!CheckUsable()) {
+        return -1;
+    }
+    const std::size_t chunk = std::min<std::size_t>(length, 1u << 30);
+    if (m_pTls) {
+        std::size_t done = 0;
+        switch (m_pTls->Write(data, chunk, done)) {
+            case CTlsChannel::EStep::Done:
+                return static_cast<int>(done);
+            case CTlsChannel::EStep::WantRead:
+            case CTlsChannel::EStep::WantWrite:
+                return 0;
+            case CTlsChannel::EStep::Closed:
+            case CTlsChannel::EStep::Failed:
+                m_strTlsError = m_pTls->Error();
+                SetLastError(m_pTls->SystemError() != 0 ? m_pTls->SystemError() : EPROTO);
+                return -1;
+        }
+        return -1;
+    }
+    m_bSentSinceRead = true;
+    for (;;) {
+        const ssize_t n = ::send(m_nSocket, data, chunk, MSG_NOSIGNAL);
+        if (n >= 0) {
+            return static_cast<int>(n);
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (WouldBlock(errno)) {
+            return 0;
+        }
+        SetLastError(errno);
+        return -1;
+    }
+}
+
+int CPopSocket::TryFillReadAhead(bool& bWantsWrite) {
+    bWantsWrite = false;
+    MakeReadRoom();
+    char* const free = m_pReadAhead.get() + m_nReadAheadEnd;
+    const std::size_t room = m_nReadAheadCapacity - m_nReadAheadEnd;
+    if (m_pTls) {
+        std::size_t read = 0;
+        switch (m_pTls->Read(free, room, read)) {
+            case CTlsChannel::EStep::Done:
+                m_nReadAheadEnd += read;
+                return static_cast<int>(read);
+            case CTlsChannel::EStep::WantWrite:
+                bWantsWrite = true;
+                return RECEIVE_NOTHING_YET;
+            case CTlsChannel::EStep::WantRead:
+                return RECEIVE_NOTHING_YET;
+            case CTlsChannel::EStep::Closed:
+                return 0;
+            case CTlsChannel::EStep::Failed:
+                m_strTlsError = m_pTls->Error();
+                SetLastError(m_pTls->SystemError() != 0 ? m_pTls->SystemError() : EPROTO);
+                return -1;
+        }
+        return -1;
+    }
+    for (;;) {
+        const ssize_t n = ::recv(m_nSocket, free, room, 0);
+        if (n >= 0) {
+            m_nReadAheadEnd += static_cast<std::size_t>(n);
+            return static_cast<int>(n);
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (WouldBlock(errno)) {
+            return RECEIVE_NOTHING_YET;
+        }
+        SetLastError(errno);
+        return -1;
+    }
+}
+
+int CPopSocket::ReceiveMoreOrWritable(bool bWantWrite) {
+    if (!CheckUsable()) {
+        return -1;
+    }
+    const std::int64_t start = MonotonicMs();
+    for (;;) {
+        bool bTlsWantsWrite = false;
+        const int read = TryFillReadAhead(bTlsWantsWrite);
+        if (read != RECEIVE_NOTHING_YET) {
+            return read;
+        }
+        const EWait what = bTlsWantsWrite ? EWait::Writable
+                           : bWantWrite   ? EWait::Either
+                                          : EWait::Readable;
+        bool bWritable = false;
+        switch (Wait(what, &bWritable, WaitSlice(start))) {
+            case EWaitResult::Ready:
+                if (bWantWrite && (bWritable || what == EWait::Writable)) {
+                    return RECEIVE_WRITABLE;
+                }
+                break;
+            case EWaitResult::WakeUp:
+                if (TimeIsUp(start)) {
+                    return -1;
+                }
+                break;
+            case EWaitResult::Interrupted:
+            case EWaitResult::Failed:
+                return -1;
+        }
+    }
 }
 
 void CPopSocket::MakeReadRoom() {

@@ -82,10 +82,7 @@ std::optional<std::string> UidFromUidlReply(std::string_view reply, int n) {
     return std::string(uid);
 }
 
-CUidListingReader::CUidListingReader(int count)
-    : m_uids(static_cast<std::size_t>(std::max(count, 0))), m_bBroken(count < 0) {
-    m_seen.reserve(m_uids.size());
-}
+CUidListingReader::CUidListingReader(int count) : m_nCount(count), m_bBroken(count < 0) {}
 
 void CUidListingReader::ReadArrived(std::string_view listing) {
     if (m_nBreak == std::string_view::npos) {
@@ -108,10 +105,27 @@ std::optional<std::vector<std::string>> CUidListingReader::Finish(std::string_vi
         // The text after the last line break, read as a line of its own.
         ReadLine(listing.substr(m_nBreak + 1));
     }
-    if (m_bBroken || m_nListed != static_cast<int>(m_uids.size())) {
+    if (m_bBroken || m_listed.size() != static_cast<std::size_t>(m_nCount)) {
         return std::nullopt;
     }
-    return std::move(m_uids);
+    // Servers list in order; any order is accepted, each number once.
+    if (!std::is_sorted(m_listed.begin(), m_listed.end(), ByNumber)) {
+        std::sort(m_listed.begin(), m_listed.end(), ByNumber);
+    }
+    std::vector<std::string> uids;
+    uids.reserve(m_listed.size());
+    for (std::size_t i = 0; i < m_listed.size(); ++i) {
+        if (m_listed[i].first != static_cast<int>(i + 1)) {
+            return std::nullopt;
+        }
+        uids.push_back(std::move(m_listed[i].second));
+    }
+    m_listed.clear();
+    return uids;
+}
+
+bool CUidListingReader::ByNumber(const SListed& a, const SListed& b) {
+    return a.first < b.first;
 }
 
 void CUidListingReader::ReadLine(std::string_view line) {
@@ -125,20 +139,18 @@ void CUidListingReader::ReadLine(std::string_view line) {
     }
     int n = 0;
     std::string_view uid;
-    const int count = static_cast<int>(m_uids.size());
-    if (!ParseUidLine(line, n, uid) || n < 1 || n > count ||
-        !m_uids[static_cast<std::size_t>(n - 1)].empty()) {
+    // More lines than the count claimed, or a number beyond it: the listing cannot be used.
+    if (!ParseUidLine(line, n, uid) || n < 1 || n > m_nCount ||
+        m_listed.size() >= static_cast<std::size_t>(m_nCount)) {
         m_bBroken = true;
         return;
     }
-    std::string& kept = m_uids[static_cast<std::size_t>(n - 1)];
-    kept = uid;
-    // Ids that two messages share cannot tell them apart: none of them is used.
-    if (!m_seen.insert(kept).second) {
+    m_listed.emplace_back(n, std::string(uid));
+    // Ids that two messages share cannot tell them apart: none of them is used. The set
+    // points into the ids kept, which a deque never moves while it grows.
+    if (!m_seen.insert(m_listed.back().second).second) {
         m_bBroken = true;
-        return;
     }
-    ++m_nListed;
 }
 
 std::optional<std::uint32_t> SizeFromListReply(std::string_view reply, int n) {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 // The id of a single-line UIDL reply "+OK <n> <id>" for message `n`; nothing when the reply
@@ -18,7 +20,8 @@ std::optional<std::string> UidFromUidlReply(std::string_view reply, int n);
 // is left to read when the last part comes.
 class CUidListingReader {
 public:
-    // For a mailbox of `count` messages.
+    // For a mailbox of `count` messages. The count is what the server claims: it bounds the
+    // lines accepted, and the memory used grows only with the lines that arrive.
     explicit CUidListingReader(int count);
     // The ids seen point into the reader's own list.
     CUidListingReader(const CUidListingReader&) = delete;
@@ -35,15 +38,17 @@ public:
     std::optional<std::vector<std::string>> Finish(std::string_view listing);
 
 private:
+    using SListed = std::pair<int, std::string>;  // a message number and its id
+    static bool ByNumber(const SListed& a, const SListed& b);
     void ReadLine(std::string_view line);
 
-    std::vector<std::string> m_uids;
+    int m_nCount;
+    std::deque<SListed> m_listed;  // in the order read
     // Where the line break before the next line to read is; npos before the status line ends.
     std::size_t m_nBreak = std::string_view::npos;
-    std::unordered_set<std::string_view> m_seen;  // the ids read so far, in m_uids
-    int m_nListed = 0;
-    bool m_bEnded = false;   // the lone full stop was read
-    bool m_bBroken = false;  // a line made the ids unusable
+    std::unordered_set<std::string_view> m_seen;  // the ids read so far, in m_listed
+    bool m_bEnded = false;                        // the lone full stop was read
+    bool m_bBroken = false;                       // a line made the ids unusable
 };
 
 // The size of a single-line LIST reply "+OK <n> <size>"; nothing when it names another

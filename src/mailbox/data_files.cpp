@@ -22,7 +22,6 @@ std::vector<std::filesystem::path> DataFolders() {
     if (!error) {
         folders.push_back(exe.parent_path() / ".." / "share" / "larkbell");
     }
-    folders.emplace_back(LARKBELL_SOURCE_SOUNDS_DIR);
     return folders;
 }
 

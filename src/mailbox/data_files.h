@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program's own data files (the bundled sounds), found where the program is installed or,
-// for a build that is run from its tree, in the source tree.
+// The program's own data files (the bundled sounds), found where the program is installed; a
+// build folder holds them in the same place beside its bin folder.
 #pragma once
 
 #include <filesystem>
@@ -8,8 +8,8 @@
 #include <string>
 
 // The first regular file named `name` (a relative name) in $LARKBELL_DATA_DIR (when set and
-// not empty), then <folder of the executable>/../share/larkbell, then the source tree's
-// src/res/sounds. nullopt when none holds it, and for an empty or absolute name.
+// not empty), then <folder of the executable>/../share/larkbell. nullopt when none holds it,
+// and for an empty or absolute name.
 std::optional<std::filesystem::path> FindDataFile(const std::string& name);
 
 // The file to play for the "Wave Filename" setting: an absolute name as it is, a relative one

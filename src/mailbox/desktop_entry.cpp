@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mailbox/desktop_entry.h"
 
+#include "platform/bounded_file.h"
+
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -128,10 +130,11 @@ bool RunsInTerminal(const std::filesystem::path& file) {
 
 std::optional<std::string> ReadDesktopKey(const std::filesystem::path& file,
                                           const std::string& key) {
-    std::ifstream in(file);
-    if (!in) {
+    SBoundedRead read = ReadBoundedFile(file.string(), MAX_DESKTOP_FILE_BYTES);
+    if (read.nResult != BOUNDED_READ_OK) {
         return std::nullopt;
     }
+    std::istringstream in(std::move(read.bytes));
     bool inEntry = false;
     std::string line;
     while (std::getline(in, line)) {

@@ -21,8 +21,29 @@
 #include "platform/window_system.h"
 
 class CPopSession;
+class CSettings;
 class IProgramStarter;
 class IUiServices;
+
+// What the worker's commands need of the settings besides the session's (the fields of
+// CSettings of the same names): copied when a command is requested, so the worker never
+// reads what the user-interface thread may be writing.
+struct SCommandSettings {
+    SMailboxAccount account;  // the store of the account
+    bool m_bRememberSeenMail = false;
+    bool m_bPlayWave = false;
+    std::string m_strWaveFilename;
+    bool m_bSpeakerBeep = false;
+    bool m_bMessageBox = false;
+    bool m_bMessageBoxOnErrors = false;
+    bool m_bDesktopNotification = false;
+    bool m_bSpawnProgram = false;
+    bool m_bSpawnNotOnFirstTransfer = false;
+    std::string m_strSpawnProgramFilename;
+};
+
+// The copy of `settings` that a command takes.
+SCommandSettings CommandSettingsOf(const CSettings& settings);
 
 // Worker commands, kept in the document's command slot. 0 = no command.
 inline constexpr int WORKER_CHECK = 1;
@@ -128,6 +149,19 @@ public:
     // handled.
     bool IsFirstTransferDone() const { return m_bFirstTransferDone.load(); }
 
+    // ---- Announcements ----
+
+    // With `bDefer` the front end's own output announces new mail (the terminal's listing):
+    // a check leaves its new rows undecided until ConfirmAnnouncement. Without it (the
+    // window) the desktop notification or the box does. Only while no command runs.
+    void DeferAnnouncements(bool bDefer) { m_bDeferAnnouncements.store(bDefer); }
+
+    // After a check with deferred announcements: whether its new rows reached the user. The
+    // listing is remembered with them announced only then; otherwise the next check announces
+    // them again. No other check of the mailbox decides until this is called (or the next
+    // check of this document starts, or the document goes). Any thread, while no command runs.
+    void ConfirmAnnouncement(bool bDelivered);
+
     // ---- Commands (user-interface thread, only while no command runs) ----
 
     // The window that the next command reports to; HWND_NONE when there is none.
@@ -158,7 +192,9 @@ public:
 
 private:
     void WorkerMain();
-    void RequestCommand(int command);
+    // Hands `command` to the worker with `number` (the row of a view or delete) and copies
+    // of the settings it needs, taken now on the requesting thread.
+    void RequestCommand(int command, int number = 0);
     // Runs one command body between the progress timer's start and stop, then sends the
     // completion message with the body's result.
     void RunCommand(int (CEmailDoc::*body)(), UINT doneMessage);
@@ -184,6 +220,9 @@ private:
                                  const std::vector<std::size_t>& unknown, SStoredMailbox& next);
     // Nothing changed: the list shows the remembered rows; the conversation ends. n.
     int EndUnchangedCheck(int n, const SStoredMailbox& known);
+    // Appends the header of every message 1 to `n` to the list as it arrives, the size
+    // listing asked for behind the last: 1, or -1 as GetHeaders.
+    int ListAllHeaders(int n);
     // A step failed: the conversation ends, the list stays. -1.
     int EndFailedCheck();
     // Marks the rows of the rebuilt list that `previous` cannot match in order as new (and
@@ -191,7 +230,19 @@ private:
     bool MarkNewRows(const CMailArray& previous, bool bRemember);
     int ViewMail();
     int DeleteMail();
-    void NotifyNewMail();
+    // Wave, beep, the spawned program and the desktop notification, as set: true when the
+    // notification was handed to the desktop (or none is asked for).
+    bool NotifyNewMail();
+    // The box "New Mail"; it waits for the user.
+    void ShowNewMailBox();
+    // After a check of the remembered mailbox that built `next` (rows marked announced as
+    // far as the store read at the start knows): decides the new rows under the store's lock,
+    // shows the list, announces them and remembers them as announced once delivered. n.
+    int AnnounceAndRemember(int n, SStoredMailbox next);
+    // Remembers `next`, its new rows as announced only when `bDelivered`.
+    void Remember(SStoredMailbox next, bool bDelivered);
+    // The notice of a store that could not be written, once per run.
+    void ShowWriteNotice();
     // Worker: a listing progress step, and a row just appended; neither waits for the frame.
     void ReportListingProgress(UINT id, int percent);
     void ReportRowAdded();
@@ -218,8 +269,14 @@ private:
     std::atomic<HWND> m_hMainWnd;
 
     // Parameters of the view and delete commands: the selected number at the request.
-    int m_nViewNumber = 0;
-    int m_nDeleteNumber = 0;
+    int m_nViewNumber GUARDED_BY(m_workerMutex) = 0;
+    int m_nDeleteNumber GUARDED_BY(m_workerMutex) = 0;
+    // The settings of the command requested last, and the worker's copy of them for the
+    // command it runs (worker thread only, taken under the mutex when it wakes).
+    SCommandSettings m_requestedSettings GUARDED_BY(m_workerMutex);
+    SCommandSettings m_settings;
+    // The numbers of the command the worker runs (worker thread only, taken with them).
+    int m_nJobNumber = 0;
 
     // The list and the selection. Held for each change and each read, never while a message
     // is sent to a window or a view runs.
@@ -240,6 +297,10 @@ private:
     std::string m_strTitle;            // user-interface thread only
 
     std::atomic<bool> m_bFirstTransferDone{false};
+    std::atomic<bool> m_bDeferAnnouncements{false};
+    // The remembered mailbox of a check whose announcement waits for ConfirmAnnouncement.
+    CMutex m_pendingMutex;
+    std::optional<SStoredMailbox> m_pending GUARDED_BY(m_pendingMutex);
     std::atomic<int> m_nServerCount{0};
 
     CListingReports m_listingReports;

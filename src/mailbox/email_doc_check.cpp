@@ -32,9 +32,35 @@ int ListingPercent(int j, int n) {
 // listing would, about one per this many messages of the box.
 constexpr std::size_t SINGLE_SIZE_SHARE = 32;
 
+// Headers asked for in one go while the whole box is listed.
+constexpr int HEADER_BATCH = 4096;
+
 // Whether the sizes of `unknown` new messages among `n` come from the whole listing.
 bool UsesWholeSizeListing(int n, std::size_t unknown) {
     return unknown * SINGLE_SIZE_SHARE > static_cast<std::size_t>(n);
+}
+
+// The size commands that go out behind the headers of the `unknown` new messages among `n`.
+std::vector<CPopSession::SCommand> SizesWanted(int n, const std::vector<std::size_t>& unknown) {
+    if (UsesWholeSizeListing(n, unknown.size())) {
+        return {CPopSession::SizeListing()};
+    }
+    std::vector<CPopSession::SCommand> commands;
+    commands.reserve(unknown.size());
+    for (const std::size_t i : unknown) {
+        commands.push_back(CPopSession::SizeOf(static_cast<int>(i + 1)));
+    }
+    return commands;
+}
+
+// What to ask for with STAT (CPopSession::SetStatCompanion) for a check against `known`.
+int IdsWantedWithStat(const SStoredMailbox& known) {
+    // With ids remembered the last one tells whether anything changed (CheckWithIds); without
+    // them the whole listing is needed whatever the count.
+    if (known.bHasUids && known.mails.GetSize() > 0) {
+        return static_cast<int>(std::min<std::size_t>(known.mails.GetSize(), INT32_MAX));
+    }
+    return -1;
 }
 
 // Whether the listing `uids` begins with the ids of `known`, in their order.
@@ -147,34 +173,76 @@ bool SameRowsAndMarks(const CMailArray& shown, const CMailArray& known) {
     return true;
 }
 
-// The remembered form of a listing whose rows from `firstNew` on were announced just now,
-// each earlier row matched in order against `previous` and keeping its flags from there.
+// The remembered form of a listing without ids: each row matched in order against
+// `previous` keeps its flags from there, the rest are unseen and not announced yet.
 SStoredMailbox MemoryOfListing(const CMailArray& previous, const CMailArray& current,
                                std::uint64_t octets) {
     SStoredMailbox mailbox;
     mailbox.qwOctets = octets;
     mailbox.mails.Reserve(current.GetSize());
     const std::int64_t now = std::time(nullptr);
-    const auto remember = [&](std::size_t i, bool bUnseen) {
+    const auto remember = [&](std::size_t i, const CMailEntry* pBefore) {
         CMailEntry mail = current.At(i);
         mail.m_strUid.clear();
         mail.m_bNew = false;
-        mail.m_nFirstSeen = now;
-        mail.m_bAnnounced = true;
-        mail.m_bUnseen = bUnseen;
+        mail.m_nFirstSeen = pBefore != nullptr ? pBefore->m_nFirstSeen : now;
+        mail.m_bAnnounced = pBefore != nullptr && pBefore->m_bAnnounced;
+        mail.m_bUnseen = pBefore == nullptr || pBefore->m_bUnseen;
         mailbox.mails.Append(std::move(mail));
     };
     std::size_t matched = 0;
     for (std::size_t i = 0; i < previous.GetSize() && matched < current.GetSize(); ++i) {
         if (current.At(matched) == previous.At(i)) {
-            remember(matched, previous.At(i).m_bUnseen);
+            remember(matched, &previous.At(i));
             ++matched;
         }
     }
     for (std::size_t i = matched; i < current.GetSize(); ++i) {
-        remember(i, true);
+        remember(i, nullptr);
     }
     return mailbox;
+}
+
+bool HasUnannounced(const CMailArray& mails) {
+    for (std::size_t i = 0; i < mails.GetSize(); ++i) {
+        if (!mails.At(i).m_bAnnounced) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Takes into `mail` what `latest` knows of it: another process may have announced it.
+void TakeFlags(const CMailEntry& latest, CMailEntry& mail) {
+    mail.m_bAnnounced = mail.m_bAnnounced || latest.m_bAnnounced;
+    mail.m_bUnseen = latest.m_bUnseen;
+    mail.m_nFirstSeen = latest.m_nFirstSeen;
+}
+
+// What another process saved after this check read the store: each row of `next` that
+// `latest` holds (by id, else matched in order by its header) takes its flags from there.
+void MergeLatest(const SStoredMailbox& latest, SStoredMailbox& next) {
+    if (next.bHasUids && latest.bHasUids) {
+        std::unordered_map<std::string_view, std::size_t> byUid;
+        byUid.reserve(latest.mails.GetSize());
+        for (std::size_t i = 0; i < latest.mails.GetSize(); ++i) {
+            byUid.emplace(latest.mails.At(i).m_strUid, i);
+        }
+        for (std::size_t i = 0; i < next.mails.GetSize(); ++i) {
+            const auto found = byUid.find(next.mails.At(i).m_strUid);
+            if (found != byUid.end() && !next.mails.At(i).m_strUid.empty()) {
+                TakeFlags(latest.mails.At(found->second), next.mails.ElementAt(i));
+            }
+        }
+        return;
+    }
+    std::size_t matched = 0;
+    for (std::size_t i = 0; i < latest.mails.GetSize() && matched < next.mails.GetSize(); ++i) {
+        if (next.mails.At(matched) == latest.mails.At(i)) {
+            TakeFlags(latest.mails.At(i), next.mails.ElementAt(matched));
+            ++matched;
+        }
+    }
 }
 
 }  // namespace
@@ -184,6 +252,8 @@ void CEmailDoc::SetStoreFolder(const std::string& folder, int busyMs) {
 }
 
 int CEmailDoc::CheckMail() {
+    // An announcement the front end never confirmed counts as not delivered.
+    ConfirmAnnouncement(false);
     {
         CMutexLock lock(m_mutex);
         for (std::size_t i = 0; i < m_mails.GetSize(); ++i) {
@@ -192,7 +262,7 @@ int CEmailDoc::CheckMail() {
             }
         }
     }
-    const CSettings& settings = GetSettings();
+    const SCommandSettings& settings = m_settings;
     ReportProgress(IDS_PROGRESS_CONNECTING, 0);
     if (!settings.m_bRememberSeenMail) {
         const CMailArray previous = GetMails();
@@ -203,7 +273,13 @@ int CEmailDoc::CheckMail() {
     // The store is read while the server is reached and counts its messages: on a large
     // box both take a while, and neither needs the other.
     std::future<void> prepared =
-        std::async(std::launch::async, [this, &settings] { m_memory.Prepare(settings); });
+        std::async(std::launch::async, [this, &settings] { m_memory.Prepare(settings.account); });
+    // Once logged in the memory is ready (reading it is quicker than a login), and the ids the
+    // check will want can go out with STAT.
+    m_session.SetStatCompanion([this, &prepared] {
+        prepared.wait();
+        return IdsWantedWithStat(m_memory.Known());
+    });
     const int n = m_session.Connect();
     prepared.get();
     m_nServerCount.store(n < 0 ? 0 : n);
@@ -225,6 +301,12 @@ int CEmailDoc::EndFailedCheck() {
 }
 
 int CEmailDoc::EndUnchangedCheck(int n, const SStoredMailbox& known) {
+    if (HasUnannounced(known.mails)) {
+        // Mail that an earlier check could not deliver is announced now.
+        ReportProgress(IDS_PROGRESS_DISCONNECTING, 95);
+        m_session.Disconnect(n);
+        return AnnounceAndRemember(n, known);
+    }
     // The rows come from memory: after a start or a clear the list is empty until now, and
     // another process (a `--check` beside the window) may have listed a change meanwhile.
     bool bChanged = false;
@@ -274,9 +356,11 @@ int CEmailDoc::CheckWithIds(int n, const SStoredMailbox& known) {
     CMailArray rows;
     if (n > 0) {
         // The remembered rows are copied for the new list while the server sends its ids.
-        std::future<CMailArray> copied = std::async(std::launch::async, [&known, n] {
-            return known.mails.Detached(static_cast<std::size_t>(n));
-        });
+        // Room for the rows the server claims, within what the remembered box makes likely.
+        const std::size_t room = std::min(static_cast<std::size_t>(n),
+                                          known.mails.GetSize() + std::size_t{HEADER_BATCH});
+        std::future<CMailArray> copied =
+            std::async(std::launch::async, [&known, room] { return known.mails.Detached(room); });
         const int answer = m_session.GetUids(n, uids);
         rows = copied.get();
         if (answer < 0) {
@@ -299,11 +383,6 @@ int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known, std::vector<s
     const std::vector<std::size_t>& unknown = matched.unknown;
 
     if (!unknown.empty()) {
-        // Pipelining when the server offers it; one that does not sees the same conversation
-        // as ever after its refusal of CAPA.
-        if (m_session.QueryPipelining() < 0) {
-            return EndFailedCheck();
-        }
         std::vector<int> numbers;
         for (const std::size_t i : unknown) {
             numbers.push_back(static_cast<int>(i + 1));
@@ -320,7 +399,7 @@ int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known, std::vector<s
                 entry = header;
                 entry.m_strUid = std::move(uid);
             },
-            UsesWholeSizeListing(n, unknown.size()));
+            SizesWanted(n, unknown));
         if (listed != 1) {
             return EndFailedCheck();
         }
@@ -332,25 +411,95 @@ int CEmailDoc::CheckChangedIds(int n, const SStoredMailbox& known, std::vector<s
     ReportProgress(IDS_PROGRESS_COMPARING, 95);
 
     CarryOverRenamed(known, matched.kept, unknown, next);
+    return AnnounceAndRemember(n, std::move(next));
+}
+
+int CEmailDoc::AnnounceAndRemember(int n, SStoredMailbox next) {
+    if (HasUnannounced(next.mails)) {
+        // What is new is decided by one process at a time, against what the others have
+        // announced meanwhile, and stays decided until it is remembered as announced.
+        const SStoredMailbox latest =
+            m_memory.BeginDecision([this] { ReportProgress(IDS_PROGRESS_WAITING_STORE, 95); });
+        // A store that another check kept too long is given up here: the user hears why now.
+        if (const std::string notice = m_memory.TakeNotice(); !notice.empty()) {
+            m_ui.MessageBox(LoadString(IDS_ERR_STORE) + " " + notice, MB_OK, 0);
+        }
+        if (!latest.mails.SharesEntriesWith(m_startingMailbox.mails)) {
+            MergeLatest(latest, next);
+        }
+    }
     bool bNewMail = false;
     for (std::size_t i = 0; i < next.mails.GetSize(); ++i) {
         CMailEntry& entry = next.mails.ElementAt(i);
         entry.m_bNew = !entry.m_bAnnounced;
         bNewMail = bNewMail || entry.m_bNew;
+        // As delivered: the rows are shared with the document from here on, and a failed
+        // delivery takes the mark back on a copy of its own.
         entry.m_bAnnounced = true;
     }
-    // The document and the memory share the rows; the marks of this check go with them.
-    m_memory.Commit(next);
     {
         CMutexLock lock(m_mutex);
         m_mails = next.mails;
         m_nSelected = -1;
     }
     m_windows.SendMessage(m_hMainWnd.load(), WM_MAIL_ADDED, 0, 0);
-    if (bNewMail) {
-        NotifyNewMail();
+    if (!bNewMail) {
+        m_memory.Commit(next);
+        ShowWriteNotice();
+        return n;
+    }
+    bool bDelivered = NotifyNewMail();
+    const bool bBox = GetSettings().m_bMessageBox;
+    if (m_bDeferAnnouncements.load()) {
+        // The front end's own output is the announcement: it confirms it.
+        {
+            CMutexLock lock(m_pendingMutex);
+            m_pending = std::move(next);
+        }
+        if (bBox) {
+            ShowNewMailBox();
+        }
+        return n;
+    }
+    // The box counts as shown once it is asked for: it waits for the user, and the store
+    // must not wait with it.
+    bDelivered = bDelivered || bBox;
+    Remember(std::move(next), bDelivered);
+    if (bBox) {
+        ShowNewMailBox();
     }
     return n;
+}
+
+void CEmailDoc::Remember(SStoredMailbox next, bool bDelivered) {
+    if (!bDelivered) {
+        for (std::size_t i = 0; i < next.mails.GetSize(); ++i) {
+            if (next.mails.At(i).m_bNew) {
+                next.mails.ElementAt(i).m_bAnnounced = false;
+            }
+        }
+    }
+    m_memory.Commit(next);
+    ShowWriteNotice();
+}
+
+void CEmailDoc::ConfirmAnnouncement(bool bDelivered) {
+    std::optional<SStoredMailbox> pending;
+    {
+        CMutexLock lock(m_pendingMutex);
+        pending.swap(m_pending);
+    }
+    if (pending) {
+        Remember(std::move(*pending), bDelivered);
+    } else {
+        m_memory.AbandonDecision();
+    }
+}
+
+void CEmailDoc::ShowWriteNotice() {
+    if (const std::string notice = m_memory.TakeWriteNotice(); !notice.empty()) {
+        m_ui.MessageBox(LoadString(IDS_ERR_STORE) + " " + notice, MB_OK, 0);
+    }
 }
 
 void CEmailDoc::ReadNewSizes(int n, const std::vector<std::size_t>& unknown, SStoredMailbox& next) {
@@ -408,6 +557,14 @@ int CEmailDoc::CheckListing(int n, const CMailArray& previous, bool bRemember) {
         return EndFailedCheck();
     }
     const int old = static_cast<int>(previous.GetSize());
+    if (n == old && bRemember && HasUnannounced(previous)) {
+        ReportProgress(IDS_PROGRESS_DISCONNECTING, 95);
+        m_session.Disconnect(n);
+        SStoredMailbox next;
+        next.qwOctets = m_session.StatOctets();
+        next.mails = previous;
+        return AnnounceAndRemember(n, std::move(next));
+    }
     if (n == old) {
         // As many messages as rows: taken as unchanged, without reading a header.
         if (bRemember) {
@@ -421,28 +578,9 @@ int CEmailDoc::CheckListing(int n, const CMailArray& previous, bool bRemember) {
         m_session.Disconnect(n);
         return n;
     }
-
-    // Pipelining when the server offers it; one that does not sees the same conversation as
-    // ever after its refusal of CAPA.
-    if (m_session.QueryPipelining() < 0) {
-        return EndFailedCheck();
-    }
     const CMailArray shown = GetMails();
     ClearMails();
-    std::vector<int> numbers(static_cast<std::size_t>(n));
-    std::iota(numbers.begin(), numbers.end(), 1);
-    const int listed = m_session.GetHeaders(
-        numbers,
-        [this, n](int j) { ReportListingProgress(IDS_PROGRESS_LISTING, ListingPercent(j, n)); },
-        [this](int /*j*/, const CMailEntry& entry) {
-            {
-                CMutexLock lock(m_mutex);
-                m_mails.Append(entry);
-            }
-            ReportRowAdded();
-        },
-        true);
-    if (listed != 1) {
+    if (ListAllHeaders(n) != 1) {
         ReportProgress(IDS_PROGRESS_DISCONNECTING, 95);
         m_session.Disconnect(-1);
         RestoreMails(shown);
@@ -464,14 +602,44 @@ int CEmailDoc::CheckListing(int n, const CMailArray& previous, bool bRemember) {
     m_session.Disconnect(n);
 
     ReportProgress(IDS_PROGRESS_COMPARING, 95);
-    const bool bNewMail = MarkNewRows(previous, bRemember);
     if (bRemember) {
-        m_memory.Commit(MemoryOfListing(previous, GetMails(), octets));
+        return AnnounceAndRemember(n, MemoryOfListing(previous, GetMails(), octets));
     }
-    if (bNewMail) {
+    if (MarkNewRows(previous, false)) {
         NotifyNewMail();
+        if (GetSettings().m_bMessageBox) {
+            ShowNewMailBox();
+        }
     }
     return n;
+}
+
+int CEmailDoc::ListAllHeaders(int n) {
+    // The numbers go out a batch at a time: the count is the server's claim, and the list of
+    // numbers grows only as far as the headers before it arrived.
+    int listed = 1;
+    // 64 bits: the last batch may end at the largest int.
+    for (std::int64_t first = 1; listed == 1 && first <= n; first += HEADER_BATCH) {
+        const std::int64_t last = std::min<std::int64_t>(n, first + (HEADER_BATCH - 1));
+        std::vector<int> numbers(static_cast<std::size_t>(last - first + 1));
+        std::iota(numbers.begin(), numbers.end(), static_cast<int>(first));
+        listed = m_session.GetHeaders(
+            numbers,
+            [this, first, n](int k) {
+                ReportListingProgress(IDS_PROGRESS_LISTING,
+                                      ListingPercent(static_cast<int>(first - 1 + k), n));
+            },
+            [this](int /*k*/, const CMailEntry& entry) {
+                {
+                    CMutexLock lock(m_mutex);
+                    m_mails.Append(entry);
+                }
+                ReportRowAdded();
+            },
+            last == n ? std::vector{CPopSession::SizeListing()}
+                      : std::vector<CPopSession::SCommand>{});
+    }
+    return listed;
 }
 
 bool CEmailDoc::MarkNewRows(const CMailArray& previous, bool bRemember) {

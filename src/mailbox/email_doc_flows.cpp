@@ -36,7 +36,7 @@ int CEmailDoc::LocateOnServer(const CMailEntry& entry, int index, int& count) {
         return -1;
     }
     int number = LOCATE_NO_IDS;
-    if (GetSettings().m_bRememberSeenMail && !entry.m_strUid.empty()) {
+    if (m_settings.m_bRememberSeenMail && !entry.m_strUid.empty()) {
         number = LocateById(m_session, entry.m_strUid, index, count);
     }
     if (number == LOCATE_NO_IDS) {
@@ -69,7 +69,7 @@ void CEmailDoc::ShowNotFound() {
 }
 
 int CEmailDoc::ViewMail() {
-    const int q = m_nViewNumber - 1;
+    const int q = m_nJobNumber - 1;
     const std::optional<CMailEntry> entry = EntryAt(q);
     if (!entry) {
         // The row went away since the request: nothing to look for on the server.
@@ -94,12 +94,15 @@ int CEmailDoc::ViewMail() {
     SFetchedParts parts = SplitFetchedText(text);
     fields.strHeader = std::move(parts.strHeader);
     fields.strBody = std::move(parts.strBody);
+    SReadableMessage readable = ReadableFetchedText(text, fields.dwSize);
+    fields.strReaderHeader = std::move(readable.strHeader);
+    fields.strReaderText = std::move(readable.strText);
     m_ui.RunQuickViewDialog(fields);
     return result;
 }
 
 int CEmailDoc::DeleteMail() {
-    const int q = m_nDeleteNumber - 1;
+    const int q = m_nJobNumber - 1;
     SDeleteDialogFields fields;
     GetMailFields(q, fields.strFrom, fields.strSubject, fields.strDate, fields.dwSize);
     if (m_ui.RunDeleteDialog(fields) != IDYES) {

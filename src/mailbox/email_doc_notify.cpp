@@ -70,8 +70,8 @@ std::string NewMailNotificationText(const CMailArray& mails) {
     return text;
 }
 
-void CEmailDoc::NotifyNewMail() {
-    const CSettings& settings = GetSettings();
+bool CEmailDoc::NotifyNewMail() {
+    const SCommandSettings& settings = m_settings;
 
     if (settings.m_bPlayWave) {
         // A sound that is missing or cannot be played is no reason to bother the user.
@@ -84,8 +84,11 @@ void CEmailDoc::NotifyNewMail() {
         m_ui.Beep();
     }
 
-    if ((!m_bFirstTransferDone.load() && settings.m_bSpawnNotOnFirstTransfer) ||
-        !settings.m_bSpawnProgram) {
+    // The first transfer's backlog is skipped only where there is one: a remembered mailbox
+    // announces nothing that an earlier run announced, so all it finds is new.
+    const bool bSkipBacklog = settings.m_bSpawnNotOnFirstTransfer &&
+                              !settings.m_bRememberSeenMail && !m_bFirstTransferDone.load();
+    if (bSkipBacklog || !settings.m_bSpawnProgram) {
         m_bFirstTransferDone.store(true);
     } else {
         const std::string command = ExpandSpawnCommand(settings.m_strSpawnProgramFilename);
@@ -95,10 +98,12 @@ void CEmailDoc::NotifyNewMail() {
     }
 
     if (settings.m_bDesktopNotification) {
-        m_ui.ShowDesktopNotification(LoadString(IDS_NEW_MAIL), NewMailNotificationText(GetMails()));
+        return m_ui.ShowDesktopNotification(LoadString(IDS_NEW_MAIL),
+                                            NewMailNotificationText(GetMails()));
     }
+    return true;
+}
 
-    if (settings.m_bMessageBox) {
-        m_ui.MessageBox(LoadString(IDS_NEW_MAIL), MB_OK, NOTIFY_HELP_CONTEXT);
-    }
+void CEmailDoc::ShowNewMailBox() {
+    m_ui.MessageBox(LoadString(IDS_NEW_MAIL), MB_OK, NOTIFY_HELP_CONTEXT);
 }

@@ -3,6 +3,23 @@
 #include "mail/pop_session.h"
 #include "mailbox/email_doc.h"
 #include "platform/messages.h"
+#include "settings/settings.h"
+
+SCommandSettings CommandSettingsOf(const CSettings& settings) {
+    SCommandSettings copy;
+    copy.account = MailboxAccountOf(settings);
+    copy.m_bRememberSeenMail = settings.m_bRememberSeenMail;
+    copy.m_bPlayWave = settings.m_bPlayWave;
+    copy.m_strWaveFilename = settings.m_strWaveFilename;
+    copy.m_bSpeakerBeep = settings.m_bSpeakerBeep;
+    copy.m_bMessageBox = settings.m_bMessageBox;
+    copy.m_bMessageBoxOnErrors = settings.m_bMessageBoxOnErrors;
+    copy.m_bDesktopNotification = settings.m_bDesktopNotification;
+    copy.m_bSpawnProgram = settings.m_bSpawnProgram;
+    copy.m_bSpawnNotOnFirstTransfer = settings.m_bSpawnNotOnFirstTransfer;
+    copy.m_strSpawnProgramFilename = settings.m_strSpawnProgramFilename;
+    return copy;
+}
 
 bool CEmailDoc::RequestCheck() {
     RequestCommand(WORKER_CHECK);
@@ -10,16 +27,14 @@ bool CEmailDoc::RequestCheck() {
 }
 
 void CEmailDoc::RequestView() {
-    m_nViewNumber = GetSelectedNumber();
-    RequestCommand(WORKER_VIEW);
+    RequestCommand(WORKER_VIEW, GetSelectedNumber());
 }
 
 void CEmailDoc::RequestDelete() {
-    m_nDeleteNumber = GetSelectedNumber();
-    RequestCommand(WORKER_DELETE);
+    RequestCommand(WORKER_DELETE, GetSelectedNumber());
 }
 
-void CEmailDoc::RequestCommand(int command) {
+void CEmailDoc::RequestCommand(int command, int number) {
     // Cleared here rather than when the worker wakes: a Stop pressed before the worker got
     // going must still cancel the command it was meant for.
     if (command != WORKER_EXIT) {
@@ -27,6 +42,16 @@ void CEmailDoc::RequestCommand(int command) {
     }
     {
         CMutexLock lock(m_workerMutex);
+        if (command != WORKER_EXIT) {
+            const CSettings& settings = GetSettings();
+            m_session.UseSettings(settings);
+            m_requestedSettings = CommandSettingsOf(settings);
+        }
+        if (command == WORKER_VIEW) {
+            m_nViewNumber = number;
+        } else if (command == WORKER_DELETE) {
+            m_nDeleteNumber = number;
+        }
         m_nCommand.store(command);
         m_bWake = true;
     }
@@ -57,6 +82,8 @@ void CEmailDoc::WorkerMain() {
             CMutexLock lock(m_workerMutex);
             m_workerMutex.Wait(m_cvWorker, [this]() REQUIRES(m_workerMutex) { return m_bWake; });
             m_bWake = false;
+            m_settings = m_requestedSettings;
+            m_nJobNumber = m_nCommand.load() == WORKER_VIEW ? m_nViewNumber : m_nDeleteNumber;
         }
         const int command = m_nCommand.load();
         switch (command) {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Splitting the text fetched for the quick view into its header and its body.
+// The text fetched for the quick view and --view: its source split into header and body,
+// and the message as a person reads it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct SFetchedParts {
@@ -16,3 +18,20 @@ struct SFetchedParts {
 // rest; without an empty line the header is empty and the body is the whole message. Nothing
 // is decoded or unfolded.
 SFetchedParts SplitFetchedText(const std::string& text);
+
+// The body lines the view fetches of a message ("TOP n 200").
+inline constexpr std::size_t VIEW_BODY_LINES = 200;
+
+// The message as a person reads it, lines ending in CR LF: the header fields From, To, Cc,
+// Date and Subject present in the message, decoded ("Subject: Caf\u00e9"); then its text
+// (the parts of ReadMessageParts: each text, an empty line between two, and a line
+// "Attachment: NAME (TYPE, SIZE)" for each attachment) and, when the server's lines end
+// before the message does, a last line "\u2026 message continues on the server". The
+// message was cut when its body fills the VIEW_BODY_LINES fetched and is shorter than
+// `listedSize` (0: not known, then a full fetch counts as cut). A text that is no accepted
+// reply is the text, as SplitFetchedText gives it.
+struct SReadableMessage {
+    std::string strHeader;
+    std::string strText;
+};
+SReadableMessage ReadableFetchedText(const std::string& text, std::uint32_t listedSize);

@@ -4,7 +4,7 @@
 #include <utility>
 
 bool CListingReports::AddProgress(UINT id, int percent) {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     m_pending.bProgress = true;
     m_pending.progressId = id;
     m_pending.percent = percent;
@@ -12,13 +12,13 @@ bool CListingReports::AddProgress(UINT id, int percent) {
 }
 
 bool CListingReports::AddRow() {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     ++m_pending.rowsAdded;
     return MarkWaiting();
 }
 
 std::optional<SListingReport> CListingReports::Take() {
-    std::lock_guard lock(m_mutex);
+    CMutexLock lock(m_mutex);
     if (!m_bWaiting) {
         return std::nullopt;
     }

@@ -5,9 +5,9 @@
 // costs the user-interface thread one update per look instead of two per message.
 #pragma once
 
-#include <mutex>
 #include <optional>
 
+#include "platform/mutex.h"
 #include "platform/window_types.h"
 
 struct SListingReport {
@@ -30,9 +30,9 @@ public:
 
 private:
     // Marks the report waiting; true when it was not before.
-    bool MarkWaiting();
+    bool MarkWaiting() REQUIRES(m_mutex);
 
-    std::mutex m_mutex;
-    SListingReport m_pending;
-    bool m_bWaiting = false;
+    CMutex m_mutex;
+    SListingReport m_pending GUARDED_BY(m_mutex);
+    bool m_bWaiting GUARDED_BY(m_mutex) = false;
 };

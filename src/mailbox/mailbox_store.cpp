@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <utility>
 
 #include "settings/private_folder.h"
+#include "settings/state_folder.h"
 
 namespace {
 
@@ -33,8 +36,16 @@ constexpr const char* SCHEMA_SQL =
     "  announced INTEGER NOT NULL,"
     "  seen INTEGER NOT NULL);";
 
-// The most rows a load makes room for before reading them.
-constexpr sqlite3_int64 MAX_RESERVED_ROWS = 1000000;
+// Schema 2: the raw values of the texts that needed decoding, and whether they were read
+// without the module that decodes them.
+constexpr const char* RAW_VALUES_SQL =
+    "ALTER TABLE messages ADD COLUMN raw_sender BLOB NOT NULL DEFAULT x'';"
+    "ALTER TABLE messages ADD COLUMN raw_subject BLOB NOT NULL DEFAULT x'';"
+    "ALTER TABLE messages ADD COLUMN raw_date BLOB NOT NULL DEFAULT x'';"
+    "ALTER TABLE messages ADD COLUMN undecoded INTEGER NOT NULL DEFAULT 0;";
+
+// How many numbered names a damaged file may try before it is given up.
+constexpr int MAX_ASIDE_ATTEMPTS = 1000;
 
 // One prepared statement, finalised with its scope.
 class CStatement {
@@ -72,7 +83,9 @@ bool SameStoredRow(const CMailEntry& a, const CMailEntry& b) {
     return a.m_strUid == b.m_strUid && a.m_strFrom == b.m_strFrom &&
            a.m_strSubject == b.m_strSubject && a.m_strDate == b.m_strDate &&
            a.m_dwSize == b.m_dwSize && a.m_nFirstSeen == b.m_nFirstSeen &&
-           a.m_bAnnounced == b.m_bAnnounced && a.m_bUnseen == b.m_bUnseen;
+           a.m_bAnnounced == b.m_bAnnounced && a.m_bUnseen == b.m_bUnseen &&
+           a.m_strRawFrom == b.m_strRawFrom && a.m_strRawSubject == b.m_strRawSubject &&
+           a.m_strRawDate == b.m_strRawDate && a.m_bUndecoded == b.m_bUndecoded;
 }
 
 // FNV-1a, 64 bits: fixed across builds and machines, unlike std::hash.
@@ -100,18 +113,40 @@ void MakeFilePrivate(const std::string& path) {
     }
 }
 
+// Renames `from` to `to` unless `to` exists: never over another file, also when another
+// process sets aside at the same moment. 0, or the error number.
+int RenameExclusively(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // A file system without the flag: a hard link is made only where no file is.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return errno;
+    }
+    ::unlink(from.c_str());
+    return 0;
+}
+
+// The file's identity, to tell when another process has replaced it; nothing when absent.
+std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return std::make_pair(info.st_dev, info.st_ino);
+}
+
 }  // namespace
 
+std::string MailboxStoreLockPath(const std::string& storePath) {
+    return storePath + ".lock";
+}
+
 std::string MailboxStoreFolder() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    std::string base;
-    if (state != nullptr && state[0] == '/') {
-        base = state;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home != nullptr ? home : "") + "/.local/state";
-    }
-    return base + "/Rorivivaviz/Larkbell";
+    return StateFolder();
 }
 
 std::string MailboxStorePath(const std::string& folder, const std::string& topSection,
@@ -139,6 +174,7 @@ std::string CMailboxStore::Path() const {
 
 void CMailboxStore::Close() {
     CMutexLock lock(m_mutex);
+    m_lock.Unlock();
     m_onDisk.reset();
     sqlite3_close(m_pDb);
     m_pDb = nullptr;
@@ -147,7 +183,10 @@ void CMailboxStore::Close() {
 
 bool CMailboxStore::Open(const std::string& path, int busyMs, std::string& reason) {
     CMutexLock lock(m_mutex);
-    if (m_pDb != nullptr && m_strPath == path) {
+    reason.clear();
+    // Another process may have set the file aside since: the connection would go on writing
+    // into the file under its new name.
+    if (m_pDb != nullptr && m_strPath == path && FileIdentity(path) == m_identity) {
         return true;
     }
     m_onDisk.reset();
@@ -155,23 +194,130 @@ bool CMailboxStore::Open(const std::string& path, int busyMs, std::string& reaso
     m_pDb = nullptr;
     m_strPath = path;
     m_nBusyMs = busyMs;
-    reason.clear();
     const std::string folder = std::filesystem::path(path).parent_path().string();
     if (!MakePrivateFolders(folder)) {
         reason = "the folder " + folder + " cannot be made";
         m_strPath.clear();
         return false;
     }
-    if (OpenFile(path, busyMs, reason) && PrepareSchema(reason)) {
+    // A store that is there and sound is opened beside any other process; making one and
+    // setting one aside are done by one process at a time, under the lock: two that meet one
+    // damaged file must not both take it for theirs.
+    std::error_code error;
+    const bool bThere = std::filesystem::file_size(path, error) > 0 && !error;
+    if (bThere && !m_lock.IsHeld()) {
+        if (OpenChecked(path, busyMs, reason)) {
+            m_identity = FileIdentity(path);
+            return true;
+        }
+        sqlite3_close(m_pDb);
+        m_pDb = nullptr;
+        if (!m_bDamaged) {
+            m_strPath.clear();
+            return false;
+        }
+        reason.clear();
+    }
+    CFileLock opening;
+    if (!m_lock.IsHeld()) {
+        const int locked = opening.Lock(MailboxStoreLockPath(path), busyMs);
+        if (locked != FILE_LOCK_TAKEN) {
+            reason = locked == FILE_LOCK_BUSY ? InUseReason() : LockFailedReason();
+            m_strPath.clear();
+            return false;
+        }
+    }
+    if (OpenChecked(path, busyMs, reason)) {
+        m_identity = FileIdentity(path);
         return true;
     }
-    if (IsDamaged() && SetAsideAndRecreate(reason)) {
+    if (m_bDamaged && SetAsideAndRecreate(reason)) {
+        m_identity = FileIdentity(path);
         return true;
     }
     sqlite3_close(m_pDb);
     m_pDb = nullptr;
     m_strPath.clear();
     return false;
+}
+
+bool CMailboxStore::OpenChecked(const std::string& path, int busyMs, std::string& reason) {
+    m_bDamaged = false;
+    // A file of no bytes is what a crash can leave while a store is made (its making holds
+    // the lock): SQLite would take it for an empty store and say nothing.
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error) &&
+        std::filesystem::file_size(path, error) == 0 && !error) {
+        m_bDamaged = true;
+        reason = "the store " + path + " is empty";
+        return false;
+    }
+    if (!OpenFile(path, busyMs, reason) || !PrepareSchema(reason)) {
+        m_bDamaged = IsDamaged();
+        return false;
+    }
+    return QuickCheck(reason);
+}
+
+bool CMailboxStore::QuickCheck(std::string& reason) {
+    // Reads every page once, without the cross-checks of indexes that a full check adds:
+    // cheap enough for every opening, and it finds a page that lost its contents wherever
+    // it is, not only where a later read happens to look.
+    CStatement check(m_pDb, "PRAGMA quick_check(1)");
+    const int rc = check.IsReady() ? sqlite3_step(check.Get()) : SQLITE_ERROR;
+    if (rc == SQLITE_ROW && check.Bytes(0) == "ok") {
+        return true;
+    }
+    m_bDamaged = rc == SQLITE_ROW || IsDamaged();
+    reason = rc == SQLITE_ROW ? "the store " + m_strPath + " is damaged: " + check.Bytes(0)
+                              : Error("cannot be read");
+    return false;
+}
+
+std::string CMailboxStore::InUseReason() const {
+    return "the store " + m_strPath + " is in use by another check for longer than " +
+           std::to_string(m_nBusyMs) + " ms";
+}
+
+std::string CMailboxStore::LockFailedReason() const {
+    if (errno == EROFS) {
+        return "the store " + m_strPath + " is on a read-only disk";
+    }
+    return "the lock file " + MailboxStoreLockPath(m_strPath) +
+           " cannot be opened: " + std::strerror(errno);
+}
+
+int CMailboxStore::Lock(int waitMs, std::string& reason) {
+    CMutexLock lock(m_mutex);
+    if (m_pDb == nullptr) {
+        reason = "no store is open";
+        return FILE_LOCK_FAILED;
+    }
+    if (m_lock.IsHeld()) {
+        return FILE_LOCK_TAKEN;
+    }
+    const int locked = m_lock.Lock(MailboxStoreLockPath(m_strPath), waitMs);
+    if (locked == FILE_LOCK_BUSY) {
+        reason = InUseReason();
+    } else if (locked == FILE_LOCK_FAILED) {
+        reason = LockFailedReason();
+    }
+    return locked;
+}
+
+void CMailboxStore::Unlock() {
+    CMutexLock lock(m_mutex);
+    m_lock.Unlock();
+}
+
+bool CMailboxStore::IsUnchangedSinceRead() const {
+    CMutexLock lock(m_mutex);
+    return m_pDb != nullptr && m_onDisk && DataVersion() == m_onDisk->nVersion;
+}
+
+bool CMailboxStore::IsLocked() const {
+    CMutexLock lock(m_mutex);
+    return m_lock.IsHeld();
 }
 
 bool CMailboxStore::OpenFile(const std::string& path, int busyMs, std::string& reason) {
@@ -203,15 +349,20 @@ bool CMailboxStore::OpenFile(const std::string& path, int busyMs, std::string& r
     return true;
 }
 
+bool CMailboxStore::ReadSchemaVersion(int& version, std::string& reason) {
+    CStatement query(m_pDb, "PRAGMA user_version");
+    if (!query.IsReady() || sqlite3_step(query.Get()) != SQLITE_ROW) {
+        reason = Error("cannot be read");
+        return false;
+    }
+    version = sqlite3_column_int(query.Get(), 0);
+    return true;
+}
+
 bool CMailboxStore::PrepareSchema(std::string& reason) {
     int version = 0;
-    {
-        CStatement query(m_pDb, "PRAGMA user_version");
-        if (!query.IsReady() || sqlite3_step(query.Get()) != SQLITE_ROW) {
-            reason = Error("cannot be read");
-            return false;
-        }
-        version = sqlite3_column_int(query.Get(), 0);
+    if (!ReadSchemaVersion(version, reason)) {
+        return false;
     }
     if (version > MAILBOX_STORE_SCHEMA) {
         reason = "the store " + m_strPath + " was written by a later version (schema " +
@@ -230,7 +381,23 @@ bool CMailboxStore::PrepareSchema(std::string& reason) {
     if (version == MAILBOX_STORE_SCHEMA) {
         return true;
     }
-    return Execute(SCHEMA_SQL, reason) && Execute("PRAGMA user_version=1", reason);
+    // A new file, or one of schema 1 gaining the raw values: all of it or nothing. The version
+    // is read again once no one else can write: another process may have done it meanwhile.
+    if (!Execute("BEGIN IMMEDIATE", reason) || !ReadSchemaVersion(version, reason)) {
+        sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    if (version >= MAILBOX_STORE_SCHEMA) {
+        return Execute("COMMIT", reason);
+    }
+    const std::string upgrade = std::string(version < 1 ? SCHEMA_SQL : "") + RAW_VALUES_SQL +
+                                "PRAGMA user_version=" + std::to_string(MAILBOX_STORE_SCHEMA) +
+                                ";COMMIT;";
+    if (!Execute(upgrade.c_str(), reason)) {
+        sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return true;
 }
 
 bool CMailboxStore::IsDamaged() const {
@@ -241,18 +408,37 @@ bool CMailboxStore::IsDamaged() const {
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
+bool CMailboxStore::Failed(const char* what, std::string& reason) {
+    // Taken at once: any later statement, even the end of the transaction, clears it.
+    m_bDamaged = IsDamaged();
+    reason = Error(what);
+    return false;
+}
+
 bool CMailboxStore::SetAsideAndRecreate(std::string& reason) {
     m_onDisk.reset();
     sqlite3_close(m_pDb);
     m_pDb = nullptr;
-    const std::string aside = m_strPath + ".corrupt-" + std::to_string(std::time(nullptr));
-    if (std::rename(m_strPath.c_str(), aside.c_str()) != 0) {
-        reason = "the damaged store " + m_strPath + " cannot be set aside";
+    m_bDamaged = false;
+    // A name no other file has, taken without replacing one: the time and this process's id,
+    // then a number counting up should that be taken too. Such files are never overwritten.
+    const std::string base = m_strPath + ".corrupt-" + std::to_string(std::time(nullptr)) + "-" +
+                             std::to_string(::getpid());
+    std::string aside = base;
+    int error = RenameExclusively(m_strPath, aside);
+    for (int i = 2; error == EEXIST && i <= MAX_ASIDE_ATTEMPTS; ++i) {
+        aside = base + "-" + std::to_string(i);
+        error = RenameExclusively(m_strPath, aside);
+    }
+    if (error != 0) {
+        reason = "the damaged store " + m_strPath + " cannot be set aside: " + std::strerror(error);
         return false;
     }
     // The journal belongs to the damaged file; it must not be replayed into the new one.
     for (const char* suffix : {"-wal", "-shm"}) {
-        std::rename((m_strPath + suffix).c_str(), (aside + suffix).c_str());
+        RenameExclusively(m_strPath + suffix, aside + suffix);
+        // One that could not follow is no use to the new store either.
+        ::unlink((m_strPath + suffix).c_str());
     }
     std::string why;
     if (!OpenFile(m_strPath, m_nBusyMs, why) || !PrepareSchema(why)) {
@@ -291,49 +477,14 @@ bool CMailboxStore::Load(SStoredMailbox& mailbox, std::string& reason) {
     }
     SStoredMailbox loaded;
     std::int64_t version = -1;
-    bool ok = Execute("BEGIN", reason);
+    m_bDamaged = false;
+    bool ok = Execute("BEGIN", reason) && ReadRows(loaded, reason);
     if (ok) {
-        CStatement head(m_pDb, "SELECT octets, has_uids FROM mailbox WHERE id = 1");
-        int rc = head.IsReady() ? sqlite3_step(head.Get()) : SQLITE_ERROR;
-        if (rc == SQLITE_ROW) {
-            loaded.qwOctets = static_cast<std::uint64_t>(sqlite3_column_int64(head.Get(), 0));
-            loaded.bHasUids = sqlite3_column_int(head.Get(), 1) != 0;
-        } else if (rc != SQLITE_DONE) {
-            ok = false;
-        }
-        CStatement last(m_pDb, "SELECT max(position) FROM messages");
-        if (last.IsReady() && sqlite3_step(last.Get()) == SQLITE_ROW) {
-            // Positions run from 1 without gaps: room for every row at once, within reason
-            // for a damaged file.
-            const sqlite3_int64 count = sqlite3_column_int64(last.Get(), 0);
-            loaded.mails.Reserve(
-                static_cast<std::size_t>(std::clamp<sqlite3_int64>(count, 0, MAX_RESERVED_ROWS)));
-        }
-        CStatement rows(m_pDb,
-                        "SELECT uid, sender, subject, date, size, first_seen, announced, seen "
-                        "FROM messages ORDER BY position");
-        while (ok && (rc = sqlite3_step(rows.Get())) == SQLITE_ROW) {
-            CMailEntry entry;
-            entry.m_strUid = rows.Bytes(0);
-            entry.Set(rows.Bytes(1), rows.Bytes(2), rows.Bytes(3),
-                      static_cast<std::uint32_t>(sqlite3_column_int64(rows.Get(), 4)));
-            entry.m_nFirstSeen = sqlite3_column_int64(rows.Get(), 5);
-            entry.m_bAnnounced = sqlite3_column_int(rows.Get(), 6) != 0;
-            entry.m_bUnseen = sqlite3_column_int(rows.Get(), 7) == 0;
-            loaded.mails.Append(std::move(entry));
-        }
-        if (ok && (!rows.IsReady() || rc != SQLITE_DONE)) {
-            ok = false;
-        }
         // Within the reading transaction: the version of the rows just read.
         version = DataVersion();
-        if (!ok) {
-            reason = Error("cannot be read");
-        }
     }
-    const bool damaged = !ok && IsDamaged();
     sqlite3_exec(m_pDb, "COMMIT", nullptr, nullptr, nullptr);
-    if (damaged) {
+    if (m_bDamaged) {
         std::string why;
         // The damage found now is set aside like one found on opening; this check goes on
         // without the memory, the next one starts from the fresh store.
@@ -345,6 +496,45 @@ bool CMailboxStore::Load(SStoredMailbox& mailbox, std::string& reason) {
         mailbox = std::move(loaded);
     }
     return ok;
+}
+
+bool CMailboxStore::ReadRows(SStoredMailbox& loaded, std::string& reason) {
+    CStatement head(m_pDb, "SELECT octets, has_uids FROM mailbox WHERE id = 1");
+    int rc = head.IsReady() ? sqlite3_step(head.Get()) : SQLITE_ERROR;
+    if (rc == SQLITE_ROW) {
+        loaded.qwOctets = static_cast<std::uint64_t>(sqlite3_column_int64(head.Get(), 0));
+        loaded.bHasUids = sqlite3_column_int(head.Get(), 1) != 0;
+    } else if (rc != SQLITE_DONE) {
+        return Failed("cannot be read", reason);
+    }
+    // Room for the rows that are there, however the file numbers them.
+    CStatement count(m_pDb, "SELECT count(*) FROM messages");
+    if (!count.IsReady() || sqlite3_step(count.Get()) != SQLITE_ROW) {
+        return Failed("cannot be read", reason);
+    }
+    loaded.mails.Reserve(static_cast<std::size_t>(sqlite3_column_int64(count.Get(), 0)));
+    CStatement rows(m_pDb,
+                    "SELECT uid, sender, subject, date, size, first_seen, announced, seen, "
+                    "raw_sender, raw_subject, raw_date, undecoded "
+                    "FROM messages ORDER BY position");
+    while (rows.IsReady() && (rc = sqlite3_step(rows.Get())) == SQLITE_ROW) {
+        CMailEntry entry;
+        entry.m_strUid = rows.Bytes(0);
+        entry.Set(rows.Bytes(1), rows.Bytes(2), rows.Bytes(3),
+                  static_cast<std::uint32_t>(sqlite3_column_int64(rows.Get(), 4)));
+        entry.m_nFirstSeen = sqlite3_column_int64(rows.Get(), 5);
+        entry.m_bAnnounced = sqlite3_column_int(rows.Get(), 6) != 0;
+        entry.m_bUnseen = sqlite3_column_int(rows.Get(), 7) == 0;
+        entry.m_strRawFrom = rows.Bytes(8);
+        entry.m_strRawSubject = rows.Bytes(9);
+        entry.m_strRawDate = rows.Bytes(10);
+        entry.m_bUndecoded = sqlite3_column_int(rows.Get(), 11) != 0;
+        loaded.mails.Append(std::move(entry));
+    }
+    if (!rows.IsReady() || rc != SQLITE_DONE) {
+        return Failed("cannot be read", reason);
+    }
+    return true;
 }
 
 bool CMailboxStore::Save(const SStoredMailbox& mailbox, std::string& reason) {
@@ -379,6 +569,8 @@ bool CMailboxStore::Save(const SStoredMailbox& mailbox, std::string& reason) {
     }
     m_onDisk.reset();
     if (ok) {
+        // A refused commit leaves the transaction open on some errors (a full disk).
+        sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
     reason = Error("cannot be written");
@@ -397,7 +589,8 @@ bool CMailboxStore::WriteRows(const CMailArray& mails, const CMailArray* pOnDisk
     }
     CStatement insert(m_pDb,
                       "INSERT OR REPLACE INTO messages(position, uid, sender, subject, date, size, "
-                      "first_seen, announced, seen) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                      "first_seen, announced, seen, raw_sender, raw_subject, raw_date, undecoded) "
+                      "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     if (!insert.IsReady()) {
         return false;
     }
@@ -415,6 +608,10 @@ bool CMailboxStore::WriteRows(const CMailArray& mails, const CMailArray* pOnDisk
         sqlite3_bind_int64(insert.Get(), 7, mail.m_nFirstSeen);
         sqlite3_bind_int(insert.Get(), 8, mail.m_bAnnounced ? 1 : 0);
         sqlite3_bind_int(insert.Get(), 9, mail.m_bUnseen ? 0 : 1);
+        insert.BindBytes(10, mail.m_strRawFrom);
+        insert.BindBytes(11, mail.m_strRawSubject);
+        insert.BindBytes(12, mail.m_strRawDate);
+        sqlite3_bind_int(insert.Get(), 13, mail.m_bUndecoded ? 1 : 0);
         if (sqlite3_step(insert.Get()) != SQLITE_DONE) {
             return false;
         }

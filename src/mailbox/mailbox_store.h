@@ -11,12 +11,15 @@
 // and leaves the caller to go on without it.
 #pragma once
 
+#include <sys/types.h>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mail/mail_entry.h"
+#include "platform/file_lock.h"
 #include "platform/mutex.h"
 
 struct sqlite3;
@@ -35,11 +38,14 @@ struct SStoredMailbox {
 };
 
 // The schema this program writes; a file of a later version is left alone.
-inline constexpr int MAILBOX_STORE_SCHEMA = 1;
+inline constexpr int MAILBOX_STORE_SCHEMA = 2;
 
 // How long a write or read waits for another process's lock before the store is given up
 // for that operation.
 inline constexpr int MAILBOX_STORE_BUSY_MS = 2000;
+
+// The lock file of the store at `storePath`.
+std::string MailboxStoreLockPath(const std::string& storePath);
 
 // The folder of the stores: $XDG_STATE_HOME/Rorivivaviz/Larkbell, else
 // ~/.local/state/Rorivivaviz/Larkbell.
@@ -59,12 +65,27 @@ public:
     CMailboxStore& operator=(const CMailboxStore&) = delete;
 
     // Opens (or creates, folder 0700 and file 0600) the store at `path`; an open store at
-    // another path is closed first, one at the same path kept. A file that is not a database
-    // or is damaged is renamed to "<path>.corrupt-<Unix seconds>" and a fresh one is made.
+    // another path, or one whose file another process has replaced, is closed first, one at
+    // the same path kept. The opening checks every page (SQLite's quick check). A file that
+    // is damaged, empty or no database is renamed to "<path>.corrupt-<Unix seconds>-<process
+    // id>" (a number added should even that be taken; no file is ever replaced) and a fresh
+    // one is made, under the store's lock (see Lock) so that two processes never both do.
     // False with `reason` filled when the store cannot be used (locked past `busyMs`, of a
     // newer schema, on a read-only disk, ...); the store is then closed. True with `reason`
-    // filled when a damaged file was set aside: a notice for the user.
+    // filled when a damaged file was set aside: a notice for the user, naming the new file.
     bool Open(const std::string& path, int busyMs, std::string& reason);
+
+    // Takes the store's lock, the file "<path>.lock" beside it, waiting up to `waitMs` for
+    // another process (or another store object) that holds it: a step of several reads and
+    // writes that must not interleave with another's holds it throughout. FILE_LOCK_TAKEN
+    // (also when held already), else FILE_LOCK_BUSY or FILE_LOCK_FAILED with `reason`.
+    int Lock(int waitMs, std::string& reason);
+    // Lets go of the lock; Close does too. A process that dies lets go of it as well.
+    void Unlock();
+    bool IsLocked() const;
+
+    // Whether no other connection has written since this one last read or wrote the rows.
+    bool IsUnchangedSinceRead() const;
 
     // Whether a store is open, and its path.
     bool IsOpen() const;
@@ -92,7 +113,17 @@ public:
 private:
     // Each runs with the mutex held.
     bool OpenFile(const std::string& path, int busyMs, std::string& reason) REQUIRES(m_mutex);
+    // OpenFile, the schema and the quick check; m_bDamaged tells a file to set aside.
+    bool OpenChecked(const std::string& path, int busyMs, std::string& reason) REQUIRES(m_mutex);
+    bool QuickCheck(std::string& reason) REQUIRES(m_mutex);
+    // The rows of an open reading transaction.
+    bool ReadRows(SStoredMailbox& loaded, std::string& reason) REQUIRES(m_mutex);
+    // Notes whether the last error means damage and fills `reason` from it; false.
+    bool Failed(const char* what, std::string& reason) REQUIRES(m_mutex);
+    std::string InUseReason() const REQUIRES(m_mutex);
+    std::string LockFailedReason() const REQUIRES(m_mutex);
     bool PrepareSchema(std::string& reason) REQUIRES(m_mutex);
+    bool ReadSchemaVersion(int& version, std::string& reason) REQUIRES(m_mutex);
     // Closes, renames the damaged file and its journal aside, and makes a fresh store.
     bool SetAsideAndRecreate(std::string& reason) REQUIRES(m_mutex);
     bool Execute(const char* sql, std::string& reason) REQUIRES(m_mutex);
@@ -116,6 +147,11 @@ private:
     sqlite3* m_pDb GUARDED_BY(m_mutex) = nullptr;
     std::string m_strPath GUARDED_BY(m_mutex);
     int m_nBusyMs GUARDED_BY(m_mutex) = MAILBOX_STORE_BUSY_MS;
+    CFileLock m_lock GUARDED_BY(m_mutex);
+    // The file that was opened (device and inode).
+    std::optional<std::pair<dev_t, ino_t>> m_identity GUARDED_BY(m_mutex);
+    // The last failure found the file damaged.
+    bool m_bDamaged GUARDED_BY(m_mutex) = false;
     // The rows the file held after this connection last read or wrote them (sharing the
     // caller's entries), and the data version then: a save compares against them while no
     // other process has written since.

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/bounded_file.h"
 #include "platform/file_descriptor_io.h"
 
 namespace {
@@ -33,7 +34,7 @@ constexpr int SERVER_DEFAULT_EXPIRY = -1;
 
 // The kept file holds "OWNER ID"; anything else (a torn or foreign file) keeps nothing.
 bool ReadKept(const std::string& path, std::string& owner, uint& id) {
-    std::ifstream in(path);
+    std::istringstream in(ReadBoundedText(path, MAX_DESKTOP_FILE_BYTES));
     unsigned long value = 0;
     std::string rest;
     if (!(in >> owner >> value) || (in >> rest) || value == 0 || value > UINT_MAX ||

@@ -36,20 +36,27 @@ struct SDeleteDialogFields {
     std::uint32_t dwSize = 0;
 };
 
-// What the quick view shows: the entry's fields and the fetched text split in two.
+// What the quick view shows: the entry's fields, the message as a person reads it (its
+// header fields decoded, its text), and its source split in two, lines ending in CR LF.
 struct SQuickViewFields {
     std::string strFrom;
     std::string strDate;
     std::string strSubject;
     std::uint32_t dwSize = 0;
+    // The source: the server's bytes up to and including the empty line, and the rest.
     std::string strHeader;
     std::string strBody;
+    // As read: From, To, Cc, Date and Subject decoded, and the message's text.
+    std::string strReaderHeader;
+    std::string strReaderText;
 };
 
-// The answer of the password prompt: `ok` is false for Cancel (the text is then unused).
+// The answer of the password prompt: `ok` is false for Cancel (the text is then unused);
+// `bSave`: how the prompt's "Save Password" box was left, where it has one.
 struct SPasswordAnswer {
     bool ok = false;
     std::string strPassword;
+    bool bSave = false;
 };
 
 // One entry of a file dialog's type list: the name shown and its patterns, several separated
@@ -92,6 +99,15 @@ public:
     virtual SPasswordAnswer AskPasswordFor(const std::string& account) {
         (void)account;
         return AskPassword();
+    }
+
+    // The same prompt with a "Save Password" box that starts as `bSave`, for a check that
+    // needs the password (none stored, or one the server refused). Front ends without the
+    // box ask as AskPasswordFor does and answer `bSave` unchanged.
+    virtual SPasswordAnswer AskPasswordToSave(const std::string& account, bool bSave) {
+        SPasswordAnswer answer = AskPasswordFor(account);
+        answer.bSave = bSave;
+        return answer;
     }
 
     // Plays a wave file. Asynchronous: returns at once, true when playing could start.

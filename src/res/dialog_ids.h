@@ -32,6 +32,8 @@ inline constexpr UINT IDC_MAIL_SUBJECT = 10026;
 inline constexpr UINT IDC_MAIL_SIZE = 10027;
 inline constexpr UINT IDC_QUICK_BODY = 10028;
 inline constexpr UINT IDC_QUICK_HEADER = 10045;
+// The quick view's switch between the message as read and its source.
+inline constexpr UINT IDC_QUICK_SOURCE = 10095;
 // The delete dialog ends with these (Yes and No of a message box).
 inline constexpr UINT IDC_DELETE_CONFIRM = 6;
 inline constexpr UINT IDC_DELETE_CANCEL = 7;
@@ -124,6 +126,7 @@ inline constexpr UINT IDS_DELETE_CANCEL = 31103;
 // Quick view.
 inline constexpr UINT IDS_QUICK_CAPTION = 31150;
 inline constexpr UINT IDS_QUICK_OK = 31151;
+inline constexpr UINT IDS_QUICK_SOURCE = 31152;
 
 // Page "POP3 Server".
 inline constexpr UINT IDS_POP_CAPTION = 31200;

@@ -79,6 +79,8 @@ inline constexpr UINT IDS_N_NEW_MESSAGES = 20131;
 inline constexpr UINT IDS_AND_MORE = 20132;
 // Followed by a space and the reason, once per run: the mailbox store cannot be used.
 inline constexpr UINT IDS_ERR_STORE = 20133;
+// A check waits for another process's check of the same mailbox to end.
+inline constexpr UINT IDS_PROGRESS_WAITING_STORE = 20134;
 
 // Texts of the main window outside the dialogs: the status bar's key indicators, the list
 // view's size format and overflow row, and the box shown when a web address is missing.
@@ -101,21 +103,37 @@ inline constexpr UINT IDS_NOT_SET_UP = 32165;
 inline constexpr UINT IDS_SET_UP_BUTTON = 32166;
 inline constexpr UINT IDS_LIST_EMPTY = 32167;
 inline constexpr UINT IDS_PASSWORD_FOR = 32168;
+// Signing in beyond USER and PASS.
+inline constexpr UINT IDS_ERR_SIGN_IN_LATER = 32180;
+inline constexpr UINT IDS_ERR_SIGN_IN_REFUSED = 32181;
+inline constexpr UINT IDS_ERR_NO_SIGN_IN_METHOD = 32182;
+inline constexpr UINT IDS_ERR_SECRET = 32183;
+inline constexpr UINT IDS_ERR_SASL = 32184;
+inline constexpr UINT IDS_ERR_TOKEN_REFUSED = 32185;
+inline constexpr UINT IDS_SIGN_IN_WAITS = 32186;
+
+// The message as the quick view and --view show it: the mark where the fetched lines end
+// before the message does, and the line naming an attachment ("Attachment: %s"), its size
+// in bytes ("%s bytes"), and the name of one without a name.
+inline constexpr UINT IDS_MESSAGE_CONTINUES = 32190;
+inline constexpr UINT IDS_ATTACHMENT_LINE = 32191;
+inline constexpr UINT IDS_ATTACHMENT_BYTES = 32192;
+inline constexpr UINT IDS_ATTACHMENT_UNNAMED = 32193;
 
 // Texts of a notifier that watches by itself: the close to the tray with automatic checking
 // off, the "Checking" page's word on it, the hint to an authority of the server's own, the
 // unseen count of the tray's tip, the error area's button, the About box's lines and the
 // printout's heading.
-inline constexpr UINT IDS_TRAY_NOT_WATCHING = 32180;
-inline constexpr UINT IDS_CHK_AUTO_OFF = 32181;
-inline constexpr UINT IDS_CA_FILE_HINT = 32182;
-inline constexpr UINT IDS_ONE_UNSEEN = 32183;
-inline constexpr UINT IDS_N_UNSEEN = 32184;
-inline constexpr UINT IDS_DISMISS = 32185;
-inline constexpr UINT IDS_ABOUT_LICENCE = 32186;
-inline constexpr UINT IDS_ABOUT_LIBRARIES = 32187;
-inline constexpr UINT IDS_PRINT_HEADING = 32188;
-inline constexpr UINT IDS_INTERVAL_MINUTES = 32189;
-inline constexpr UINT IDS_INTERVAL_ONE_MINUTE = 32190;
-inline constexpr UINT IDS_INTERVAL_SECONDS = 32191;
-inline constexpr UINT IDS_INTERVAL_ONE_SECOND = 32192;
+inline constexpr UINT IDS_TRAY_NOT_WATCHING = 32200;
+inline constexpr UINT IDS_CHK_AUTO_OFF = 32201;
+inline constexpr UINT IDS_CA_FILE_HINT = 32202;
+inline constexpr UINT IDS_ONE_UNSEEN = 32203;
+inline constexpr UINT IDS_N_UNSEEN = 32204;
+inline constexpr UINT IDS_DISMISS = 32205;
+inline constexpr UINT IDS_ABOUT_LICENCE = 32206;
+inline constexpr UINT IDS_ABOUT_LIBRARIES = 32207;
+inline constexpr UINT IDS_PRINT_HEADING = 32208;
+inline constexpr UINT IDS_INTERVAL_MINUTES = 32209;
+inline constexpr UINT IDS_INTERVAL_ONE_MINUTE = 32210;
+inline constexpr UINT IDS_INTERVAL_SECONDS = 32211;
+inline constexpr UINT IDS_INTERVAL_ONE_SECOND = 32212;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/autostart_entry.h"
 
+#include "platform/bounded_file.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -32,10 +34,7 @@ std::string ExecWord(const std::string& word) {
 }
 
 std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadBoundedText(file.string(), MAX_DESKTOP_FILE_BYTES);
 }
 
 }  // namespace

@@ -13,8 +13,9 @@ CKeyFile::CKeyFile(std::string path) : m_strPath(std::move(path)) {}
 const CPasswordCipher* CKeyFile::Existing() {
     if (!m_bRead) {
         m_bRead = true;
-        if (const std::optional<std::string> phrase = ReadKeyPhrase(m_strPath)) {
+        if (const std::optional<std::string> phrase = ReadKeyPhrase(m_strPath, &m_strProblem)) {
             m_cipher.emplace(*phrase);
+            m_strProblem.clear();
         }
     }
     return m_cipher ? &*m_cipher : nullptr;
@@ -25,16 +26,30 @@ const CPasswordCipher* CKeyFile::ForStoring() {
         return pCipher;
     }
     struct stat info {};
-    if (m_strPath.empty() || ::lstat(m_strPath.c_str(), &info) == 0 || errno != ENOENT) {
+    if (!m_strPath.empty() && ::lstat(m_strPath.c_str(), &info) == 0) {
+        // Made by another process since it was looked for: its key is the one to use.
+        m_bRead = false;
+        return Existing();
+    }
+    if (m_strPath.empty() || errno != ENOENT) {
+        // What is there is never replaced: the passwords stored with its key would be lost.
+        if (m_strPath.empty()) {
+            m_strProblem = "no key file is named";
+        }
         return nullptr;
     }
-    // Another process may make it at the same moment: then its phrase is the one to use.
-    std::optional<std::string> phrase = CreateKeyPhrase(m_strPath);
+    std::optional<std::string> phrase = CreateKeyPhrase(m_strPath, &m_strProblem);
     if (!phrase) {
-        phrase = ReadKeyPhrase(m_strPath);
+        std::string readProblem;
+        phrase = ReadKeyPhrase(m_strPath, &readProblem);
+        if (!phrase && ::lstat(m_strPath.c_str(), &info) == 0) {
+            // Made by another process meanwhile, but unreadable: that is the cause now.
+            m_strProblem = std::move(readProblem);
+        }
     }
     if (phrase) {
         m_cipher.emplace(*phrase);
+        m_strProblem.clear();
     }
     return m_cipher ? &*m_cipher : nullptr;
 }

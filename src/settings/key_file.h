@@ -15,13 +15,17 @@ public:
     // The phrase of the file, read once on first use (see ReadKeyPhrase).
     const CPasswordCipher* Existing() override;
 
-    // Makes the file with a new phrase when, and only when, nothing is there at all.
+    // Makes the file with a new phrase when, and only when, nothing is there at all; when
+    // another process makes it at the same moment, its phrase is the one used.
     const CPasswordCipher* ForStoring() override;
 
     std::string Location() const override { return m_strPath; }
 
+    std::string Problem() const override { return m_strProblem; }
+
 private:
     std::string m_strPath;
+    std::string m_strProblem;
     bool m_bRead = false;
     std::optional<CPasswordCipher> m_cipher;
 };

@@ -9,10 +9,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 
+#include "platform/bounded_file.h"
 #include "platform/file_descriptor_io.h"
 #include "settings/private_folder.h"
 #include "settings/qsettings_profile_store.h"
@@ -44,47 +45,74 @@ std::optional<std::string> RandomPhrase() {
     return phrase;
 }
 
+void SetProblem(std::string* pProblem, std::string problem) {
+    if (pProblem != nullptr) {
+        *pProblem = std::move(problem);
+    }
+}
+
 }  // namespace
 
-std::optional<std::string> CreateKeyPhrase(const std::string& path) {
+std::optional<std::string> CreateKeyPhrase(const std::string& path, std::string* pProblem) {
+    const std::string cannot = "no key file can be made at " + path + ": ";
     const std::string folder = std::filesystem::path(path).parent_path().string();
     if (!folder.empty() && !MakePrivateFolders(folder)) {
+        SetProblem(pProblem, cannot + "its folder cannot be made");
         return std::nullopt;
     }
     auto phrase = RandomPhrase();
     if (!phrase) {
+        SetProblem(pProblem, cannot + "the system's random source cannot be read");
         return std::nullopt;
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    std::string temporary = (folder.empty() ? std::string(".") : folder) + "/.Larkbell.key.XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
+        SetProblem(pProblem, cannot + std::strerror(errno));
         return std::nullopt;
     }
-    const bool bWritten = WriteAll(fd, *phrase + "\n") && ::fsync(fd) == 0;
+    const bool bWritten =
+        ::fchmod(fd, 0600) == 0 && WriteAll(fd, *phrase + "\n") && ::fsync(fd) == 0;
+    const int nWriteError = errno;
     const bool bClosed = ::close(fd) == 0;
-    if (!bWritten || !bClosed) {
-        // A half-written key would silently lose every password stored under it later.
-        ::unlink(path.c_str());
+    // link() never replaces: the first process to get here decides the key for everyone.
+    const bool bLinked = bWritten && bClosed && ::link(temporary.c_str(), path.c_str()) == 0;
+    const int nLinkError = errno;
+    ::unlink(temporary.c_str());
+    if (!bLinked) {
+        SetProblem(pProblem, nLinkError == EEXIST && bWritten && bClosed
+                                 ? "the key file " + path + " exists already"
+                                 : cannot + std::strerror(bWritten ? nLinkError : nWriteError));
         return std::nullopt;
     }
     return phrase;
 }
 
-std::optional<std::string> ReadKeyPhrase(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
+std::optional<std::string> ReadKeyPhrase(const std::string& path, std::string* pProblem) {
+    const std::string name = "the key file " + path;
+    const SBoundedRead read = ReadBoundedFile(path, MAX_KEY_FILE_BYTES);
+    switch (read.nResult) {
+        case BOUNDED_READ_OK:
+            break;
+        case BOUNDED_READ_MISSING:
+            SetProblem(pProblem, name + " does not exist");
+            return std::nullopt;
+        case BOUNDED_READ_NOT_REGULAR:
+            SetProblem(pProblem, name + " is not a regular file");
+            return std::nullopt;
+        case BOUNDED_READ_TOO_LARGE:
+            SetProblem(pProblem, name + " is larger than 4 KiB, which no key file is");
+            return std::nullopt;
+        default:
+            SetProblem(pProblem, name + " cannot be read (" + std::strerror(read.nErrno) + ")");
+            return std::nullopt;
     }
-    std::string line;
-    if (!std::getline(file, line) && !file.eof()) {
-        return std::nullopt;
-    }
-    if (file.bad()) {
-        return std::nullopt;
-    }
+    std::string line = read.bytes.substr(0, read.bytes.find('\n'));
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }
     if (line.empty()) {
+        SetProblem(pProblem, name + " holds no key (its first line is empty)");
         return std::nullopt;
     }
     return line;

@@ -26,6 +26,19 @@ std::string SessionBusAddress() {
     return std::string();
 }
 
+// What to do instead, named in every failure.
+constexpr const char* WAY_OUT =
+    "to keep the passwords in the key file instead: larkbell --config set POP \"Password "
+    "Store\" file";
+
+SSecretResult WithWayOut(SSecretResult result) {
+    if (result.status == SSecretResult::FAILED &&
+        result.strError.find("\"Password Store\" file") == std::string::npos) {
+        result.strError += std::string("; ") + WAY_OUT;
+    }
+    return result;
+}
+
 }  // namespace
 
 CKeyringSecretStore::CKeyringSecretStore(int timeoutMs) : m_nTimeoutMs(timeoutMs) {}
@@ -51,20 +64,20 @@ ISecretStore* CKeyringSecretStore::Store() {
 
 SSecretResult CKeyringSecretStore::Read(const std::string& key) {
     ISecretStore* store = Store();
-    return store != nullptr ? store->Read(key)
-                            : SSecretResult{SSecretResult::FAILED, "", m_strError};
+    return WithWayOut(store != nullptr ? store->Read(key)
+                                       : SSecretResult{SSecretResult::FAILED, "", m_strError});
 }
 
 SSecretResult CKeyringSecretStore::Write(const std::string& key, const std::string& secret) {
     ISecretStore* store = Store();
-    return store != nullptr ? store->Write(key, secret)
-                            : SSecretResult{SSecretResult::FAILED, "", m_strError};
+    return WithWayOut(store != nullptr ? store->Write(key, secret)
+                                       : SSecretResult{SSecretResult::FAILED, "", m_strError});
 }
 
 SSecretResult CKeyringSecretStore::Remove(const std::string& key) {
     ISecretStore* store = Store();
-    return store != nullptr ? store->Remove(key)
-                            : SSecretResult{SSecretResult::FAILED, "", m_strError};
+    return WithWayOut(store != nullptr ? store->Remove(key)
+                                       : SSecretResult{SSecretResult::FAILED, "", m_strError});
 }
 
 bool CKeyringSecretStore::Answers() {

@@ -36,6 +36,16 @@ bool CMemoryProfileStore::WriteProfileInt(const std::string& section, const std:
     return true;
 }
 
+bool CMemoryProfileStore::WriteProfileIntUnlessStored(const std::string& section,
+                                                      const std::string& name,
+                                                      std::int32_t nValue) {
+    if (!m_bFailWrites && m_values.contains({section, name})) {
+        m_journal.push_back({SAccess::WRITE_INT, section, name});
+        return true;
+    }
+    return WriteProfileInt(section, name, nValue);
+}
+
 bool CMemoryProfileStore::WriteProfileString(const std::string& section, const std::string& name,
                                              const std::string& strValue) {
     m_journal.push_back({SAccess::WRITE_STRING, section, name});

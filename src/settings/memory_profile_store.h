@@ -34,6 +34,9 @@ public:
                          std::int32_t nValue) override;
     bool WriteProfileString(const std::string& section, const std::string& name,
                             const std::string& strValue) override;
+    // Journaled as WRITE_INT; nothing is changed when a value is there.
+    bool WriteProfileIntUnlessStored(const std::string& section, const std::string& name,
+                                     std::int32_t nValue) override;
     bool Flush() override;
     std::string Location() const override { return "(memory)"; }
 

@@ -22,6 +22,10 @@ public:
 
     // Where the key is kept, for messages: the key file's path.
     virtual std::string Location() const = 0;
+
+    // Why the last Existing or ForStoring gave no key, one line naming the cause ("the key
+    // file PATH holds no key ...", "no key file can be made at PATH: ..."); empty otherwise.
+    virtual std::string Problem() const { return std::string(); }
 };
 
 // A key given by the caller, always at hand: for tests and for records built in memory.

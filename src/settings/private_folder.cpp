@@ -49,12 +49,18 @@ SPrivacyCheck CheckPrivate(const std::string& path, EPrivatePath kind) {
         return {};
     }
     const std::string name = std::string(NameOf(kind)) + " " + path;
+    const bool bFolder = kind == EPrivatePath::SETTINGS_FOLDER;
+    if (bFolder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode)) {
+        // Nothing is changed on what is not what it should be, least of all its mode.
+        return {true, name + " is not a " + (bFolder ? "folder" : "regular file") +
+                          ", so it is not used; put the right one there or move what is there "
+                          "away"};
+    }
     const uid_t self = ::geteuid();
     if (info.st_uid != self) {
         return {true, name + " belongs to another user (uid " + std::to_string(info.st_uid) +
                           "), so it is not used; it must belong to uid " + std::to_string(self)};
     }
-    const bool bFolder = kind == EPrivatePath::SETTINGS_FOLDER;
     const mode_t forbidden = bFolder ? 022 : 077;
     if ((info.st_mode & forbidden) == 0) {
         return {};

@@ -22,9 +22,10 @@ struct SPrivacyCheck {
 };
 
 // Checks `path` (its target when it is a link) as OpenSSH checks its own files. A missing
-// path passes. One that belongs to another user than this process's is refused: whoever owns
-// it can change what it holds (or read the passwords stored under a key of their making). One
-// of this user that others could change (folder) or read (file) gets mode 0700 or 0600 and a
-// warning; a shared folder (sticky and writable by others, like /tmp) is refused instead.
-// Anything else passes without a word.
+// path passes. A file that is no regular file (a folder, FIFO, device), or a folder that is no
+// folder, is refused and left alone. One that belongs to another user than this process's is
+// refused: whoever owns it can change what it holds (or read the passwords stored under a key of
+// their making). One of this user that others could change (folder) or read (file) gets mode 0700
+// or 0600 and a warning; a shared folder (sticky and writable by others, like /tmp) is refused
+// instead. Anything else passes without a word.
 SPrivacyCheck CheckPrivate(const std::string& path, EPrivatePath kind);

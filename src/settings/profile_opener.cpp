@@ -6,11 +6,11 @@
 #include "settings/private_folder.h"
 #include "settings/setting_descriptor.h"
 
-CProfile::CProfile(const std::string& settingsFile, const std::string& keyFile,
+CProfile::CProfile(std::unique_ptr<CQSettingsProfileStore> pStore, const std::string& keyFile,
                    std::uint32_t profile)
-    : m_store(settingsFile),
+    : m_pStore(std::move(pStore)),
       m_key(keyFile),
-      m_settings(m_store, m_key, profile, &m_keyring),
+      m_settings(*m_pStore, m_key, profile, &m_keyring),
       m_registration(m_settings) {}
 
 SOpenedProfile OpenProfile(const std::string& settingsFile, const std::string& keyFile,
@@ -31,7 +31,15 @@ SOpenedProfile OpenProfile(const std::string& settingsFile, const std::string& k
             opened.warnings.push_back(std::move(check.strMessage));
         }
     }
-    opened.pProfile = std::make_unique<CProfile>(settingsFile, keyFile, profile);
+    auto pStore = std::make_unique<CQSettingsProfileStore>(settingsFile);
+    if (!pStore->ReadProblem().empty()) {
+        opened.strError = pStore->ReadProblem();
+        return opened;
+    }
+    if (!pStore->ParseNote().empty()) {
+        opened.warnings.push_back(pStore->ParseNote());
+    }
+    opened.pProfile = std::make_unique<CProfile>(std::move(pStore), keyFile, profile);
     return opened;
 }
 

@@ -30,6 +30,12 @@ public:
     virtual bool WriteProfileString(const std::string& section, const std::string& name,
                                     const std::string& strValue) = 0;
 
+    // Stores an integer only where the store holds no value under `name` in `section` when the
+    // write is made durable: a value stored meanwhile (by another process) is kept. For a
+    // value that a profile should hold explicitly, not for a change.
+    virtual bool WriteProfileIntUnlessStored(const std::string& section, const std::string& name,
+                                             std::int32_t nValue) = 0;
+
     // Makes every write so far durable. Returns false when that failed; the values stay in
     // the store's memory and the next Flush tries again.
     virtual bool Flush() = 0;

@@ -8,15 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QSettings>
-#include <QStringList>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
+#include "platform/bounded_file.h"
 #include "platform/file_descriptor_io.h"
 #include "settings/private_folder.h"
 #include "settings/setting_descriptor.h"
@@ -24,14 +23,14 @@
 namespace {
 
 // QSettings separates groups with "/"; our sections use backslashes.
-QString KeyOf(const std::string& section, const std::string& name) {
+std::string KeyOf(const std::string& section, const std::string& name) {
     std::string key = section;
     for (char& c : key) {
         if (c == '\\') {
             c = '/';
         }
     }
-    return QString::fromStdString(key + "/" + name);
+    return key + "/" + name;
 }
 
 std::string HomeFolder() {
@@ -63,37 +62,13 @@ std::string FolderOf(const std::string& path) {
     return std::filesystem::path(path).parent_path().string();
 }
 
-// The whole file at `path`; an empty text when it does not exist; nullopt when it cannot be
-// read.
-std::optional<std::string> ReadBytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
-    }
-    std::string bytes;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t nRead = ::read(fd, buffer, sizeof(buffer));
-        if (nRead < 0 && errno == EINTR) {
-            continue;
-        }
-        if (nRead <= 0) {
-            ::close(fd);
-            return nRead == 0 ? std::optional<std::string>(std::move(bytes)) : std::nullopt;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(nRead));
-    }
-}
-
-// A private copy of a settings file, beside it, removed with the object unless it was
-// renamed over the file. QSettings reads and writes only such copies: each has a name of its
-// own, so QSettings' cache of parsed files (which trusts size and modification time) can
-// never hand back an older state of the real file.
-class CFileCopy {
+// A new file beside a settings file, removed with the object unless it was renamed over it.
+class CNewFile {
 public:
-    // A new file (mode 0600) in `folder` holding `bytes`; Path() is empty when that failed.
-    CFileCopy(const std::string& folder, const std::string& bytes) {
-        std::string pattern = folder + "/.Larkbell.conf.XXXXXX";
+    // A new file (mode 0600 from the start) in `folder` holding `bytes`; Path() is empty when
+    // that failed.
+    CNewFile(const std::string& folder, const std::string& name, const std::string& bytes) {
+        std::string pattern = folder + "/." + name + ".XXXXXX";
         const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0) {
             return;
@@ -104,13 +79,13 @@ public:
             Remove();
         }
     }
-    ~CFileCopy() { Remove(); }
-    CFileCopy(const CFileCopy&) = delete;
-    CFileCopy& operator=(const CFileCopy&) = delete;
+    ~CNewFile() { Remove(); }
+    CNewFile(const CNewFile&) = delete;
+    CNewFile& operator=(const CNewFile&) = delete;
 
     const std::string& Path() const { return m_strPath; }
 
-    // Puts the copy in place of `target` at once; false when that failed.
+    // Puts the file in place of `target` at once; false when that failed.
     bool RenameOver(const std::string& target) {
         if (m_strPath.empty() || ::rename(m_strPath.c_str(), target.c_str()) != 0) {
             return false;
@@ -123,13 +98,35 @@ private:
     void Remove() {
         if (!m_strPath.empty()) {
             ::unlink(m_strPath.c_str());
-            ::unlink((m_strPath + ".lock").c_str());
             m_strPath.clear();
         }
     }
 
     std::string m_strPath;
 };
+
+// At most this many unparsable lines are named; the rest are counted.
+constexpr std::size_t NAMED_LINES = 5;
+
+std::string ParseNoteOf(const std::string& path, const std::vector<std::size_t>& lines) {
+    if (lines.empty()) {
+        return std::string();
+    }
+    std::string numbers;
+    for (std::size_t i = 0; i < lines.size() && i < NAMED_LINES; ++i) {
+        numbers += (i == 0 ? "" : ", ") + std::to_string(lines[i]);
+    }
+    if (lines.size() > NAMED_LINES) {
+        numbers += " and " + std::to_string(lines.size() - NAMED_LINES) + " more";
+    }
+    const bool bOne = lines.size() == 1;
+    return "the settings file " + path + (bOne ? " has a line" : " has lines") +
+           " that cannot be read (line " + numbers +
+           "): neither a setting with \"=\", a [section] nor a ;comment; " +
+           (bOne ? "it is skipped and kept as it is; correct or remove it"
+                 : "they are skipped and kept as they are; correct or remove them") +
+           " in an editor";
+}
 
 // The exclusive lock of the writers of one settings file: flock on a lock file beside it,
 // which stays (removing it would let a waiting writer lock a file nobody else sees). The
@@ -159,13 +156,6 @@ private:
     int m_fd;
 };
 
-std::unique_ptr<QSettings> OpenIni(const std::string& path) {
-    auto settings = std::make_unique<QSettings>(QString::fromStdString(path), QSettings::IniFormat);
-    // Only this user's file counts; no system-wide file may slip values in.
-    settings->setFallbacksEnabled(false);
-    return settings;
-}
-
 // The file the settings live in: the target when the path is a link (a dotfiles folder), so
 // the link stays a link.
 std::string WrittenPath(const std::string& path) {
@@ -190,20 +180,36 @@ std::string SettingsFilePath() {
 
 CQSettingsProfileStore::CQSettingsProfileStore() : CQSettingsProfileStore(SettingsFilePath()) {}
 
+std::string SettingsReadProblem(const std::string& path, int nResult, int nErrno) {
+    const std::string name = "the settings file " + path;
+    switch (nResult) {
+        case BOUNDED_READ_NOT_REGULAR:
+            return name + " is not a regular file, so it is not read; put the settings file " +
+                   "there, or move what is there away to start from the defaults";
+        case BOUNDED_READ_TOO_LARGE:
+            return name + " is larger than 1 MiB, which no settings file is, so it is not " +
+                   "read; put the right file there, or move this one away to start from the " +
+                   "defaults";
+        default:
+            return name + " cannot be read (" + std::strerror(nErrno) +
+                   "); make it readable for its owner, or move it away to start from the "
+                   "defaults";
+    }
+}
+
 CQSettingsProfileStore::CQSettingsProfileStore(const std::string& filePath)
     : m_strFilePath(filePath) {
-    const std::optional<std::string> bytes = ReadBytes(m_strFilePath);
-    if (!bytes || bytes->empty()) {
+    SBoundedRead read = ReadBoundedFile(m_strFilePath, MAX_SETTINGS_FILE_BYTES);
+    if (read.nResult == BOUNDED_READ_MISSING) {
         return;
     }
-    const CFileCopy copy(FolderOf(m_strFilePath), *bytes);
-    // Where no copy can be made (a folder we may not write), QSettings reads the file itself;
-    // it writes nothing back, since nothing is set on it.
-    const std::unique_ptr<QSettings> settings =
-        OpenIni(copy.Path().empty() ? m_strFilePath : copy.Path());
-    for (const QString& key : settings->allKeys()) {
-        m_values[key] = settings->value(key);
+    if (read.nResult != BOUNDED_READ_OK) {
+        m_strReadProblem = SettingsReadProblem(m_strFilePath, read.nResult, read.nErrno);
+        return;
     }
+    const CIniDocument document(std::move(read.bytes));
+    m_values = document.Values();
+    m_strParseNote = ParseNoteOf(m_strFilePath, document.UnparsedLines());
 }
 
 CQSettingsProfileStore::~CQSettingsProfileStore() {
@@ -214,46 +220,28 @@ std::int32_t CQSettingsProfileStore::GetProfileInt(const std::string& section,
                                                    const std::string& name,
                                                    std::int32_t nDefault) const {
     const auto it = m_values.find(KeyOf(section, name));
-    if (it == m_values.end()) {
+    // A list or another kind of value that a hand-edited file produced reads as the default.
+    if (it == m_values.end() || it->second.kind != SIniValue::EKind::TEXT) {
         return nDefault;
     }
-    const QVariant& value = it->second;
-    switch (value.typeId()) {
-        case QMetaType::Int:
-            return value.toInt();
-        case QMetaType::QString:
-            return ParseInt32(value.toString().toStdString()).value_or(nDefault);
-        default:
-            // A list or another type that a hand-edited file produced.
-            return nDefault;
-    }
+    return ParseInt32(it->second.text).value_or(nDefault);
 }
 
 std::string CQSettingsProfileStore::GetProfileString(const std::string& section,
                                                      const std::string& name,
                                                      const std::string& strDefault) const {
     const auto it = m_values.find(KeyOf(section, name));
-    if (it == m_values.end()) {
+    if (it == m_values.end() || it->second.kind == SIniValue::EKind::OTHER) {
         return strDefault;
     }
-    const QVariant& value = it->second;
-    switch (value.typeId()) {
-        case QMetaType::QString:
-            return value.toString().toStdString();
-        case QMetaType::QStringList:
-            return value.toStringList().join(QLatin1Char(',')).toStdString();
-        case QMetaType::Int:
-            return std::to_string(value.toInt());
-        default:
-            return strDefault;
-    }
+    return it->second.text;
 }
 
 bool CQSettingsProfileStore::WriteProfileInt(const std::string& section, const std::string& name,
                                              std::int32_t nValue) {
-    const QString key = KeyOf(section, name);
-    m_values[key] = nValue;
-    m_pending[key] = nValue;
+    const std::string key = KeyOf(section, name);
+    m_values[key] = SIniValue{SIniValue::EKind::TEXT, std::to_string(nValue)};
+    m_pending[key] = IniTextOf(nValue);
     return true;
 }
 
@@ -262,15 +250,23 @@ bool CQSettingsProfileStore::WriteProfileString(const std::string& section, cons
     if (!IsUtf8Text(strValue)) {
         return false;
     }
-    const QString key = KeyOf(section, name);
-    const QVariant value(QString::fromStdString(strValue));
-    m_values[key] = value;
-    m_pending[key] = value;
+    const std::string key = KeyOf(section, name);
+    m_values[key] = SIniValue{SIniValue::EKind::TEXT, strValue};
+    m_pending[key] = IniTextOf(strValue);
+    return true;
+}
+
+bool CQSettingsProfileStore::WriteProfileIntUnlessStored(const std::string& section,
+                                                         const std::string& name,
+                                                         std::int32_t nValue) {
+    const std::string key = KeyOf(section, name);
+    m_values.try_emplace(key, SIniValue{SIniValue::EKind::TEXT, std::to_string(nValue)});
+    m_pendingUnlessStored[key] = IniTextOf(nValue);
     return true;
 }
 
 bool CQSettingsProfileStore::Flush() {
-    if (m_pending.empty()) {
+    if (m_pending.empty() && m_pendingUnlessStored.empty()) {
         return true;
     }
     const std::string target = WrittenPath(m_strFilePath);
@@ -282,28 +278,33 @@ bool CQSettingsProfileStore::Flush() {
     if (!lock.Held()) {
         return false;
     }
-    const std::optional<std::string> current = ReadBytes(target);
-    if (!current) {
+    SBoundedRead current = ReadBoundedFile(target, MAX_SETTINGS_FILE_BYTES);
+    if (current.nResult != BOUNDED_READ_OK && current.nResult != BOUNDED_READ_MISSING) {
         return false;
     }
-    CFileCopy copy(folder, *current);
-    if (copy.Path().empty()) {
-        return false;
-    }
-    {
-        const std::unique_ptr<QSettings> settings = OpenIni(copy.Path());
-        for (const auto& [key, value] : m_pending) {
-            settings->setValue(key, value);
-        }
-        settings->sync();
-        // A copy of a garbled file parses with a format error and is written all the same.
-        if (settings->status() == QSettings::AccessError) {
+    const bool bExisted = current.nResult == BOUNDED_READ_OK;
+    CIniDocument document(std::move(current.bytes));
+    const std::string before = document.Text();
+    for (const auto& [key, text] : m_pending) {
+        if (!document.Set(key, text)) {
             return false;
         }
     }
-    if (!copy.RenameOver(target)) {
+    for (const auto& [key, text] : m_pendingUnlessStored) {
+        if (!document.Values().contains(key) && !document.Set(key, text)) {
+            return false;
+        }
+    }
+    if (bExisted && document.Text() == before) {
+        m_pending.clear();
+        m_pendingUnlessStored.clear();
+        return true;
+    }
+    CNewFile file(folder, std::filesystem::path(target).filename().string(), document.Text());
+    if (file.Path().empty() || !file.RenameOver(target)) {
         return false;
     }
     m_pending.clear();
+    m_pendingUnlessStored.clear();
     return true;
 }

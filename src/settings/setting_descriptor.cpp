@@ -27,8 +27,8 @@ constexpr SSettingDescriptor Text(const char* pszGroup, const char* pszName,
 }
 
 constexpr SSettingDescriptor Password(const char* pszGroup, std::string CSettings::*pMember,
-                                      bool bWriteLast) {
-    return {pszGroup, "Password", ESettingKind::PASSWORD, pMember, 0, "", 0, 0, bWriteLast};
+                                      bool bWriteLast, const char* pszName = "Password") {
+    return {pszGroup, pszName, ESettingKind::PASSWORD, pMember, 0, "", 0, 0, bWriteLast};
 }
 
 constexpr SSettingDescriptor Int(const char* pszGroup, const char* pszName, int CSettings::*pMember,
@@ -41,6 +41,11 @@ constexpr SSettingDescriptor Unsigned(const char* pszGroup, const char* pszName,
     return {pszGroup, pszName, ESettingKind::UNSIGNED, pMember, dwDefault,
             "",       0,       UNSIGNED_MAX,           false};
 }
+
+constexpr std::array PASSWORD_STORES = {PASSWORD_STORE_KEYRING, PASSWORD_STORE_FILE};
+constexpr std::array AUTHENTICATIONS = {
+    AUTH_AUTO,     AUTH_USER,        AUTH_APOP,          AUTH_PLAIN,   AUTH_LOGIN,
+    AUTH_CRAM_MD5, AUTH_SCRAM_SHA_1, AUTH_SCRAM_SHA_256, AUTH_XOAUTH2, AUTH_OAUTHBEARER};
 
 // Reading order. Writing walks it too, with the POP3 password moved to the end.
 const std::array DESCRIPTORS = {
@@ -56,7 +61,12 @@ const std::array DESCRIPTORS = {
     Text(SECTION_POP, "CA File", &CSettings::m_strCaFile, ""),
     // Its default depends on the desktop and on what is stored; see CSettings::ReadProfile.
     SSettingDescriptor{SECTION_POP, "Password Store", ESettingKind::PASSWORD_STORE,
-                       &CSettings::m_strPasswordStore, 0, "", 0, 0, false},
+                       &CSettings::m_strPasswordStore, 0, "", 0, 0, false, PASSWORD_STORES},
+    SSettingDescriptor{SECTION_POP, "Authentication", ESettingKind::TEXT,
+                       &CSettings::m_strAuthentication, 0, AUTH_AUTO, 0, 0, false, AUTHENTICATIONS},
+    // Run through the shell: the user's own command, from the user's own settings.
+    Text(SECTION_POP, "Password Command", &CSettings::m_strPasswordCommand, ""),
+    Int(SECTION_POP, "Timeout", &CSettings::m_nTimeout, 60, 1, 3600),
 
     Text(SECTION_NOTIFY, "Wave Filename", &CSettings::m_strWaveFilename, "newmail.wav"),
     // The original's mail reader cannot run here; empty means the desktop's mail program.
@@ -77,6 +87,14 @@ const std::array DESCRIPTORS = {
     Flag(SECTION_REMOTE_ACCESS, "Ask Disconnect", &CSettings::m_bAskDisconnect, false),
     Flag(SECTION_REMOTE_ACCESS, "Dial-In", &CSettings::m_bDialIn, false),
     Unsigned(SECTION_REMOTE_ACCESS, "Dial-Up Interval", &CSettings::m_dwDialUpInterval, 60),
+
+    Text(SECTION_OAUTH, "Authorization URL", &CSettings::m_strOAuthAuthorizationUrl, ""),
+    Text(SECTION_OAUTH, "Token URL", &CSettings::m_strOAuthTokenUrl, ""),
+    Text(SECTION_OAUTH, "Client ID", &CSettings::m_strOAuthClientId, ""),
+    Text(SECTION_OAUTH, "Client Secret", &CSettings::m_strOAuthClientSecret, ""),
+    Text(SECTION_OAUTH, "Scope", &CSettings::m_strOAuthScope, ""),
+    // Kept always, whatever "Save Password" says: it is what the sign-in left.
+    Password(SECTION_OAUTH, &CSettings::m_strOAuthRefreshToken, false, "Refresh Token"),
 
     // A notifier watches from the start: a new profile checks at start-up and every five
     // minutes. A profile that stored other values keeps them.
@@ -176,6 +194,26 @@ bool IsUtf8Text(std::string_view text) {
     return true;
 }
 
+std::string ChoicesText(const SSettingDescriptor& descriptor) {
+    std::string text;
+    for (std::size_t i = 0; i < descriptor.choices.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == descriptor.choices.size() ? " or " : ", ";
+        }
+        text += std::string("\"") + descriptor.choices[i] + "\"";
+    }
+    return text;
+}
+
+const char* FindChoice(const SSettingDescriptor& descriptor, std::string_view text) {
+    for (const char* choice : descriptor.choices) {
+        if (EqualsIgnoringCase(text, choice)) {
+            return choice;
+        }
+    }
+    return nullptr;
+}
+
 std::span<const SSettingDescriptor> SettingDescriptors() {
     return DESCRIPTORS;
 }
@@ -242,6 +280,14 @@ ESetResult ParseSetting(CSettings& settings, const SSettingDescriptor& descripto
         case ESettingKind::TEXT:
             if (!IsUtf8Text(text)) {
                 return ESetResult::NOT_UTF8;
+            }
+            if (!descriptor.choices.empty()) {
+                const char* choice = FindChoice(descriptor, text);
+                if (choice == nullptr) {
+                    return ESetResult::NOT_A_CHOICE;
+                }
+                settings.*std::get<std::string CSettings::*>(descriptor.member) = choice;
+                return ESetResult::OK;
             }
             settings.*std::get<std::string CSettings::*>(descriptor.member) = std::string(text);
             return ESetResult::OK;

@@ -35,6 +35,9 @@ struct SSettingDescriptor {
     std::int64_t nMin;       // INT, UNSIGNED: values outside [nMin, nMax] read as the default
     std::int64_t nMax;
     bool bWriteLast;  // the POP3 password, written after everything else
+    // TEXT, PASSWORD_STORE: when not empty, the only values taken (compared without regard to
+    // ASCII case, kept as written here); any other stored text reads as the default.
+    std::span<const char* const> choices{};
 };
 
 // Every stored value, in reading order.
@@ -58,8 +61,15 @@ enum class ESetResult {
     OUT_OF_RANGE,  // a number outside the value's range (flags: other than 0 or 1)
     PASSWORD,      // passwords are not set from text given this way
     NOT_UTF8,      // a text that is not valid UTF-8, which the settings file cannot hold
-    NOT_A_CHOICE,  // a "Password Store" other than "keyring" or "file"
+    NOT_A_CHOICE,  // a value that is none of the descriptor's choices
 };
+
+// The choices of `descriptor` as "a", "b" or "c", for messages; empty when it has none.
+std::string ChoicesText(const SSettingDescriptor& descriptor);
+
+// The choice of `descriptor` that `text` names (without regard to ASCII case); nullptr when
+// none does.
+const char* FindChoice(const SSettingDescriptor& descriptor, std::string_view text);
 
 // Whether `text` is valid UTF-8: no stray continuation bytes, no overlong forms, no
 // surrogates, nothing above U+10FFFF.

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 
 #include "settings/setting_descriptor.h"
@@ -68,6 +70,10 @@ void CSettings::ReadProfile() {
     m_readKeys.assign(descriptors.size(), std::string());
     m_strKeyringProblem.clear();
     m_bStoreUndecided = false;
+    // "Security" missing (or unreadable) reads as this, which no integer setting takes.
+    constexpr std::int32_t UNSTORED = INT32_MIN;
+    const SSettingDescriptor* pSecurity = FindSetting(SECTION_POP, "Security");
+    bool bSecurityUnstored = false;
     // The passwords' texts in the file; deciphered (or fetched) once "Password Store" is known.
     std::vector<std::string> storedPasswords(descriptors.size());
     for (const auto& descriptor : descriptors) {
@@ -81,14 +87,23 @@ void CSettings::ReadProfile() {
                                                                   descriptor.pszDefault);
                     if (descriptor.kind == ESettingKind::PASSWORD) {
                         storedPasswords[IndexOf(descriptor)] = std::move(stored);
+                    } else if (descriptor.kind == ESettingKind::TEXT &&
+                               !descriptor.choices.empty()) {
+                        const char* choice = FindChoice(descriptor, stored);
+                        value = choice != nullptr ? choice : descriptor.pszDefault;
                     } else {
                         value = std::move(stored);
                     }
                 } else {
                     // Integers are stored as their 32-bit pattern; the default always fits.
                     const auto nDefault = static_cast<std::int32_t>(descriptor.nDefault);
-                    const std::int32_t nStored =
-                        m_store.GetProfileInt(section, descriptor.pszName, nDefault);
+                    const bool bSecurity = &descriptor == pSecurity;
+                    std::int32_t nStored = m_store.GetProfileInt(section, descriptor.pszName,
+                                                                 bSecurity ? UNSTORED : nDefault);
+                    if (bSecurity) {
+                        bSecurityUnstored = nStored == UNSTORED;
+                        nStored = bSecurityUnstored ? nDefault : nStored;
+                    }
                     const bool bInRange = nStored >= descriptor.nMin && nStored <= descriptor.nMax;
                     if constexpr (std::is_same_v<T, bool>) {
                         value = nStored != 0;
@@ -98,6 +113,11 @@ void CSettings::ReadProfile() {
                 }
             },
             descriptor.member);
+    }
+    m_bSecurityUnstored = bSecurityUnstored;
+    if (m_bSecurityUnstored && !m_strServerName.empty()) {
+        // A profile of the earlier program, which knew only plain POP3.
+        m_nSecurity = SECURITY_NONE;
     }
     const bool bChosen =
         m_strPasswordStore == PASSWORD_STORE_KEYRING || m_strPasswordStore == PASSWORD_STORE_FILE;
@@ -154,10 +174,12 @@ void CSettings::ReadPassword(const SSettingDescriptor& descriptor, const std::st
 
 std::string CSettings::PasswordItemKey(const SSettingDescriptor& descriptor) const {
     std::string key;
+    const int port = m_nPort != 0 ? m_nPort : (m_nSecurity == SECURITY_TLS ? TLS_PORT : PLAIN_PORT);
+    const std::string account = m_strUserName + "@" + m_strServerName + ":" + std::to_string(port);
     if (descriptor.bWriteLast) {
-        const int port =
-            m_nPort != 0 ? m_nPort : (m_nSecurity == SECURITY_TLS ? TLS_PORT : PLAIN_PORT);
-        key = m_strUserName + "@" + m_strServerName + ":" + std::to_string(port);
+        key = account;
+    } else if (std::string_view(descriptor.pszGroup) == SECTION_OAUTH) {
+        key = "OAuth " + account;
     } else {
         key = m_strServiceName.empty() ? std::string("dial-up") : m_strServiceName;
     }
@@ -212,8 +234,14 @@ bool CSettings::Store(const SSettingDescriptor& descriptor, const Value& value) 
     // clearing a password never makes a key file.
     const CPasswordCipher* pCipher = text.empty() ? m_pKey->Existing() : m_pKey->ForStoring();
     if (pCipher == nullptr && !text.empty()) {
-        m_strWriteProblem = "the password cannot be stored: the key file " + KeyLocation() +
-                            " holds no key and is not replaced; remove it to have a new one made";
+        const std::string cause = m_pKey->Problem().empty()
+                                      ? "there is no key in the key file " + KeyLocation()
+                                      : m_pKey->Problem();
+        m_strWriteProblem = "the password cannot be stored: " + cause +
+                            "; the key file is never replaced (passwords stored with it would "
+                            "be lost), put the right one there or keep the password in the "
+                            "desktop keyring (larkbell --config set POP \"Password Store\" "
+                            "keyring)";
         return false;
     }
     const std::string stored = pCipher != nullptr ? pCipher->Encode(text) : std::string();
@@ -291,86 +319,44 @@ bool CSettings::WritePassword(const SSettingDescriptor& descriptor, bool& bMoveF
     return true;
 }
 
-bool CSettings::WriteProfile() {
-    m_strWriteProblem.clear();
-    std::vector<std::pair<std::size_t, Value>> written;
-    // What leaves the old place of the passwords, once all of them are in the new one.
-    std::vector<std::string> keyringRemovals;
-    std::vector<const SSettingDescriptor*> fileClears;
-    bool bStored = true;
-    bool bMoveFailed = false;
-    bool bPasswordWritten = false;
-    auto write = [&](const SSettingDescriptor& descriptor) {
-        const std::size_t index = IndexOf(descriptor);
-        Value value = CurrentValue(descriptor);
-        if (descriptor.kind == ESettingKind::PASSWORD) {
-            const bool bChanged = m_marked[index] || value != m_read[index];
-            if (WritePassword(descriptor, bMoveFailed, keyringRemovals, fileClears)) {
-                if (bChanged) {
-                    bPasswordWritten = true;
-                    written.emplace_back(index, std::move(value));
-                }
-            } else {
-                bStored = false;
-            }
-            return;
+void CSettings::WriteValue(const SSettingDescriptor& descriptor, SWriteRound& round) {
+    const std::size_t index = IndexOf(descriptor);
+    Value value = CurrentValue(descriptor);
+    if (descriptor.kind == ESettingKind::PASSWORD) {
+        const bool bChanged = m_marked[index] || value != m_read[index];
+        if (!WritePassword(descriptor, round.bMoveFailed, round.keyringRemovals,
+                           round.fileClears)) {
+            round.bStored = false;
+        } else if (bChanged) {
+            round.bPasswordWritten = true;
+            round.written.emplace_back(index, std::move(value));
         }
-        if (!m_marked[index] && value == m_read[index]) {
-            return;
-        }
-        if (Store(descriptor, value)) {
-            written.emplace_back(index, std::move(value));
-        } else {
-            bStored = false;
-        }
-    };
-    auto isStore = [](const SSettingDescriptor& descriptor) {
-        return descriptor.kind == ESettingKind::PASSWORD_STORE;
-    };
-    for (const auto& descriptor : SettingDescriptors()) {
-        if (!descriptor.bWriteLast && !isStore(descriptor)) {
-            write(descriptor);
-        }
+        return;
     }
-    for (const auto& descriptor : SettingDescriptors()) {
-        if (descriptor.bWriteLast) {
-            write(descriptor);
-        }
+    if (!m_marked[index] && value == m_read[index]) {
+        return;
     }
-    if (bMoveFailed) {
+    if (Store(descriptor, value)) {
+        round.written.emplace_back(index, std::move(value));
+    } else {
+        round.bStored = false;
+    }
+}
+
+void CSettings::SettleMove(SWriteRound& round) {
+    if (round.bMoveFailed) {
         // The passwords stay where they are, so the record says so again; copies already made
         // in the new place are left there, the old place keeps everything.
         m_strPasswordStore = m_strReadStore;
-        keyringRemovals.clear();
-        fileClears.clear();
+        round.keyringRemovals.clear();
+        round.fileClears.clear();
     }
-    for (const SSettingDescriptor* pDescriptor : fileClears) {
+    for (const SSettingDescriptor* pDescriptor : round.fileClears) {
         m_store.WriteProfileString(SectionPath(pDescriptor->pszGroup), pDescriptor->pszName, "");
     }
-    for (const auto& descriptor : SettingDescriptors()) {
-        if (isStore(descriptor)) {
-            if (m_bStoreUndecided && bPasswordWritten) {
-                MarkChanged(descriptor);
-            }
-            write(descriptor);
-        }
-    }
-    if (!m_store.Flush()) {
-        // Everything written stays waiting in the store, and counts as changed here.
-        m_strWriteProblem = "the settings cannot be written to " + m_store.Location();
-        return false;
-    }
-    for (auto& [index, value] : written) {
-        if (SettingDescriptors()[index].kind == ESettingKind::PASSWORD_STORE) {
-            m_bStoreUndecided = false;
-        }
-        if (SettingDescriptors()[index].kind == ESettingKind::PASSWORD) {
-            m_stored[index] = std::get<std::string>(value).empty() ? EStoredPassword::NONE
-                                                                   : EStoredPassword::READABLE;
-        }
-        m_read[index] = std::move(value);
-        m_marked[index] = false;
-    }
+}
+
+void CSettings::CompleteMove(const SWriteRound& round) {
     if (m_strReadStore != m_strPasswordStore) {
         m_strReadStore = m_strPasswordStore;
         // Moved: a password left behind unread stays unread in its old place only.
@@ -383,7 +369,7 @@ bool CSettings::WriteProfile() {
         }
     }
     // Only now that the file holds the passwords may the keyring let them go.
-    for (const std::string& key : keyringRemovals) {
+    for (const std::string& key : round.keyringRemovals) {
         if (m_pKeyring != nullptr && m_pKeyring->Remove(key).status != SSecretResult::OK) {
             m_strWriteProblem =
                 "the password is in the settings file now, but the desktop "
@@ -391,10 +377,72 @@ bool CSettings::WriteProfile() {
                 key + "\"";
         }
     }
-    if (!bStored && m_strWriteProblem.empty()) {
+}
+
+void CSettings::TakeWritten(SWriteRound& round) {
+    for (auto& [index, value] : round.written) {
+        const ESettingKind kind = SettingDescriptors()[index].kind;
+        if (kind == ESettingKind::PASSWORD_STORE) {
+            m_bStoreUndecided = false;
+        }
+        if (kind == ESettingKind::PASSWORD) {
+            m_stored[index] = std::get<std::string>(value).empty() ? EStoredPassword::NONE
+                                                                   : EStoredPassword::READABLE;
+        }
+        m_read[index] = std::move(value);
+        m_marked[index] = false;
+    }
+}
+
+bool CSettings::WriteProfile() {
+    m_strWriteProblem.clear();
+    SWriteRound round;
+    auto isStore = [](const SSettingDescriptor& descriptor) {
+        return descriptor.kind == ESettingKind::PASSWORD_STORE;
+    };
+    for (const auto& descriptor : SettingDescriptors()) {
+        if (!descriptor.bWriteLast && !isStore(descriptor)) {
+            WriteValue(descriptor, round);
+        }
+    }
+    for (const auto& descriptor : SettingDescriptors()) {
+        if (descriptor.bWriteLast) {
+            WriteValue(descriptor, round);
+        }
+    }
+    SettleMove(round);
+    for (const auto& descriptor : SettingDescriptors()) {
+        if (isStore(descriptor)) {
+            if (m_bStoreUndecided && round.bPasswordWritten) {
+                MarkChanged(descriptor);
+            }
+            WriteValue(descriptor, round);
+        }
+    }
+    const SSettingDescriptor* pSecurity = FindSetting(SECTION_POP, "Security");
+    const bool bSecurityWritten = std::any_of(
+        round.written.begin(), round.written.end(),
+        [&](const auto& entry) { return &SettingDescriptors()[entry.first] == pSecurity; });
+    if (m_bSecurityUnstored && !round.written.empty() && !bSecurityWritten) {
+        // Read from a profile without it: stored as it is now, so that it stays, unless another
+        // process stored one meanwhile.
+        m_store.WriteProfileIntUnlessStored(SectionPath(pSecurity->pszGroup), pSecurity->pszName,
+                                            m_nSecurity);
+    }
+    if (!m_store.Flush()) {
+        // Everything written stays waiting in the store, and counts as changed here.
+        m_strWriteProblem = "the settings cannot be written to " + m_store.Location();
+        return false;
+    }
+    if (!round.written.empty()) {
+        m_bSecurityUnstored = false;
+    }
+    TakeWritten(round);
+    CompleteMove(round);
+    if (!round.bStored && m_strWriteProblem.empty()) {
         m_strWriteProblem = "a value cannot be stored in " + m_store.Location();
     }
-    return bStored;
+    return round.bStored;
 }
 
 void CSettings::MarkChanged(const SSettingDescriptor& descriptor) {

@@ -25,6 +25,18 @@ constexpr int SECURITY_TLS = 2;   // TLS from the first byte
 constexpr const char* PASSWORD_STORE_KEYRING = "keyring";  // the desktop's keyring
 constexpr const char* PASSWORD_STORE_FILE = "file";        // enciphered in the settings file
 
+// Values of "Authentication" ([POP]): how the login proves who the user is.
+constexpr const char* AUTH_AUTO = "auto";  // the strongest that the server offers and fits
+constexpr const char* AUTH_USER = "user";  // USER and PASS
+constexpr const char* AUTH_APOP = "apop";
+constexpr const char* AUTH_PLAIN = "plain";
+constexpr const char* AUTH_LOGIN = "login";
+constexpr const char* AUTH_CRAM_MD5 = "cram-md5";
+constexpr const char* AUTH_SCRAM_SHA_1 = "scram-sha-1";
+constexpr const char* AUTH_SCRAM_SHA_256 = "scram-sha-256";
+constexpr const char* AUTH_XOAUTH2 = "xoauth2";
+constexpr const char* AUTH_OAUTHBEARER = "oauthbearer";
+
 // Group sections below a profile's top section.
 constexpr const char* SECTION_POP = "POP";
 constexpr const char* SECTION_CHECKING = "Checking";
@@ -32,6 +44,7 @@ constexpr const char* SECTION_LOGGING = "Logging";
 constexpr const char* SECTION_NOTIFY = "Notify";
 constexpr const char* SECTION_USER_INTERFACE = "User Interface";
 constexpr const char* SECTION_REMOTE_ACCESS = "Remote Access";
+constexpr const char* SECTION_OAUTH = "OAuth";
 
 // What a stored password is, as last read or written.
 enum class EStoredPassword {
@@ -62,6 +75,9 @@ public:
 
     // Gives every field its stored value or its default, in the fixed reading order, and
     // takes these as the values read: a later write stores only what differs from them.
+    // "Security" missing from a profile that names a server: plain POP3 (SECURITY_NONE), as
+    // the earlier program, which knew nothing else, used it; a new profile gets the default.
+    // Either is stored with the next write that stores anything.
     // "Password Store" not chosen yet: "file" when a password is stored enciphered, else
     // "keyring" when the keyring answers, else "file"; stored at the next write, so it stays.
     void ReadProfile();
@@ -99,9 +115,10 @@ public:
     // The keyring's problem when the passwords could not be read from it; empty otherwise.
     const std::string& KeyringProblem() const { return m_strKeyringProblem; }
 
-    // The key of a password's keyring item: "user@server:port" for the POP3 one, the dial-up
-    // entry's name (or "dial-up" without one) for the other, followed by " (profile N)"
-    // except in profile 0.
+    // The key of a password's keyring item: "user@server:port" for the POP3 one, "OAuth
+    // user@server:port" for the sign-in's refresh token, the dial-up entry's name (or
+    // "dial-up" without one) for the dial-up one, followed by " (profile N)" except in
+    // profile 0.
     std::string PasswordItemKey(const SSettingDescriptor& descriptor) const;
 
     // Where the key of the stored passwords is kept, for messages.
@@ -123,16 +140,19 @@ public:
     // The values, each commented with its value name; their defaults are in the table of
     // setting_descriptor.cpp, which ReadProfile applies.
     // [POP]
-    std::string m_strServerName;     // "Server Name"
-    std::string m_strUserName;       // "User Name"
-    std::string m_strPassword;       // "Password", clear in memory
-    bool m_bSavePassword{};          // "Save Password"
-    bool m_bAskPasswordAtStartup{};  // "Ask Password at Startup"
-    bool m_bAlwaysAskPassword{};     // "Always Ask Password"
-    int m_nSecurity{};               // "Security"
-    int m_nPort{};                   // "Port", 0 = the default port of the security
-    std::string m_strCaFile;         // "CA File", empty = the system's authorities
-    std::string m_strPasswordStore;  // "Password Store", PASSWORD_STORE_KEYRING or _FILE
+    std::string m_strServerName;       // "Server Name"
+    std::string m_strUserName;         // "User Name"
+    std::string m_strPassword;         // "Password", clear in memory
+    bool m_bSavePassword{};            // "Save Password"
+    bool m_bAskPasswordAtStartup{};    // "Ask Password at Startup"
+    bool m_bAlwaysAskPassword{};       // "Always Ask Password"
+    int m_nSecurity{};                 // "Security"
+    int m_nPort{};                     // "Port", 0 = the default port of the security
+    std::string m_strCaFile;           // "CA File", empty = the system's authorities
+    std::string m_strPasswordStore;    // "Password Store", PASSWORD_STORE_KEYRING or _FILE
+    std::string m_strAuthentication;   // "Authentication", one of AUTH_*
+    std::string m_strPasswordCommand;  // "Password Command", empty = the stored password
+    int m_nTimeout{};                  // "Timeout": seconds a connection or a reply may take
     // [Checking]
     std::uint32_t m_dwUpdateInterval{};  // "Update Interval", seconds
     bool m_bAutoNotify{};                // "Auto Notify"
@@ -169,6 +189,14 @@ public:
     bool m_bAskDisconnect{};             // "Ask Disconnect"
     bool m_bMonitor{};                   // "Monitor"
     std::uint32_t m_dwDialUpInterval{};  // "Dial-Up Interval", minutes
+    // [OAuth]: the provider of the built-in sign-in; an empty value takes the preset of the
+    // server (settings/oauth_provider.h)
+    std::string m_strOAuthAuthorizationUrl;  // "Authorization URL"
+    std::string m_strOAuthTokenUrl;          // "Token URL"
+    std::string m_strOAuthClientId;          // "Client ID"
+    std::string m_strOAuthClientSecret;      // "Client Secret", may be empty
+    std::string m_strOAuthScope;             // "Scope"
+    std::string m_strOAuthRefreshToken;      // "Refresh Token", kept like a password
 
 private:
     // A value as the program holds it in memory; a password in its stored form, clear.
@@ -179,6 +207,26 @@ private:
     // Stores `value` for `descriptor`; false when the store or the key refused it.
     bool Store(const SSettingDescriptor& descriptor, const Value& value);
     std::size_t IndexOf(const SSettingDescriptor& descriptor) const;
+    // What one WriteProfile did so far.
+    struct SWriteRound {
+        std::vector<std::pair<std::size_t, Value>> written;  // by descriptor index
+        // What leaves the old place of the passwords, once all of them are in the new one.
+        std::vector<std::string> keyringRemovals;
+        std::vector<const SSettingDescriptor*> fileClears;
+        bool bStored = true;
+        bool bMoveFailed = false;
+        bool bPasswordWritten = false;
+    };
+    // Stores `descriptor`'s value when it changed (a password through WritePassword).
+    void WriteValue(const SSettingDescriptor& descriptor, SWriteRound& round);
+    // Before the flush: a move that failed leaves everything where it was; one that worked
+    // clears the enciphered copies it left behind.
+    void SettleMove(SWriteRound& round);
+    // After the flush: the passwords' place is the new one, and the keyring lets go of the
+    // copies it held.
+    void CompleteMove(const SWriteRound& round);
+    // After the flush: what was written counts as read.
+    void TakeWritten(SWriteRound& round);
     // Reads a password from where the passwords are; `stored` is its text in the file.
     void ReadPassword(const SSettingDescriptor& descriptor, const std::string& stored);
     // Writes a password that changed, or moves it. False when it could not be stored; sets
@@ -201,6 +249,8 @@ private:
     std::string m_strKeyringProblem;
     // "Password Store" was not in the store: decided at reading, kept with the first password.
     bool m_bStoreUndecided = false;
+    // "Security" was not in the store: stored with whatever the next write stores.
+    bool m_bSecurityUnstored = false;
     // Per descriptor, in table order: the value as read or last written, whether the program
     // marked it changed, and for passwords what the store holds.
     std::vector<Value> m_read;

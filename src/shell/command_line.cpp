@@ -6,6 +6,10 @@
 #include <optional>
 #include <string_view>
 
+#include <QtGlobal>
+
+#include "res/translation.h"
+
 namespace {
 
 constexpr int MAX_CLASSIC_TOKENS = 20;
@@ -61,6 +65,7 @@ public:
 
 private:
     void ReadClassic(const std::string& argument);
+    void ReadLongWithValue(const std::string& argument);
     void ReadLong(const std::string& option);
     void ReadShort(const std::string& option);
     void ReadConfig();
@@ -74,14 +79,20 @@ private:
     std::size_t m_nNext = 0;
     int m_nClassicTokens = 0;
     bool m_bCommandSet = false;
+    bool m_bOptionsEnded = false;              // "--" was read: no more options
+    std::optional<std::string> m_inlineValue;  // VALUE of --option=VALUE, not yet taken
     SCommandLine m_result;
 };
 
 SCommandLine CCommandLineReader::Read() {
     while (m_nNext < m_arArguments.size() && m_result.strError.empty()) {
         const std::string& argument = m_arArguments[m_nNext++];
-        if (argument.rfind("--", 0) == 0) {
-            ReadLong(argument);
+        if (m_bOptionsEnded) {
+            ReadClassic(argument);
+        } else if (argument == "--") {
+            m_bOptionsEnded = true;
+        } else if (argument.rfind("--", 0) == 0) {
+            ReadLongWithValue(argument);
         } else if (argument.rfind('-', 0) == 0) {
             ReadShort(argument);
         } else {
@@ -106,6 +117,24 @@ void CCommandLineReader::ReadClassic(const std::string& argument) {
     }
 }
 
+// "--option=VALUE" is "--option VALUE", as GNU programs take it; an option that takes no
+// operand refuses a value instead of ignoring it.
+void CCommandLineReader::ReadLongWithValue(const std::string& argument) {
+    const std::size_t equals = argument.find('=');
+    if (equals == std::string::npos) {
+        ReadLong(argument);
+        return;
+    }
+    const std::string option = argument.substr(0, equals);
+    m_inlineValue = argument.substr(equals + 1);
+    ReadLong(option);
+    if (m_inlineValue) {
+        Fail(TranslateWith("Terminal", QT_TRANSLATE_NOOP("Terminal", "%1 takes no value"),
+                           {option}));
+    }
+    m_inlineValue.reset();
+}
+
 void CCommandLineReader::ReadLong(const std::string& option) {
     if (option == "--hidden") {
         m_result.bStartMinimized = true;
@@ -116,7 +145,10 @@ void CCommandLineReader::ReadLong(const std::string& option) {
         }
         const std::optional<std::int32_t> profile = StrictProfileNumber(*operand);
         if (!profile) {
-            Fail("--profile needs a whole number, not \"" + *operand + "\"");
+            Fail(TranslateWith(
+                "Terminal",
+                QT_TRANSLATE_NOOP("Terminal", "--profile needs a whole number, not \"%1\""),
+                {*operand}));
             return;
         }
         m_result.nProfile = *profile;
@@ -126,6 +158,8 @@ void CCommandLineReader::ReadLong(const std::string& option) {
         SetCommand(ECommand::Version, option);
     } else if (option == "--set-password") {
         SetCommand(ECommand::SetPassword, option);
+    } else if (option == "--sign-in") {
+        SetCommand(ECommand::SignIn, option);
     } else if (option == "--config") {
         ReadConfig();
     } else if (option == "--check") {
@@ -140,12 +174,17 @@ void CCommandLineReader::ReadLong(const std::string& option) {
         m_result.bJson = true;
     } else if (option == "--new") {
         m_result.bNewOnly = true;
+    } else if (option == "--source") {
+        m_result.bSource = true;
     } else if (option == "--verbose") {
         m_result.bVerbose = true;
     } else if (option == "--yes") {
         m_result.bYes = true;
+    } else if (option == "--reverse") {
+        m_result.bReverse = true;
     } else {
-        Fail("unknown option " + option);
+        Fail(TranslateWith("Terminal", QT_TRANSLATE_NOOP("Terminal", "unknown option %1"),
+                           {option}));
     }
 }
 
@@ -154,8 +193,12 @@ void CCommandLineReader::ReadShort(const std::string& option) {
         SetCommand(ECommand::Help, option);
     } else if (option == "-V") {
         SetCommand(ECommand::Version, option);
+    } else if (option == "-reverse") {
+        // Qt's own option: the window's application object reads it from the arguments.
+        m_result.bReverse = true;
     } else {
-        Fail("unknown option " + option);
+        Fail(TranslateWith("Terminal", QT_TRANSLATE_NOOP("Terminal", "unknown option %1"),
+                           {option}));
     }
 }
 
@@ -174,7 +217,10 @@ void CCommandLineReader::ReadConfig() {
     } else if (*action == "list") {
         SetCommand(ECommand::ConfigList, "--config list");
     } else {
-        Fail("--config takes get, set or list, not \"" + *action + "\"");
+        Fail(TranslateWith(
+            "Terminal",
+            QT_TRANSLATE_NOOP("Terminal", "--config takes get, set or list, not \"%1\""),
+            {*action}));
         return;
     }
     for (std::size_t i = 0; i < operands && m_result.strError.empty(); ++i) {
@@ -192,7 +238,10 @@ void CCommandLineReader::ReadRowCommand(ECommand command, const std::string& opt
     }
     const std::optional<int> row = StrictRowNumber(*operand);
     if (!row) {
-        Fail(option + " needs a row number from 1 on, not \"" + *operand + "\"");
+        Fail(TranslateWith(
+            "Terminal",
+            QT_TRANSLATE_NOOP("Terminal", "%1 needs a row number from 1 on, not \"%2\""),
+            {option, *operand}));
         return;
     }
     m_result.nRow = *row;
@@ -201,20 +250,28 @@ void CCommandLineReader::ReadRowCommand(ECommand command, const std::string& opt
 void CCommandLineReader::CheckModifiers() {
     const ECommand command = m_result.command;
     if (m_result.bJson && command != ECommand::Check) {
-        Fail("--json goes only with --check");
+        Fail(Translate("Terminal", QT_TRANSLATE_NOOP("Terminal", "--json goes only with --check")));
     } else if (m_result.bNewOnly && command != ECommand::Check) {
-        Fail("--new goes only with --check");
+        Fail(Translate("Terminal", QT_TRANSLATE_NOOP("Terminal", "--new goes only with --check")));
     } else if (m_result.bYes && command != ECommand::Delete) {
-        Fail("--yes goes only with --delete");
+        Fail(Translate("Terminal", QT_TRANSLATE_NOOP("Terminal", "--yes goes only with --delete")));
+    } else if (m_result.bSource && command != ECommand::View) {
+        Fail(
+            Translate("Terminal", QT_TRANSLATE_NOOP("Terminal", "--source goes only with --view")));
     } else if (m_result.bVerbose && command != ECommand::Check && command != ECommand::Watch &&
                command != ECommand::View && command != ECommand::Delete) {
-        Fail("--verbose goes only with --check, --watch, --view or --delete");
+        Fail(Translate(
+            "Terminal",
+            QT_TRANSLATE_NOOP("Terminal",
+                              "--verbose goes only with --check, --watch, --view or --delete")));
     }
 }
 
 void CCommandLineReader::SetCommand(ECommand command, const std::string& option) {
     if (m_bCommandSet) {
-        Fail(option + " cannot be combined with another command");
+        Fail(TranslateWith(
+            "Terminal", QT_TRANSLATE_NOOP("Terminal", "%1 cannot be combined with another command"),
+            {option}));
         return;
     }
     m_bCommandSet = true;
@@ -222,8 +279,19 @@ void CCommandLineReader::SetCommand(ECommand command, const std::string& option)
 }
 
 std::optional<std::string> CCommandLineReader::NextOperand(const std::string& option) {
+    if (m_inlineValue) {
+        std::optional<std::string> value = std::move(m_inlineValue);
+        m_inlineValue.reset();
+        return value;
+    }
+    // "--" before an operand ends the options, so that an operand may begin with a dash.
+    if (!m_bOptionsEnded && m_nNext < m_arArguments.size() && m_arArguments[m_nNext] == "--") {
+        m_bOptionsEnded = true;
+        ++m_nNext;
+    }
     if (m_nNext >= m_arArguments.size()) {
-        Fail(option + " is missing an operand");
+        Fail(TranslateWith("Terminal", QT_TRANSLATE_NOOP("Terminal", "%1 is missing an operand"),
+                           {option}));
         return std::nullopt;
     }
     return m_arArguments[m_nNext++];
@@ -264,33 +332,43 @@ std::int32_t LeadingDecimal(const std::string& text) {
 }
 
 std::string UsageText() {
-    return "Usage: larkbell [/H | --hidden] [/S<n> | --profile N] [COMMAND]\n"
-           "\n"
-           "Without a command Larkbell opens its window and watches the POP3 mailbox of\n"
-           "settings profile N (0 when none is given).\n"
-           "Exit status: 0 done, 1 failed or stopped, 2 unusable command line (or no server\n"
-           "or user name set). Ctrl+C or SIGTERM is the normal end of --watch: 0.\n"
-           "\n"
-           "Commands:\n"
-           "  --check [--json] [--new]         check once; list the messages, one per line\n"
-           "                                   (index, sender, subject, date, size, by tabs);\n"
-           "                                   --new: only those never announced before\n"
-           "  --watch                          check at once, then at the interval, until\n"
-           "                                   Ctrl+C or SIGTERM\n"
-           "  --view N                         check, then show message N\n"
-           "  --delete N [--yes]               check, then delete message N on the server\n"
-           "  --verbose                        with the four above: print every step; without\n"
-           "                                   it only results and errors are printed\n"
-           "  --config get SECTION NAME        print one setting\n"
-           "  --config set SECTION NAME VALUE  change one setting\n"
-           "  --config list                    print every setting of the profile\n"
-           "  --set-password                   read the POP3 password from standard input\n"
-           "  -V, --version                    print the version\n"
-           "  -h, --help                       print this text\n"
-           "\n"
-           "Sections: POP, Checking, Logging, Notify, \"User Interface\", \"Remote Access\".\n"
-           "Example: larkbell --config set POP \"Server Name\" pop.example.org\n"
-           "\"Security\" takes none, starttls (or stls) or tls; \"Port\" 0 is the default\n"
-           "port of the security (110, or 995 for tls).\n"
-           "Passwords are never taken from the command line; use --set-password.\n";
+    return Translate(
+        "CommandLine",
+        QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "Usage: larkbell [/H | --hidden] [/S<n> | --profile N] [COMMAND]\n"
+            "\n"
+            "Without a command Larkbell opens its window and watches the POP3 mailbox of\n"
+            "settings profile N (0 when none is given).\n"
+            "Exit status: 0 done, 1 failed or stopped, 2 unusable command line (or no server\n"
+            "or user name set). Ctrl+C or SIGTERM is the normal end of --watch: 0.\n"
+            "\n"
+            "Commands:\n"
+            "  --check [--json] [--new]         check once; list the messages, one per line\n"
+            "                                   (index, sender, subject, date, size, by tabs);\n"
+            "                                   --new: only those never announced before\n"
+            "  --watch                          check at once, then at the interval, until\n"
+            "                                   Ctrl+C or SIGTERM\n"
+            "  --view N [--source]              check, then show message N as it reads;\n"
+            "                                   --source: exactly as the server sent it\n"
+            "  --delete N [--yes]               check, then delete message N on the server\n"
+            "  --verbose                        with the four above: print every step; without\n"
+            "                                   it only results and errors are printed\n"
+            "  --config get SECTION NAME        print one setting\n"
+            "  --config set SECTION NAME VALUE  change one setting\n"
+            "  --config list                    print every setting of the profile\n"
+            "  --set-password                   read the POP3 password from standard input\n"
+            "  --sign-in                        sign in to the provider (OAuth 2.0) in the\n"
+            "                                   browser and keep the sign-in for the checks\n"
+            "  -V, --version                    print the version\n"
+            "  -h, --help                       print this text\n"
+            "\n"
+            "Sections: POP, Checking, Logging, Notify, \"User Interface\", \"Remote Access\",\n"
+            "OAuth.\n"
+            "Example: larkbell --config set POP \"Server Name\" pop.example.org\n"
+            "\"Security\" takes none, starttls (or stls) or tls; \"Port\" 0 is the default\n"
+            "port of the security (110, or 995 for tls).\n"
+            "Passwords are never taken from the command line; use --set-password.\n"
+            "An option's value may also be joined to it: --profile=2, --view=3. \"--\" ends\n"
+            "the options.\n"));
 }

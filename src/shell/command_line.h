@@ -15,6 +15,7 @@ enum class ECommand {
     ConfigSet,    // --config set SECTION NAME VALUE
     ConfigList,   // --config list
     SetPassword,  // --set-password
+    SignIn,       // --sign-in: the built-in OAuth 2.0 sign-in in the browser
     Check,        // --check [--json] [--new]: one check, the listing on standard output
     Watch,        // --watch: automatic checking without a window until a signal
     View,         // --view N: a check, then the quick view of row N
@@ -31,6 +32,8 @@ struct SCommandLine {
     bool bNewOnly = false;                // --new: only the new rows (--check only)
     bool bVerbose = false;                // --verbose: progress steps too (window-less commands)
     bool bYes = false;                    // --yes: confirm the deletion (--delete only)
+    bool bReverse = false;                // -reverse: the window laid out right to left (Qt's)
+    bool bSource = false;                 // --source: the message as sent (--view only)
     std::string strError;                 // not empty: the line is unusable, say this
 };
 
@@ -39,7 +42,8 @@ struct SCommandLine {
 // Windows program did; other such tokens are ignored. Options are checked strictly ("-h" and
 // "-V" are --help and --version; no other single-dash option exists): an unknown option, a
 // missing or malformed operand, or a modifier without the command it
-// modifies (--json or --new without --check, --yes without --delete, --verbose without one of
+// modifies (--json or --new without --check, --yes without --delete, --source without --view,
+// --verbose without one of
 // --check, --watch, --view, --delete) leaves a message in strError.
 SCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 

@@ -85,4 +85,17 @@ public:
     // Whether "Check Mail" without a server or user name opens the options sheet instead of
     // failing (a front end with a sheet to guide a first run).
     virtual bool GuidesSetup() const { return false; }
+
+    // Whether a check that needs a password the profile lacks (none stored, or one the
+    // server refused) asks for it: the window does; the terminal's checks only say why they
+    // failed.
+    virtual bool AsksForPassword() const { return false; }
+
+    // Automatic checks wait after a refused password or token until the settings change;
+    // called once each time they begin to wait, so the front end can say so.
+    virtual void OnSignInWaits() {}
+
+    // Reads the settings again from where they are kept (another process may have set a new
+    // password meanwhile). false when the front end does not.
+    virtual bool RereadSettings() { return false; }
 };

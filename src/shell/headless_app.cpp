@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/headless_app.h"
 
+#include <QtGlobal>
+
 #include <malloc.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include "res/command_ids.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "res/translation.h"
 #include "settings/key_phrase.h"
 #include "settings/profile_opener.h"
 #include "settings/protocol_text.h"
@@ -40,6 +43,7 @@ STerminalUiOptions UiOptions(const SCommandLine& line, const SHeadlessEnvironmen
     options.bInteractive = env.bInputIsTerminal;
     options.bErrorIsTerminal = env.bErrorIsTerminal;
     options.bConfirmDelete = line.bYes;
+    options.bShowSource = line.bSource;
     return options;
 }
 
@@ -119,6 +123,24 @@ CHeadlessApp::CHeadlessApp(const SCommandLine& line, const SHeadlessEnvironment&
     m_window.m_onClosed = [this] { m_loop.Quit(m_nExitStatus); };
     m_window.m_errorDetail = [this](const std::string& text) { return ErrorDetail(text); };
     m_window.m_progressLine = [this] { return ProgressLine(); };
+    m_window.m_onSignInWaits = [this] {
+        if (m_line.command == ECommand::Watch) {
+            m_output.Err(LoadString(IDS_SIGN_IN_WAITS) + "\n");
+        }
+    };
+    m_window.m_rereadSettings = [this] { return RereadSettings(); };
+}
+
+bool CHeadlessApp::RereadSettings() {
+    if (m_line.command != ECommand::Watch || !m_pProfile) {
+        return false;
+    }
+    // What another process stored (a new password, another mechanism) is read as at start;
+    // watching stays on for this run.
+    CSettings& settings = m_pProfile->Settings();
+    settings.ReadProfile();
+    settings.m_bAutoNotify = true;
+    return true;
 }
 
 CHeadlessApp::~CHeadlessApp() {
@@ -178,6 +200,8 @@ int CHeadlessApp::Run() {
     m_pDoc = std::make_unique<CEmailDoc>(m_loop, m_pFrame->Window(), m_ui, m_env.starter,
                                          m_pFrame->Session());
     m_pDoc->SetStoreFolder(m_env.strStoreFolder);
+    // What this program announces is the listing it prints.
+    m_pDoc->DeferAnnouncements(true);
     m_pFrame->Create(*m_pDoc);
     // --watch too checks at once, then at the interval.
     m_loop.PostMessage(m_hControl, WM_APP_START, 0, 0);
@@ -194,11 +218,18 @@ bool CHeadlessApp::ExplainMissingServer(const CSettings& settings) {
                                                            : nullptr;
     if (missing != nullptr) {
         const std::string example = std::string(missing) == "Server Name" ? "HOST" : "NAME";
-        m_output.Err(std::string("larkbell: no \"") + missing + "\" is set in profile " +
-                     std::to_string(m_line.nProfile) + "; set it with: larkbell" +
-                     (m_line.nProfile != 0 ? " --profile " + std::to_string(m_line.nProfile)
-                                           : std::string()) +
-                     " --config set POP \"" + missing + "\" " + example + "\n");
+        const std::string command =
+            std::string("larkbell") +
+            (m_line.nProfile != 0 ? " --profile " + std::to_string(m_line.nProfile)
+                                  : std::string()) +
+            " --config set POP \"" + missing + "\" " + example;
+        m_output.Err("larkbell: " +
+                     TranslateWith("Terminal",
+                                   QT_TRANSLATE_NOOP("Terminal",
+                                                     "no \"%1\" is set in profile %2; set it "
+                                                     "with: %3"),
+                                   {missing, std::to_string(m_line.nProfile), command}) +
+                     "\n");
         return false;
     }
     if (HasControlCharacter(settings.m_strServerName) ||
@@ -220,9 +251,12 @@ std::string CHeadlessApp::ErrorDetail(const std::string& text) const {
     }
     std::string shown = EscapeTerminalText(said);
     if (IsUnverifiedCertificate(detail)) {
-        shown +=
-            "; if the server's certificate comes from an authority of its own, name that "
-            "authority's certificate file: larkbell --config set POP \"CA File\" FILE";
+        shown += Translate(
+            "Terminal",
+            QT_TRANSLATE_NOOP("Terminal",
+                              "; if the server's certificate comes from an authority of its "
+                              "own, name that authority's certificate file: larkbell --config "
+                              "set POP \"CA File\" FILE"));
     }
     return shown;
 }
@@ -235,8 +269,8 @@ std::string CHeadlessApp::ProgressLine() const {
     if (total == 0) {
         return {};
     }
-    return "Listing messages: " + std::to_string(m_pDoc->GetMailCount()) + " of " +
-           std::to_string(total);
+    return TranslateWith("Terminal", QT_TRANSLATE_NOOP("Terminal", "Listing messages: %1 of %2"),
+                         {std::to_string(m_pDoc->GetMailCount()), std::to_string(total)});
 }
 
 void CHeadlessApp::Interrupt() {
@@ -282,21 +316,25 @@ void CHeadlessApp::OnCheckEnded(bool bSucceeded) {
         bNewMail = bNewMail || current.At(i).m_bNew;
     }
     switch (m_line.command) {
-        case ECommand::Check:
-            if (bSucceeded) {
-                PrintListing(current, bNewMail);
+        case ECommand::Check: {
+            const bool bPrinted = bSucceeded && PrintListing(current, bNewMail);
+            if (bSucceeded && !ConfirmPrinted(bPrinted)) {
+                return;
             }
             Finish(bSucceeded ? EXIT_DONE : EXIT_FAILED);
             break;
+        }
         case ECommand::Watch:
-            if (bNewMail) {
-                PrintNewRows(current);
+            if (!ConfirmPrinted(!bNewMail || PrintNewRows(current))) {
+                return;
             }
             if (bSucceeded) {
                 m_previous = current;
             }
             break;
         default:
+            // The new rows were not shown: the next check announces them.
+            m_pDoc->ConfirmAnnouncement(false);
             if (!bSucceeded) {
                 Finish(EXIT_FAILED);
             } else {
@@ -309,8 +347,13 @@ void CHeadlessApp::OnCheckEnded(bool bSucceeded) {
 void CHeadlessApp::RunRowCommand() {
     const int count = m_pDoc->GetMailCount();
     if (m_line.nRow > count) {
-        m_output.Err("larkbell: there is no message " + std::to_string(m_line.nRow) +
-                     "; the mailbox holds " + std::to_string(count) + "\n");
+        m_output.Err("larkbell: " +
+                     TranslateWith("Terminal",
+                                   QT_TRANSLATE_NOOP("Terminal",
+                                                     "there is no message %1; the mailbox holds "
+                                                     "%2"),
+                                   {std::to_string(m_line.nRow), std::to_string(count)}) +
+                     "\n");
         Finish(EXIT_FAILED);
         return;
     }
@@ -318,8 +361,12 @@ void CHeadlessApp::RunRowCommand() {
         m_line.command == ECommand::View ? ID_MAIL_VIEW_SELECTED : ID_MAIL_DELETE_SELECTED;
     m_pDoc->SetSelection(m_line.nRow - 1);
     if (!m_pFrame->IsCommandEnabled(command)) {
-        m_output.Err("larkbell: message " + std::to_string(m_line.nRow) +
-                     " cannot be selected now\n");
+        m_output.Err(
+            "larkbell: " +
+            TranslateWith("Terminal",
+                          QT_TRANSLATE_NOOP("Terminal", "message %1 cannot be selected now"),
+                          {std::to_string(m_line.nRow)}) +
+            "\n");
         Finish(EXIT_FAILED);
         return;
     }
@@ -339,21 +386,36 @@ void CHeadlessApp::RestoreAutoNotify() {
     }
 }
 
-void CHeadlessApp::PrintListing(const CMailArray& mails, bool bNewMail) {
-    if (m_line.bJson) {
-        m_output.Out(ListingJson(mails, bNewMail, m_line.bNewOnly));
-    } else if (m_line.bNewOnly) {
-        PrintNewRows(mails);
-    } else {
-        PrintRows(mails, 0, false);
+bool CHeadlessApp::ConfirmPrinted(bool bPrinted) {
+    m_pDoc->ConfirmAnnouncement(bPrinted);
+    if (bPrinted) {
+        return true;
     }
+    m_output.Err(
+        "larkbell: " +
+        TranslateWith("Terminal",
+                      QT_TRANSLATE_NOOP("Terminal", "standard output cannot be written: %1"),
+                      {m_output.OutErrorText()}) +
+        "\n");
+    Finish(EXIT_FAILED);
+    return false;
 }
 
-void CHeadlessApp::PrintNewRows(const CMailArray& mails) {
-    PrintRows(mails, 0, true);
+bool CHeadlessApp::PrintListing(const CMailArray& mails, bool bNewMail) {
+    if (m_line.bJson) {
+        return m_output.Out(ListingJson(mails, bNewMail, m_line.bNewOnly));
+    }
+    if (m_line.bNewOnly) {
+        return PrintNewRows(mails);
+    }
+    return PrintRows(mails, 0, false);
 }
 
-void CHeadlessApp::PrintRows(const CMailArray& mails, std::size_t first, bool bNewOnly) {
+bool CHeadlessApp::PrintNewRows(const CMailArray& mails) {
+    return PrintRows(mails, 0, true);
+}
+
+bool CHeadlessApp::PrintRows(const CMailArray& mails, std::size_t first, bool bNewOnly) {
     std::string piece;
     piece.reserve(LISTING_PIECE_BYTES + MAX_ENTRY_TEXT_BYTES);
     for (std::size_t i = first; i < mails.GetSize(); ++i) {
@@ -363,13 +425,13 @@ void CHeadlessApp::PrintRows(const CMailArray& mails, std::size_t first, bool bN
         }
         AppendListingRow(piece, i + 1, entry);
         if (piece.size() >= LISTING_PIECE_BYTES) {
-            m_output.Out(piece);
+            if (!m_output.Out(piece)) {
+                return false;
+            }
             piece.clear();
         }
     }
-    if (!piece.empty()) {
-        m_output.Out(piece);
-    }
+    return piece.empty() || m_output.Out(piece);
 }
 
 int RunHeadless(const SCommandLine& line) {

@@ -72,16 +72,22 @@ private:
     std::string ErrorDetail(const std::string& text) const;
     // The progress line's text during a check: messages listed of the server's count.
     std::string ProgressLine() const;
+    // --watch, waiting after a refused sign-in: the profile read again from its store.
+    bool RereadSettings();
     void OnOperationEnded(EFrameOperation operation, bool bSucceeded);
     void OnCheckEnded(bool bSucceeded);
     void RunRowCommand();
     void Finish(int exitStatus);
     void RestoreAutoNotify();
-    void PrintListing(const CMailArray& mails, bool bNewMail);
+    // Each printing step is true when every byte reached standard output.
+    bool PrintListing(const CMailArray& mails, bool bNewMail);
     // The rows from `first` on (only the new ones when `bNewOnly`), in pieces.
-    void PrintRows(const CMailArray& mails, std::size_t first, bool bNewOnly);
+    bool PrintRows(const CMailArray& mails, std::size_t first, bool bNewOnly);
     // The rows the last check announced.
-    void PrintNewRows(const CMailArray& mails);
+    bool PrintNewRows(const CMailArray& mails);
+    // Tells the document whether the check's announcement was printed; when it was not, the
+    // command fails with the reason on standard error (false then).
+    bool ConfirmPrinted(bool bPrinted);
 
     const SCommandLine m_line;
     const SHeadlessEnvironment& m_env;

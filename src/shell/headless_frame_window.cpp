@@ -50,6 +50,16 @@ void CHeadlessFrameWindow::SetProgressText(const std::string& text) {
     m_bProgressShown = true;
 }
 
+void CHeadlessFrameWindow::OnSignInWaits() {
+    if (m_onSignInWaits) {
+        m_onSignInWaits();
+    }
+}
+
+bool CHeadlessFrameWindow::RereadSettings() {
+    return m_rereadSettings && m_rereadSettings();
+}
+
 int CHeadlessFrameWindow::RunOptionsSheet() {
     return IDCANCEL;
 }

@@ -38,6 +38,9 @@ public:
     int RunOptionsSheet() override;
     void CloseFrame() override;
     void OnOperationEnded(EFrameOperation operation, bool bSucceeded) override;
+    // Through m_onSignInWaits and m_rereadSettings, when set.
+    void OnSignInWaits() override;
+    bool RereadSettings() override;
 
     // Called when the frame has closed.
     std::function<void()> m_onClosed;
@@ -47,6 +50,10 @@ public:
     std::function<std::string(const std::string&)> m_errorDetail;
     // The progress line's text now, "" when there is nothing to show.
     std::function<std::string()> m_progressLine;
+    // Automatic checks begin to wait after a refused sign-in.
+    std::function<void()> m_onSignInWaits;
+    // Reads the settings again; false when it did not.
+    std::function<bool()> m_rereadSettings;
 
 private:
     void Print(const std::string& text);

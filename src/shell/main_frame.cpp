@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <optional>
 
 #include "mail/host_lookup.h"
@@ -19,6 +20,7 @@
 #include "shell/error_detail.h"
 #include "shell/password_prompt.h"
 #include "shell/state_icons.h"
+#include "shell/terminal_text.h"
 #include "shell/web_page.h"
 
 namespace {
@@ -78,6 +80,15 @@ std::string FormatText(const std::string& format, const std::string& value) {
         text.replace(at, 2, value);
     }
     return text;
+}
+
+// What the sign-in sends, as a hash: a change of any of it may mend a refusal.
+std::size_t SignInHash(const CSettings& settings) {
+    const std::string text =
+        settings.m_strServerName + '\n' + settings.m_strUserName + '\n' + settings.m_strPassword +
+        '\n' + settings.m_strAuthentication + '\n' + settings.m_strPasswordCommand + '\n' +
+        std::to_string(settings.m_nPort) + '\n' + std::to_string(settings.m_nSecurity);
+    return std::hash<std::string>{}(text);
 }
 
 }  // namespace
@@ -196,6 +207,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 1;
         case WM_FRAME_ASK_DISCONNECT:
             return m_dialUp.AskDisconnect(AsInt(wParam), static_cast<int>(lParam));
+        case WM_FRAME_ASK_PASSWORD:
+            OnAskPassword();
+            return 0;
         default:
             return 0;
     }
@@ -257,6 +271,10 @@ void CMainFrame::OnAutoCheckTimer() {
     if (m_dwCheckStart == 0 || !settings.m_bAutoNotify) {
         return;
     }
+    // A refused secret is never sent again unasked: wait for the user to change it.
+    if (m_bSignInRefused && !SignInSettingsChanged()) {
+        return;
+    }
     // 64 bits, so that a very long interval cannot wrap into a short one.
     std::uint64_t limit =
         BackedOffInterval(std::uint64_t{settings.m_dwUpdateInterval} * 1000u, m_nFailedAutoChecks);
@@ -300,7 +318,7 @@ void CMainFrame::OnDialSettleTimer() {
 }
 
 void CMainFrame::OnNetworkReturned() {
-    if (!GetSettings().m_bAutoNotify || !IsIdle()) {
+    if (!GetSettings().m_bAutoNotify || !IsIdle() || m_bSignInRefused) {
         return;
     }
     if (m_bChecked && m_windows.Clock().GetTickCount() - m_dwLastCheckEnd < WAKE_RECENT_MS) {
@@ -314,6 +332,9 @@ void CMainFrame::OnWakeTimer() {
     m_windows.KillTimer(m_hWnd, TIMER_WAKE);
     if (!m_bWakePending) {
         return;
+    }
+    if (m_bOptionsOpen) {
+        return;  // still pending: the sheet's closing brings the check
     }
     m_bWakePending = false;
     if (GetSettings().m_bAutoNotify && IsIdle()) {
@@ -336,7 +357,7 @@ void CMainFrame::OnCheckCommand() {
 }
 
 void CMainFrame::StartCheck(bool bManual) {
-    if (!IsIdle()) {
+    if (!IsIdle() || m_bOptionsOpen) {
         return;
     }
     const CSettings& settings = GetSettings();
@@ -349,6 +370,7 @@ void CMainFrame::StartCheck(bool bManual) {
     m_windows.KillTimer(m_hWnd, TIMER_AUTOCHECK);
     m_windows.KillTimer(m_hWnd, TIMER_WAKE);
     m_bWakePending = false;
+    AskMissingPassword();
     SetTransferMenus(true);
     m_nState = STATE_DIALLING;
     m_eOperation = EFrameOperation::Check;
@@ -479,6 +501,7 @@ void CMainFrame::OnCheckDone(WPARAM wParam) {
         if (bSucceeded) {
             m_strLastError.clear();
             m_window.ClearErrorReport();
+            m_bSignInRefused = false;
             m_bHasSucceeded = true;
             m_nLastSuccessTime = static_cast<std::int64_t>(std::time(nullptr));
             ShowCount(count);
@@ -493,6 +516,62 @@ void CMainFrame::OnCheckDone(WPARAM wParam) {
     EndOperation();
     RefreshToolBar();
     ReportOperationEnd(bSucceeded);
+    if (!bSucceeded && m_nState == STATE_IDLE && !m_pSession->IsCancelled()) {
+        OnSignInRefused();
+    }
+}
+
+void CMainFrame::OnSignInRefused() {
+    const CPopSession::SErrorDetail detail = m_pSession->LastErrorDetail();
+    if (detail.eRefusal != ESignInRefusal::CREDENTIALS) {
+        return;
+    }
+    const CSettings& settings = GetSettings();
+    const bool bWasWaiting = m_bSignInRefused;
+    m_bSignInRefused = true;
+    m_nRefusedSignIn = SignInHash(settings);
+    // A token, or a password from a command, is mended where it comes from, not typed here.
+    const bool bTypedPassword =
+        detail.id == IDS_ERR_PASS_REFUSED && settings.m_strPasswordCommand.empty();
+    if (bTypedPassword && m_window.AsksForPassword()) {
+        m_windows.PostMessage(m_hWnd, WM_FRAME_ASK_PASSWORD, 0, 0);
+    } else if (!bWasWaiting) {
+        m_window.OnSignInWaits();
+    }
+}
+
+void CMainFrame::OnAskPassword() {
+    if (!IsIdle() || !m_bSignInRefused) {
+        return;
+    }
+    CSettings& settings = GetSettings();
+    if (AskSignInPassword(m_ui, settings) && !settings.m_strPassword.empty()) {
+        m_bSignInRefused = false;
+        m_nFailedAutoChecks = 0;
+        StartCheck();
+    } else {
+        m_window.OnSignInWaits();
+    }
+}
+
+bool CMainFrame::SignInSettingsChanged() {
+    if (SignInHash(GetSettings()) == m_nRefusedSignIn &&
+        (!m_window.RereadSettings() || SignInHash(GetSettings()) == m_nRefusedSignIn)) {
+        return false;
+    }
+    m_bSignInRefused = false;
+    m_nFailedAutoChecks = 0;
+    return true;
+}
+
+void CMainFrame::AskMissingPassword() {
+    CSettings& settings = GetSettings();
+    if (!m_window.AsksForPassword() || !settings.m_strPassword.empty() ||
+        settings.m_strServerName.empty() || settings.m_strUserName.empty() ||
+        !m_pSession->NeedsStoredPassword()) {
+        return;
+    }
+    AskSignInPassword(m_ui, settings);
 }
 
 void CMainFrame::OnDeleteDone(WPARAM wParam) {
@@ -644,12 +723,12 @@ bool CMainFrame::IsCommandEnabled(UINT id) const {
         case ID_FILE_CLEAR_MAIL:
         case ID_MAIL_OPTIONS:
         case ID_MAIL_CHECK:
-            return IsIdle();
+            return IsIdle() && !m_bOptionsOpen;
         case ID_MAIL_STOP:
             return !IsIdle();
         case ID_MAIL_VIEW_SELECTED:
         case ID_MAIL_DELETE_SELECTED:
-            return IsIdle() && HasSelection();
+            return IsIdle() && !m_bOptionsOpen && HasSelection();
         default:
             return true;
     }
@@ -704,24 +783,32 @@ bool CMainFrame::OnCommand(UINT id) {
 }
 
 void CMainFrame::OnOptions() {
-    if (!IsIdle()) {
+    if (!IsIdle() || m_bOptionsOpen) {
         return;
     }
     CSettings& settings = GetSettings();
     const std::string serverName = settings.m_strServerName;
     m_windows.KillTimer(m_hWnd, TIMER_AUTOCHECK);
+    m_bOptionsOpen = true;
     m_window.RunOptionsSheet();
+    m_bOptionsOpen = false;
+    RefreshToolBar();  // the commands the open sheet held back are enabled again
+    if (m_bWakePending) {
+        // The network came back while the sheet was open: its check comes after the pause.
+        m_windows.SetTimer(m_hWnd, TIMER_WAKE, WAKE_SETTLE_MS);
+    }
     // Case counts: a name that differs only in case is looked up again.
     if (settings.m_strServerName != serverName) {
         m_bHostResolved = false;
     }
     // The settings may have mended what failed: the next check comes at the interval again.
     m_nFailedAutoChecks = 0;
+    m_bSignInRefused = false;
     SetNotify(settings.m_bAutoNotify);
 }
 
 void CMainFrame::OnMailCommand(EFrameOperation operation) {
-    if (!IsIdle() || !HasSelection()) {
+    if (!IsIdle() || m_bOptionsOpen || !HasSelection()) {
         return;
     }
     CSettings& settings = GetSettings();
@@ -749,7 +836,7 @@ void CMainFrame::OnRunReader() {
 }
 
 void CMainFrame::ClearMailbox() {
-    if (!IsIdle()) {
+    if (!IsIdle() || m_bOptionsOpen) {
         return;
     }
     m_pDoc->OnNewDocument();
@@ -805,6 +892,14 @@ void CMainFrame::ShowStatus(UINT id, int mode) {
         ShowStatus(m_strLastError.empty() ? LoadString(IDS_MAIL_NOT_CHECKED) : ErrorDisplay(),
                    SHOW_TITLE);
         return;
+    }
+    if (mode == SHOW_ERROR) {
+        // A refused sign-in is shown with the server's own words.
+        const CPopSession::SErrorDetail detail = m_pSession->LastErrorDetail();
+        if (detail.bShown && detail.id == id && !detail.strText.empty()) {
+            ShowStatus(LoadString(id) + ": " + EscapeTerminalText(detail.strText), mode);
+            return;
+        }
     }
     ShowStatus(LoadString(id), mode);
 }

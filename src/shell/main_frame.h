@@ -63,6 +63,9 @@ inline constexpr int NOTIFY_IMAGE_ON = 6;
 // (wParam: outcome, lParam: count).
 inline constexpr UINT WM_FRAME_FINISH_TRANSFER = WM_USER + 100;
 inline constexpr UINT WM_FRAME_ASK_DISCONNECT = WM_USER + 101;
+// Posted after a check whose password the server refused, so the prompt comes once the
+// check's end has been shown.
+inline constexpr UINT WM_FRAME_ASK_PASSWORD = WM_USER + 102;
 
 // The period of the automatic-check timer for an interval of `seconds`: a tenth of it, held
 // between 1 s and 60 s.
@@ -159,6 +162,9 @@ public:
     bool HasSucceeded() const { return m_bHasSucceeded; }
     // Failed automatic checks in a row.
     int FailedAutoChecks() const { return m_nFailedAutoChecks; }
+    // The server refused the password or token, and automatic checks wait until the sign-in
+    // settings change (or a check succeeds).
+    bool IsSignInRefused() const { return m_bSignInRefused; }
 
 private:
     void OnTimer(UINT_PTR id);
@@ -195,6 +201,17 @@ private:
     void ShowListingReport();
     void OnRasDialEvent(WPARAM state, LPARAM error);
     void OnDestroy();
+
+    // After a failed check: a refused password or token stops automatic checks, and the
+    // window asks for a new password.
+    void OnSignInRefused();
+    // WM_FRAME_ASK_PASSWORD: the prompt; a new password lifts the wait and checks.
+    void OnAskPassword();
+    // Whether automatic checks may go on after a refusal: the sign-in settings differ from
+    // those refused (read again from the store when the front end can).
+    bool SignInSettingsChanged();
+    // Asks for the password before a check that needs one the profile does not hold.
+    void AskMissingPassword();
 
     void OnOptions();
     void OnMailCommand(EFrameOperation operation);
@@ -272,6 +289,12 @@ private:
     bool m_bChecked = false;
     // TIMER_WAKE runs.
     bool m_bWakePending = false;
+    // The options sheet is open: no operation starts, from any path, until it closes (its
+    // Apply writes the settings an operation would read).
+    bool m_bOptionsOpen = false;
+    // The server refused the secret; what the sign-in settings were then (a hash).
+    bool m_bSignInRefused = false;
+    std::size_t m_nRefusedSignIn = 0;
     // When the last listing report was shown; whether one waits for TIMER_LISTING_REPORT.
     std::uint32_t m_dwListingShown = 0;
     bool m_bListingShown = false;

@@ -29,3 +29,18 @@ bool AskPassword(IUiServices& ui, CSettings& settings) {
     settings.WriteProfile();
     return answer.ok;
 }
+
+bool AskSignInPassword(IUiServices& ui, CSettings& settings) {
+    SPasswordAnswer answer = ui.AskPasswordToSave(AccountName(settings), settings.m_bSavePassword);
+    while (answer.ok && HasControlCharacter(answer.strPassword)) {
+        ui.MessageBox(LoadString(IDS_ERR_LINE_BREAK), MB_OK | MB_ICONEXCLAMATION, 0);
+        answer = ui.AskPasswordToSave(AccountName(settings), answer.bSave);
+    }
+    if (!answer.ok) {
+        return false;
+    }
+    settings.m_strPassword = answer.strPassword;
+    settings.m_bSavePassword = answer.bSave;
+    settings.WriteProfile();
+    return true;
+}

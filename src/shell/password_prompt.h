@@ -13,3 +13,9 @@ class IUiServices;
 // message. An answer holding a line break or another control character is refused with a message
 // and asked again.
 bool AskPassword(IUiServices& ui, CSettings& settings);
+
+// The prompt of a check that needs the password (none stored, or the stored one refused): the
+// account and a "Save Password" box as "Save Password" is set. OK: the typed text becomes the
+// password, the box's state "Save Password", and the profile is written; Cancel changes
+// nothing. true for OK. Control characters are refused as AskPassword refuses them.
+bool AskSignInPassword(IUiServices& ui, CSettings& settings);

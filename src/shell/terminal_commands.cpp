@@ -11,6 +11,7 @@
 #include "settings/key_phrase.h"
 #include "settings/profile_opener.h"
 #include "shell/config_command.h"
+#include "shell/sign_in_command.h"
 #include "shell/version_text.h"
 
 namespace {
@@ -27,6 +28,8 @@ int RunSettingsCommand(const SCommandLine& line, CSettings& settings, const STer
             return RunConfigList(settings, io.out);
         case ECommand::SetPassword:
             return RunSetPassword(settings, io.in, io.bInteractive, io.out, io.err);
+        case ECommand::SignIn:
+            return RunSignIn(settings, io.err);
         default:
             return EXIT_USAGE;
     }

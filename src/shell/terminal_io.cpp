@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 
 CTerminalInput::CTerminalInput(int fd) : m_fd(fd), m_cancelFd(eventfd(0, EFD_CLOEXEC)) {}
@@ -59,9 +60,19 @@ void CTerminalInput::Cancel() {
     }
 }
 
-void CTerminalOutput::Out(const std::string& text) {
+bool CTerminalOutput::Out(const std::string& text) {
     CMutexLock lock(m_mutex);
+    errno = 0;
     m_out << text << std::flush;
+    if (!m_out.good() && m_nOutError == 0) {
+        m_nOutError = errno != 0 ? errno : EIO;
+    }
+    return m_out.good();
+}
+
+std::string CTerminalOutput::OutErrorText() const {
+    CMutexLock lock(m_mutex);
+    return std::strerror(m_nOutError != 0 ? m_nOutError : EIO);
 }
 
 void CTerminalOutput::Err(const std::string& text) {

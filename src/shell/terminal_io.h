@@ -38,7 +38,11 @@ class CTerminalOutput {
 public:
     CTerminalOutput(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
 
-    void Out(const std::string& text);
+    // Writes and flushes: false when standard output refused the text (a full disk, a
+    // closed pipe, ...); once refused, every later text is refused too.
+    bool Out(const std::string& text);
+    // Why standard output refused a text.
+    std::string OutErrorText() const;
     void Err(const std::string& text);
 
     // Whether the last text written to standard error was `line` (a whole line), or began
@@ -48,6 +52,7 @@ public:
 private:
     mutable CMutex m_mutex;
     std::string m_strLastErr GUARDED_BY(m_mutex);
+    int m_nOutError GUARDED_BY(m_mutex) = 0;  // the first refusal's error number
     std::ostream& m_out GUARDED_BY(m_mutex);
     std::ostream& m_err GUARDED_BY(m_mutex);
 };

@@ -82,6 +82,13 @@ bool IsBidiControl(std::uint32_t codePoint) {
            (codePoint >= 0x2066 && codePoint <= 0x2069);
 }
 
+// What both outputs escape besides the controls: the bidirectional controls, and the line and
+// paragraph separators U+2028 and U+2029, which break a line where a reader expects none
+// (JavaScript took them as line ends in its strings until 2019).
+bool IsEscapedFormat(std::uint32_t codePoint) {
+    return IsBidiControl(codePoint) || codePoint == 0x2028 || codePoint == 0x2029;
+}
+
 std::string TerminalControl(std::uint32_t codePoint) {
     switch (codePoint) {
         case '\t':
@@ -155,7 +162,7 @@ void AppendTerminalText(std::string& out, std::string_view bytes) {
             out += "\\\\";
         } else if (IsControl(codePoint)) {
             out += TerminalControl(codePoint);
-        } else if (IsBidiControl(codePoint)) {
+        } else if (IsEscapedFormat(codePoint)) {
             out += CodePointEscape(codePoint);
         } else {
             out.append(bytes.data(), length);
@@ -182,6 +189,8 @@ std::string JsonString(std::string_view bytes) {
                 out += static_cast<char>(codePoint);
             } else if (IsControl(codePoint)) {
                 out += JsonControl(codePoint);
+            } else if (IsEscapedFormat(codePoint)) {
+                out += CodePointEscape(codePoint);
             } else {
                 out += sequence;
             }

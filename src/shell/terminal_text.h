@@ -11,7 +11,8 @@
 // a backslash becomes "\\"; tab, line feed and carriage return become "\t", "\n", "\r"; every
 // other C0 control and DEL becomes "\xNN" (so an escape sequence loses its ESC); the C1
 // controls U+0080 to U+009F become "\u0080" to "\u009f", and so do the bidirectional controls
-// (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069); each byte that is not part of valid
+// (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) and the line and paragraph
+// separators (U+2028, U+2029); each byte that is not part of valid
 // UTF-8 (stray, truncated, overlong, surrogate or beyond U+10FFFF) becomes "\xNN".
 std::string EscapeTerminalText(std::string_view bytes);
 
@@ -19,6 +20,7 @@ std::string EscapeTerminalText(std::string_view bytes);
 void AppendTerminalText(std::string& out, std::string_view bytes);
 
 // `bytes` as a JSON string literal, quotes included: '"' and '\' escaped, every C0 control,
-// DEL and C1 control as a \u escape (\n, \r, \t, \b, \f in their short forms), and each byte
+// DEL and C1 control as a \u escape (\n, \r, \t, \b, \f in their short forms), the
+// bidirectional controls and U+2028, U+2029 as \u escapes as in EscapeTerminalText, and each byte
 // that is not part of valid UTF-8 replaced by U+FFFD, so the result is always valid JSON.
 std::string JsonString(std::string_view bytes);

@@ -162,7 +162,14 @@ int CTerminalUiServices::RunDeleteDialog(const SDeleteDialogFields& fields) {
 }
 
 void CTerminalUiServices::RunQuickViewDialog(const SQuickViewFields& fields) {
-    m_output.Out(TerminalLines(fields.strHeader) + "\n" + TerminalLines(fields.strBody));
+    // The source's header ends in its own empty line; the text is set apart by one.
+    if (m_options.bShowSource) {
+        m_output.Out(TerminalLines(fields.strHeader) + TerminalLines(fields.strBody));
+        return;
+    }
+    const bool bBoth = !fields.strReaderHeader.empty() && !fields.strReaderText.empty();
+    m_output.Out(TerminalLines(fields.strReaderHeader) + (bBoth ? "\n" : "") +
+                 TerminalLines(fields.strReaderText));
 }
 
 SPasswordAnswer CTerminalUiServices::AskPassword() {

@@ -27,6 +27,8 @@ struct STerminalUiOptions {
     bool bErrorIsTerminal = false;
     // The deletion is confirmed in advance (--yes).
     bool bConfirmDelete = false;
+    // The quick view prints the message's source, not its text (--source).
+    bool bShowSource = false;
 };
 
 class CTerminalUiServices final : public IUiServices {
@@ -47,8 +49,9 @@ public:
     // the advance confirmation, or asks, or without a person to ask answers IDNO.
     int RunDeleteDialog(const SDeleteDialogFields& fields) override;
 
-    // Prints the header box, an empty line and the body box on standard output, line by line,
-    // each line made harmless.
+    // Prints the message as read (its header fields, an empty line when both are there, its
+    // text), or with bShowSource its source exactly (header, its empty line, body), on
+    // standard output, line by line, each line made harmless.
     void RunQuickViewDialog(const SQuickViewFields& fields) override;
 
     // Reads one line: with a prompt and the echo off on a terminal, silently from a pipe.

@@ -23,6 +23,7 @@
 #include "program_run.h"
 #include "settings/file_helpers.h"
 #include "support/dovecot_server.h"
+#include "support/missing_tool.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -47,12 +48,14 @@ std::size_t WireSize(const std::string& text) {
     return size;
 }
 
+// The languages a run may be given, whatever the machine's own.
+const std::vector<std::string> ENGLISH{"LANGUAGE=", "LC_ALL=C.UTF-8", "LANG=C.UTF-8"};
+const std::vector<std::string> GERMAN{"LANGUAGE=de", "LC_ALL=", "LC_MESSAGES=", "LANG=de_DE.UTF-8"};
+
 class LarkbellDovecotTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (CDovecotServer::Binary().empty()) {
-            GTEST_SKIP() << "dovecot is not installed (scripts/deps.sh installs it)";
-        }
+        LARKBELL_NEEDS_TOOL(!CDovecotServer::Binary().empty(), "dovecot", "dovecot-pop3d");
         m_pServer = std::make_unique<CDovecotServer>();
         m_first = Message("Ann <ann@example.org>", "one", "Mon, 1 Jan 2024 08:00:00 +0000",
                           "first body\n");
@@ -73,14 +76,15 @@ protected:
 
     std::unique_ptr<CProgramRun> Start(const std::vector<std::string>& arguments,
                                        const std::string& input = "",
-                                       const std::string& binary = LARKBELL_BINARY) {
+                                       const std::string& binary = LARKBELL_BINARY,
+                                       const std::vector<std::string>& language = ENGLISH) {
         m_pRun.reset();
-        auto run = std::make_unique<CProgramRun>(
-            binary, arguments,
-            std::vector<std::string>{"XDG_CONFIG_HOME=" + m_config.Path().string(),
-                                     "XDG_STATE_HOME=" + m_state.Path().string(),
-                                     "LARKBELL_KEY_FILE="},
-            m_files.Path(), input);
+        std::vector<std::string> environment{"XDG_CONFIG_HOME=" + m_config.Path().string(),
+                                             "XDG_STATE_HOME=" + m_state.Path().string(),
+                                             "LARKBELL_KEY_FILE="};
+        environment.insert(environment.end(), language.begin(), language.end());
+        auto run =
+            std::make_unique<CProgramRun>(binary, arguments, environment, m_files.Path(), input);
         EXPECT_TRUE(run->Started());
         return run;
     }
@@ -135,6 +139,24 @@ TEST_F(LarkbellDovecotTest, CheckListsTheMailboxAndSucceeds) {
     EXPECT_EQ(Out(), Rows());
     // The result only: no steps, no progress without --verbose.
     EXPECT_EQ(Err(), "2 Messages in Box\n");
+}
+
+// What scripts read is the same in every language; only the messages for people change.
+TEST_F(LarkbellDovecotTest, TheListingIsTheSameInEveryLanguage) {
+    const auto runIn = [this](const std::vector<std::string>& language,
+                              const std::vector<std::string>& arguments) {
+        m_pRun = Start(arguments, "", LARKBELL_BINARY, language);
+        EXPECT_EQ(m_pRun->Wait(), 0) << Err();
+        return Out();
+    };
+    const std::string rows = runIn(ENGLISH, {"--check"});
+    EXPECT_EQ(Err(), "2 Messages in Box\n");
+    EXPECT_EQ(runIn(GERMAN, {"--check"}), rows);
+    EXPECT_EQ(Err(), "2 Nachrichten im Postfach\n");
+    const std::string json = runIn(ENGLISH, {"--check", "--json"});
+    EXPECT_EQ(runIn(GERMAN, {"--check", "--json"}), json);
+    EXPECT_EQ(runIn(GERMAN, {"--config", "get", "POP", "Security"}),
+              runIn(ENGLISH, {"--config", "get", "POP", "Security"}));
 }
 
 // The "uid" values of a --check --json listing, in order.
@@ -237,7 +259,9 @@ TEST_F(LarkbellDovecotTest, AWrongPasswordFails) {
     EXPECT_EQ(Run({"--check"}), 1);
     EXPECT_EQ(Out(), "");
     // Once, not again as a message box.
-    EXPECT_EQ(Err(), "Error: POP3 Server refused Username/Password\n");
+    EXPECT_EQ(Err(),
+              "Error: POP3 Server refused Username/Password: -ERR [AUTH] Authentication "
+              "failed.\n");
 }
 
 TEST_F(LarkbellDovecotTest, AServerThatDoesNotAnswerIsStoppedBySigterm) {
@@ -276,6 +300,28 @@ TEST_F(LarkbellDovecotTest, ViewPrintsTheMessage) {
     EXPECT_THAT(Out(), HasSubstr("\nSubject: two\n"));
     EXPECT_THAT(Out(), EndsWith("\n\nsecond body\n.a dotted line\nline two\n"));
     EXPECT_EQ(m_pServer->MessageFileCount(), 2u);
+}
+
+// A message as a mail program sends it: --view reads it as a person would, --source prints
+// exactly what the server holds, its dotted line included, and no line more.
+TEST_F(LarkbellDovecotTest, ViewReadsTheMessageAndSourcePrintsItAsSent) {
+    const std::string message =
+        "From: =?UTF-8?Q?J=C3=B6rg?= <j@example.org>\nTo: Ann <ann@example.org>\n"
+        "Subject: =?UTF-8?B?R3LDvMOf?= =?UTF-8?B?ZQ==?=\nDate: Thu, 4 Jan 2024 11:00:00 +0000\n"
+        "Message-ID: <3@example.org>\nMIME-Version: 1.0\n"
+        "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: quoted-printable\n"
+        "\nGr=C3=BC=C3=9Fe aus K=C3=B6ln\n.dot\n";
+    m_pServer->AddMessage(message);
+    EXPECT_EQ(Run({"--view", "3"}), 0) << Err();
+    EXPECT_EQ(Out(),
+              "From: J\xC3\xB6rg <j@example.org>\nTo: Ann <ann@example.org>\n"
+              "Date: Thu, 4 Jan 2024 11:00:00 +0000\nSubject: Gr\xC3\xBC\xC3\x9F"
+              "e\n\n"
+              "Gr\xC3\xBC\xC3\x9F"
+              "e aus K\xC3\xB6ln\n.dot\n");
+    EXPECT_EQ(Run({"--view", "3", "--source"}), 0) << Err();
+    EXPECT_EQ(Out(), message);
+    EXPECT_EQ(Run({"--check", "--source"}), 2);
 }
 
 TEST_F(LarkbellDovecotTest, DeleteWithYesRemovesTheMessageOnTheServer) {
@@ -421,6 +467,11 @@ TEST_F(LarkbellDovecotTest, AMissingOrBrokenModuleIsReportedWithWhatToDo) {
                          looked + "; install larkbell again (make install) to have it\n"),
               std::string::npos)
         << Err();
+    // With its modules the program reads the remembered row again, without the server.
+    m_pRun = Start({"--check"});
+    EXPECT_EQ(m_pRun->Wait(), 0) << Err();
+    EXPECT_EQ(Out(), Rows() + Row(3, "Cy <cy@example.org>", "caf\xC3\xA9",
+                                  "Thu, 4 Jan 2024 11:00:00 +0000", encoded));
 
     ConfigureForServer(0);
     m_pRun = Start({"--check"}, "", binary.string());

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "program_run.h"
+#include "settings/key_file.h"
+#include "settings/password_cipher.h"
+#include "settings/qsettings_profile_store.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -44,12 +47,13 @@ const SChange CHANGES[] = {
 class LarkbellSettingsTest : public testing::Test {
 protected:
     std::unique_ptr<CProgramRun> Start(const CTempDir& config, const CTempDir& files,
-                                       const std::vector<std::string>& arguments) {
+                                       const std::vector<std::string>& arguments,
+                                       const std::string& input = "") {
         auto run = std::make_unique<CProgramRun>(
             LARKBELL_BINARY, arguments,
             std::vector<std::string>{"XDG_CONFIG_HOME=" + config.Path().string(),
                                      "LARKBELL_KEY_FILE="},
-            files.Path());
+            files.Path(), input);
         EXPECT_TRUE(run->Started());
         return run;
     }
@@ -77,6 +81,37 @@ TEST_F(LarkbellSettingsTest, ParallelChangesAreAllKept) {
             EXPECT_EQ(get->Output(), std::string(change.pszValue) + "\n")
                 << "round " << round << ": " << change.pszName;
         }
+    }
+}
+
+TEST_F(LarkbellSettingsTest, TenFirstPasswordsAtOnceAgreeOnOneKey) {
+    for (int round = 0; round < 3; ++round) {
+        CTempDir config;
+        CTempDir files;
+        for (const auto& [name, value] :
+             {std::pair{"Save Password", "1"}, std::pair{"Password Store", "file"}}) {
+            auto set = Start(config, files, {"--config", "set", "POP", name, value});
+            ASSERT_EQ(set->Wait(), 0) << set->Errors();
+        }
+        std::vector<std::unique_ptr<CTempDir>> folders;
+        std::vector<std::unique_ptr<CProgramRun>> runs;
+        for (int i = 0; i < 10; ++i) {
+            folders.push_back(std::make_unique<CTempDir>());
+            runs.push_back(Start(config, *folders.back(), {"--set-password"},
+                                 "secret " + std::to_string(i) + "\n"));
+        }
+        for (auto& run : runs) {
+            EXPECT_EQ(run->Wait(), 0) << run->Errors();
+        }
+        // Whichever password was stored last, the one key file there reads it.
+        const std::string folder = config.Path().string() + "/Rorivivaviz";
+        CQSettingsProfileStore store(folder + "/Larkbell.conf");
+        CKeyFile key(folder + "/Larkbell.key");
+        ASSERT_NE(key.Existing(), nullptr) << key.Problem();
+        const auto clear =
+            key.Existing()->TryDecode(store.GetProfileString("Settings\\POP", "Password", ""));
+        ASSERT_TRUE(clear.has_value()) << "round " << round;
+        EXPECT_EQ(clear->rfind("secret ", 0), 0u);
     }
 }
 

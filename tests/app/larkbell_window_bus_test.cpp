@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "program_run.h"
+#include "support/missing_tool.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -61,9 +62,7 @@ TEST(LarkbellWindowBusTest, AnXDisplayWithoutASessionBusGetsNoBusOfTheProgramsOw
     if (!fs::exists(window)) {
         GTEST_SKIP() << "built without the window";
     }
-    if (!fs::exists("/usr/bin/Xvfb")) {
-        GTEST_SKIP() << "Xvfb (package xvfb) is not installed";
-    }
+    LARKBELL_NEEDS_TOOL(fs::exists("/usr/bin/Xvfb"), "Xvfb", "xvfb");
     CTempDir dir;
     for (const char* folder : {"runtime", "x", "p"}) {
         fs::create_directories(dir / folder);

@@ -3,8 +3,11 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
@@ -12,6 +15,8 @@
 #include <map>
 #include <sstream>
 #include <thread>
+
+#include "support/wait_limit.h"
 
 extern char** environ;
 
@@ -87,8 +92,12 @@ CProgramRun::CProgramRun(const std::string& binary, const std::vector<std::strin
 
 CProgramRun::~CProgramRun() {
     if (m_pid > 0 && m_nStatus < 0) {
-        kill(m_pid, SIGKILL);
-        Wait();
+        // Asked first, so a server cleans up after itself (an X server its socket and lock).
+        kill(m_pid, SIGTERM);
+        if (!WaitUntilEnded(std::chrono::seconds(5))) {
+            kill(m_pid, SIGKILL);
+            WaitUntilEnded(TEST_WAIT_LIMIT);
+        }
     }
 }
 
@@ -102,11 +111,24 @@ int CProgramRun::Wait() {
     if (m_pid <= 0 || m_nStatus >= 0) {
         return m_nStatus;
     }
-    int status = 0;
-    while (waitpid(m_pid, &status, 0) < 0) {
+    if (!WaitUntilEnded(TEST_WAIT_LIMIT)) {
+        ADD_FAILURE() << "the program did not end; its output: \"" << Output()
+                      << "\", its errors: \"" << Errors() << "\"";
+        kill(m_pid, SIGKILL);
+        WaitUntilEnded(TEST_WAIT_LIMIT);
     }
-    m_nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return m_nStatus;
+}
+
+bool CProgramRun::WaitUntilEnded(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!HasEnded()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 bool CProgramRun::HasEnded() {
@@ -114,20 +136,37 @@ bool CProgramRun::HasEnded() {
         return true;
     }
     int status = 0;
-    if (waitpid(m_pid, &status, WNOHANG) != m_pid) {
+    struct rusage usage {};
+    if (wait4(m_pid, &status, WNOHANG, &usage) != m_pid) {
         return false;
     }
+    m_nPeakKilobytes = usage.ru_maxrss;
     m_nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return true;
 }
 
 bool CProgramRun::WaitForOutput(const std::string& part) {
+    return WaitForText(part, &CProgramRun::Output, "output");
+}
+
+bool CProgramRun::WaitForErrors(const std::string& part) {
+    return WaitForText(part, &CProgramRun::Errors, "errors");
+}
+
+bool CProgramRun::WaitForText(const std::string& part, std::string (CProgramRun::*read)() const,
+                              const char* what) {
+    const auto end = std::chrono::steady_clock::now() + TEST_WAIT_LIMIT;
     for (;;) {
-        if (Output().find(part) != std::string::npos) {
+        if ((this->*read)().find(part) != std::string::npos) {
             return true;
         }
         if (HasEnded()) {
-            return Output().find(part) != std::string::npos;
+            return (this->*read)().find(part) != std::string::npos;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            ADD_FAILURE() << "waited in vain for \"" << part << "\" in the " << what << " \""
+                          << (this->*read)() << "\"";
+            return false;
         }
         // The program writes on its own schedule; look again shortly.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

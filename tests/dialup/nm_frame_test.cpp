@@ -10,6 +10,7 @@
 #include "res/command_ids.h"
 #include "shell/frame_fixture.h"
 #include "shell/state_icons.h"
+#include "support/unresolvable_host.h"
 
 namespace {
 
@@ -162,9 +163,11 @@ TEST_F(NetworkManagerFrameTest, SixConnectionsOfOtherProgramsAreUpAndNeverTakenD
     }
     CheckOnTheLine(CheckScript(NumberedMails(1)));
     // Nor after an error.
-    CheckOnTheLine({ServerSays("+OK ready\r\n"), ClientSends(std::string("USER ") + TEST_USER),
-                    ServerSays("+OK\r\n"), ClientSends(std::string("PASS ") + TEST_PASSWORD),
-                    ServerSays("-ERR wrong\r\n"), ClientSends("QUIT"), ClientCloses()});
+    CheckOnTheLine({ServerSays("+OK ready\r\n"), ClientSends("CAPA"),
+                    ServerSays("-ERR unknown command\r\n"),
+                    ClientSends(std::string("USER ") + TEST_USER), ServerSays("+OK\r\n"),
+                    ClientSends(std::string("PASS ") + TEST_PASSWORD), ServerSays("-ERR wrong\r\n"),
+                    ClientSends("QUIT"), ClientCloses()});
     EXPECT_EQ(m_window.m_ends.back(), (std::pair{EFrameOperation::Check, false}));
     EXPECT_EQ(Calls("ActivateConnection"), 0u);
     EXPECT_EQ(Calls("DeactivateConnection"), 0u);
@@ -185,7 +188,7 @@ TEST_F(NetworkManagerFrameTest, OfflineTheAutomaticChecksComeAtTheDialUpPace) {
 
     // Online again: the update interval counts.
     m_nm.AddActiveConnection(m_strProfile);
-    m_settings->m_strServerName = "no-such-host.invalid";
+    m_settings->m_strServerName = UNRESOLVABLE_HOST;
     for (int tick = 1; tick <= 10; ++tick) {
         Advance(6000);
         ASSERT_EQ(m_frame.GetState(), STATE_IDLE) << "tick " << tick;

@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "pop_session_fixture.h"
 #include "support/dovecot_server.h"
+#include "support/missing_tool.h"
 
 namespace {
 
@@ -81,9 +82,7 @@ struct SMode {
 class DovecotSessionTest : public PopSessionTest {
 protected:
     void SetUp() override {
-        if (CDovecotServer::Binary().empty()) {
-            GTEST_SKIP() << "dovecot is not installed (scripts/deps.sh installs it)";
-        }
+        LARKBELL_NEEDS_TOOL(!CDovecotServer::Binary().empty(), "dovecot", "dovecot-pop3d");
         for (const SMessage& message : MESSAGES) {
             m_server.AddMessage(MessageText(message));
         }
@@ -155,7 +154,7 @@ TEST_P(DovecotSessionModeTest, CheckListsTheMailbox) {
 }
 
 TEST_F(DovecotSessionTest, ViewFetchesTheHeaderAndTwoHundredLines) {
-    UseServer(SECURITY_TLS, "localhost");
+    UseServer(SECURITY_TLS, "127.0.0.1");
     std::string text;
     const int result = Conversation(
         [&] { return m_pSession->FetchMessage(3, text, WireSize(MESSAGES[2])) == 1 ? 1 : -1; });
@@ -169,8 +168,8 @@ TEST_F(DovecotSessionTest, ViewFetchesTheHeaderAndTwoHundredLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DovecotSessionModeTest,
-                         testing::Values(SMode{"Stls", SECURITY_STLS, "localhost"},
-                                         SMode{"Tls", SECURITY_TLS, "localhost"}),
+                         testing::Values(SMode{"Stls", SECURITY_STLS, "127.0.0.1"},
+                                         SMode{"Tls", SECURITY_TLS, "127.0.0.1"}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace

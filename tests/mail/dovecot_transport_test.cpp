@@ -8,15 +8,14 @@
 
 #include "mail/pop_socket.h"
 #include "support/dovecot_server.h"
+#include "support/missing_tool.h"
 
 namespace {
 
 class DovecotTransportTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (CDovecotServer::Binary().empty()) {
-            GTEST_SKIP() << "dovecot is not installed (scripts/deps.sh installs it)";
-        }
+        LARKBELL_NEEDS_TOOL(!CDovecotServer::Binary().empty(), "dovecot", "dovecot-pop3d");
         m_pServer = std::make_unique<CDovecotServer>();
         m_pServer->AddMessage("From: a@example.org\nSubject: one\n\nfirst body\n");
         std::string error;

@@ -8,6 +8,7 @@
 #include <cctype>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,10 +34,45 @@ public:
     std::vector<SResolved> m_resolved;
 };
 
+// The address of a numeric `text`, as a resolver gives it.
+SHostAddress Numeric(const std::string& text) {
+    SHostAddress host;
+    if (text.find(':') != std::string::npos) {
+        auto& address = reinterpret_cast<sockaddr_in6&>(host.address);
+        address.sin6_family = AF_INET6;
+        inet_pton(AF_INET6, text.c_str(), &address.sin6_addr);
+        host.family = AF_INET6;
+        host.length = sizeof address;
+    } else {
+        auto& address = reinterpret_cast<sockaddr_in&>(host.address);
+        address.sin_family = AF_INET;
+        inet_pton(AF_INET, text.c_str(), &address.sin_addr);
+        host.family = AF_INET;
+        host.length = sizeof address;
+    }
+    return host;
+}
+
 class HostLookupTest : public testing::Test {
 protected:
-    HostLookupTest() : m_loop(m_clock), m_window(m_loop.CreateWindow(m_proc)) {}
-    ~HostLookupTest() override { m_loop.DestroyWindow(m_window); }
+    // Names go to a resolver of the test's own: nothing leaves the machine, and nothing
+    // depends on its name service.
+    HostLookupTest() : m_loop(m_clock), m_window(m_loop.CreateWindow(m_proc)) {
+        SetHostResolver([this](const std::string& name, std::vector<SHostAddress>& addresses) {
+            const auto found = m_names.find(name);
+            if (found == m_names.end()) {
+                return HOST_ERROR_NOT_FOUND;
+            }
+            for (const std::string& text : found->second) {
+                addresses.push_back(Numeric(text));
+            }
+            return std::uint16_t{0};
+        });
+    }
+    ~HostLookupTest() override {
+        SetHostResolver({});
+        m_loop.DestroyWindow(m_window);
+    }
 
     // Looks `name` up and runs the loop until its answer arrives.
     SResolved LookUp(const std::string& name) {
@@ -48,6 +84,13 @@ protected:
         return *std::find_if(m_proc.m_resolved.begin(), m_proc.m_resolved.end(), mine);
     }
 
+    // What the test's resolver knows: each name's addresses in the resolver's order. Set
+    // before the lookups start.
+    std::map<std::string, std::vector<std::string>> m_names = {
+        {"mail.example.test",
+         {"2001:db8::1", "2001:db8::2", "192.0.2.1", "192.0.2.2", "192.0.2.3"}},
+        {"v4first.example.test", {"192.0.2.1", "2001:db8::1", "2001:db8::2"}},
+        {"loopback.example.test", {"::1", "127.0.0.1"}}};
     CFakeTickClock m_clock;
     CHeadlessLoop m_loop;
     CRecordingWindow m_proc;
@@ -107,13 +150,22 @@ INSTANTIATE_TEST_SUITE_P(Literals, HostLookupNumericTest,
                                                       sizeof(sockaddr_in6)}),
                          NumericCaseName);
 
-TEST_F(HostLookupTest, LocalhostResolvesToLoopback) {
-    const SResolved answer = LookUp("localhost");
-    ASSERT_EQ(HIWORD(static_cast<std::uintptr_t>(answer.lParam)), 0);
-    const std::optional<SHostAddress> host = ResolvedHostAddress();
-    ASSERT_TRUE(host.has_value());
-    const std::string text = AddressText(*host);
-    EXPECT_TRUE(text == "::1" || text.rfind("127.", 0) == 0) << text;
+// Every address is kept, the two families in turn from the resolver's first.
+TEST_F(HostLookupTest, ANameKeepsEveryAddressWithTheFamiliesInTurn) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"mail.example.test",
+         {"2001:db8::1", "192.0.2.1", "2001:db8::2", "192.0.2.2", "192.0.2.3"}},
+        {"v4first.example.test", {"192.0.2.1", "2001:db8::1", "2001:db8::2"}}};
+    for (const auto& [name, expected] : cases) {
+        const SResolved answer = LookUp(name);
+        ASSERT_EQ(HIWORD(static_cast<std::uintptr_t>(answer.lParam)), 0) << name;
+        std::vector<std::string> texts;
+        for (const SHostAddress& host : ResolvedHostAddresses()) {
+            texts.push_back(AddressText(host));
+        }
+        EXPECT_EQ(texts, expected) << name;
+        EXPECT_EQ(AddressText(*ResolvedHostAddress()), expected.front());
+    }
 }
 
 TEST_F(HostLookupTest, FailedLookupReportsAnErrorAndKeepsTheRecord) {
@@ -134,7 +186,8 @@ TEST_F(HostLookupTest, CancelledLookupPostsNothingAfterwards) {
     // said so, and only those may have posted.
     std::vector<std::pair<UINT_PTR, bool>> cancelled;
     for (int i = 0; i < 20; ++i) {
-        const UINT_PTR handle = StartHostLookup(m_loop, m_window, i % 2 ? "::1" : "localhost");
+        const UINT_PTR handle =
+            StartHostLookup(m_loop, m_window, i % 2 ? "::1" : "loopback.example.test");
         ASSERT_NE(handle, 0u);
         cancelled.emplace_back(handle, CancelHostLookup(handle));
     }

@@ -6,8 +6,13 @@
 #include <signal.h>
 #include <unistd.h>
 
-CLoopbackPeer::CLoopbackPeer(int family, Body body) {
+CLoopbackPeer::CLoopbackPeer(int family, Body body, int bufferBytes) {
     m_nListener = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_nListener >= 0 && bufferBytes > 0) {
+        // Set before listening, so the connection starts with them.
+        setsockopt(m_nListener, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
+        setsockopt(m_nListener, SOL_SOCKET, SO_SNDBUF, &bufferBytes, sizeof bufferBytes);
+    }
     if (family == AF_INET6) {
         auto& address = reinterpret_cast<sockaddr_in6&>(m_address);
         address.sin6_family = AF_INET6;

@@ -15,7 +15,9 @@ public:
 
     // Listens on 127.0.0.1 (AF_INET) or ::1 (AF_INET6). When a client connects, `body` runs
     // with the connection on the peer's thread; the connection is closed when it returns.
-    CLoopbackPeer(int family, Body body);
+    // `bufferBytes`, when not 0, makes the connection's kernel buffers that small, so that a
+    // peer that reads or writes slowly soon holds the client up.
+    CLoopbackPeer(int family, Body body, int bufferBytes = 0);
     // Stops listening (a peer still waiting for its client gives up) and waits for the body.
     ~CLoopbackPeer();
     CLoopbackPeer(const CLoopbackPeer&) = delete;

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "res/string_table.h"
 #include "settings/memory_profile_store.h"
 #include "settings/password_cipher.h"
+#include "settings/scoped_env.h"
 #include "settings/settings.h"
 #include "support/scripted_ui_services.h"
 #include "support/temp_dir.h"
@@ -118,6 +121,62 @@ TEST_F(MailLogTest, ResetEmptiesOrCreatesTheFile) {
     EXPECT_TRUE(CMailLog::Reset(fresh.string(), ui));
     EXPECT_TRUE(std::filesystem::exists(fresh));
     EXPECT_THAT(ui.MessageBoxes(), IsEmpty());
+}
+
+int ModeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+}
+
+TEST_F(MailLogTest, ANewLogIsReadableByItsOwnerAloneAndAnOldOneKeepsItsMode) {
+    const mode_t old = ::umask(0);
+    CMailLog::Write("STAT");
+    ::umask(old);
+    EXPECT_EQ(ModeOf(m_path), 0600);
+
+    const std::filesystem::path shared = m_dir / "shared.log";
+    std::ofstream(shared) << "kept\n";
+    ::chmod(shared.c_str(), 0640);
+    m_settings.m_strLogFilename = shared.string();
+    CMailLog::Write("STAT");
+    EXPECT_EQ(ModeOf(shared), 0640);
+    EXPECT_EQ(std::filesystem::file_size(shared) > 5, true);
+}
+
+TEST_F(MailLogTest, ARelativeNameIsInTheStateFolder) {
+    const CScopedEnv state("XDG_STATE_HOME", (m_dir / "state").c_str());
+    const std::filesystem::path expected = m_dir / "state/Rorivivaviz/Larkbell/request.log";
+    EXPECT_EQ(CMailLog::PathOf("request.log"), expected.string());
+    EXPECT_EQ(CMailLog::PathOf("/var/tmp/pop.log"), "/var/tmp/pop.log");
+    m_settings.m_strLogFilename = "request.log";
+    CMailLog::Write("STAT");
+    EXPECT_EQ(ModeOf(expected), 0600);
+    EXPECT_EQ(ModeOf(expected.parent_path()), 0700);
+    CScriptedUiServices ui;
+    EXPECT_TRUE(CMailLog::Reset("request.log", ui));
+    EXPECT_EQ(std::filesystem::file_size(expected), 0u);
+}
+
+TEST_F(MailLogTest, APlantedLinkOrFifoIsNeverWrittenThrough) {
+    const std::filesystem::path target = m_dir / "victim";
+    std::ofstream(target) << "precious\n";
+    std::filesystem::create_symlink(target, m_path);
+    CMailLog::Write("STAT");
+    CScriptedUiServices ui;
+    EXPECT_FALSE(CMailLog::Reset(m_path.string(), ui));
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+    std::ifstream in(target);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "precious");
+    EXPECT_EQ(std::filesystem::file_size(target), 9u);
+
+    // A FIFO without a reader would block the check that logs.
+    const std::filesystem::path fifo = m_dir / "fifo.log";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    m_settings.m_strLogFilename = fifo.string();
+    CMailLog::Write("STAT");
+    EXPECT_FALSE(CMailLog::Reset(fifo.string(), ui));
 }
 
 }  // namespace

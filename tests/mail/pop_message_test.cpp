@@ -249,6 +249,11 @@ TEST_F(PopMessageTest, EndlessFetchStopsAtTheSizeLimit) {
     EXPECT_THAT(m_events.Events(),
                 ElementsAre("AskDisconnect(1,0)", "FinishTransfer(1,0)",
                             ShownError(IDS_ERR_SERVER_PROBLEM), "FinishTransfer(0,2)"));
+    // Progress goes to the window only when it changes: a few steps up to 95 %, not one
+    // message per receive of the 64 MiB.
+    const std::vector<std::pair<UINT, int>> progress = m_events.Progress();
+    EXPECT_EQ(std::adjacent_find(progress.begin(), progress.end()), progress.end());
+    EXPECT_LE(progress.size(), 70u);
 }
 
 TEST_F(PopMessageTest, CancelDuringTheFetchShowsNothing) {

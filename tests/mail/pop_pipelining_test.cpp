@@ -4,13 +4,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "loopback_peer.h"
+#include "mail/pop_capabilities.h"
 #include "mail/pop_reply.h"
 #include "mail/pop_session.h"
 #include "pop_session_fixture.h"
@@ -38,11 +44,6 @@ std::string ListReply(int count) {
     return reply + ".\r\n";
 }
 
-std::vector<SPeerStep> CapaWithPipelining() {
-    return {ClientSends("CAPA"),
-            ServerSays("+OK Capability list follows\r\nTOP\r\nUIDL\r\nPIPELINING\r\n.\r\n")};
-}
-
 // The listing with every TOP and the LIST sent before any reply, then every reply in one
 // stream in pieces of `pieceSize` bytes (0: all at once).
 std::vector<SPeerStep> PipelinedListing(int count, std::size_t pieceSize) {
@@ -64,15 +65,13 @@ protected:
     int Listing(int count, std::vector<CMailEntry>& entries, std::vector<std::uint32_t>& sizes,
                 int& pipelining) {
         return Conversation([&] {
-            pipelining = m_pSession->QueryPipelining();
-            if (pipelining < 0) {
-                return -1;
-            }
+            pipelining = m_pSession->IsPipelining() ? 1 : 0;
             std::vector<int> numbers(static_cast<std::size_t>(count));
             std::iota(numbers.begin(), numbers.end(), 1);
             const int listed = m_pSession->GetHeaders(
                 numbers, [](int) {},
-                [&entries](int, const CMailEntry& entry) { entries.push_back(entry); }, true);
+                [&entries](int, const CMailEntry& entry) { entries.push_back(entry); },
+                {CPopSession::SizeListing()});
             sizes.assign(static_cast<std::size_t>(count), 0);
             return listed == 1 ? m_pSession->GetSizes(sizes) : -1;
         });
@@ -112,56 +111,101 @@ TEST(CompleteReplyLengthTest, EveryPrefixIsIncompleteUntilTheWholeReply) {
     EXPECT_EQ(CompleteReplyLength("+OK\r\n..\r\n", true), 0u);
 }
 
-TEST(ListsCapabilityTest, ANameOnItsOwnLineOrBeforeItsArguments) {
-    EXPECT_TRUE(ListsCapability("+OK\r\nTOP\r\nPIPELINING\r\n.\r\n", "PIPELINING"));
-    EXPECT_TRUE(ListsCapability("+OK\r\npipelining\r\n.\r\n", "PIPELINING"));
-    EXPECT_TRUE(ListsCapability("+OK\r\nSASL PLAIN\r\n.\r\n", "SASL"));
-    EXPECT_FALSE(ListsCapability("+OK\r\nPIPELININGX\r\n.\r\n", "PIPELINING"));
-    EXPECT_FALSE(ListsCapability("+OK\r\nX PIPELINING\r\n.\r\n", "PIPELINING"));
-    EXPECT_FALSE(ListsCapability("+OK\r\nTOP\r\nUIDL\r\n.\r\n", "PIPELINING"));
+TEST(PopCapabilitiesTest, NamesWithTheirArgumentsInAnyCase) {
+    const CPopCapabilities listed = CPopCapabilities::FromReply(
+        "+OK Capability list follows\r\nTOP\r\npipelining\r\nSASL  PLAIN\tLOGIN\r\n"
+        "..odd\r\nX PIPELININGX\r\n.\r\nAFTER\r\n");
+    EXPECT_TRUE(listed.IsKnown());
+    EXPECT_TRUE(listed.Offers("PIPELINING"));
+    EXPECT_TRUE(listed.Offers("top"));
+    EXPECT_TRUE(listed.Offers(".odd"));
+    EXPECT_FALSE(listed.Offers("PIPELININGX"));
+    EXPECT_FALSE(listed.Offers("Capability"));
+    EXPECT_FALSE(listed.Offers("AFTER"));
+    EXPECT_THAT(listed.Arguments("SASL"), ElementsAre("PLAIN", "LOGIN"));
+    EXPECT_THAT(listed.Arguments("TOP"), IsEmpty());
+    EXPECT_THAT(listed.Arguments("UIDL"), IsEmpty());
+    EXPECT_FALSE(listed.MayChangeAfterLogin());
+    EXPECT_FALSE(CPopCapabilities().IsKnown());
+    EXPECT_FALSE(CPopCapabilities().Offers("TOP"));
+}
+
+TEST(PopCapabilitiesTest, AValueGivenPerUserMayChangeAfterLogin) {
+    EXPECT_TRUE(
+        CPopCapabilities::FromReply("+OK\r\nEXPIRE 30 USER\r\n.\r\n").MayChangeAfterLogin());
+    EXPECT_TRUE(
+        CPopCapabilities::FromReply("+OK\r\nLOGIN-DELAY 900 user\r\n.\r\n").MayChangeAfterLogin());
+    // The USER command offered is not such a value.
+    EXPECT_FALSE(
+        CPopCapabilities::FromReply("+OK\r\nUSER\r\nEXPIRE NEVER\r\n.\r\n").MayChangeAfterLogin());
+    EXPECT_FALSE(CPopCapabilities::FromReply("+OK\r\nUTF8 USER\r\n.\r\n").MayChangeAfterLogin());
 }
 
 struct SCapaCase {
     const char* name;
-    std::vector<SPeerStep> capa;
-    int expected;
+    std::vector<SPeerStep> afterGreeting;  // to the end of the login
+    int connected;
+    bool bPipelining;
 };
+
+const std::vector<SPeerStep> USER_PASS{ClientSends("USER bob"), ServerSays("+OK\r\n"),
+                                       ClientSends(std::string("PASS ") + TEST_PASSWORD),
+                                       ServerSays("+OK\r\n")};
+const std::vector<SPeerStep> STAT{ClientSends("STAT"), ServerSays("+OK 2 320\r\n")};
 
 class CapaTest : public PopSessionTest, public testing::WithParamInterface<SCapaCase> {};
 
-TEST_P(CapaTest, OnlyAListedPipeliningTurnsItOn) {
-    CScriptedPopPeer peer(GREETING + LoginScript() + GetParam().capa + QUIT);
+// CAPA comes right after the greeting; only a listed PIPELINING turns pipelining on, and only
+// a list that says it depends on the user is asked for again after the login.
+TEST_P(CapaTest, AskedAfterTheGreetingAndAgainOnlyWhenItMayChange) {
+    CScriptedPopPeer peer(GREETING + GetParam().afterGreeting + QUIT);
     UsePeer(peer);
-    int result = -2;
-    Conversation([&] {
-        result = m_pSession->QueryPipelining();
-        return 1;
-    });
+    bool bPipelining = false;
+    EXPECT_EQ(Conversation([&] {
+                  bPipelining = m_pSession->IsPipelining();
+                  return m_pSession->Capabilities().IsKnown() ? 1 : 0;
+              }),
+              GetParam().connected);
     EXPECT_THAT(peer.Finish(), IsEmpty());
-    EXPECT_EQ(result, GetParam().expected);
-    EXPECT_EQ(m_pSession->IsPipelining(), false) << "the conversation ended";
+    EXPECT_EQ(bPipelining, GetParam().bPipelining);
+    EXPECT_FALSE(m_pSession->IsPipelining()) << "the conversation ended";
+    EXPECT_FALSE(m_pSession->Capabilities().IsKnown());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, CapaTest,
-    testing::Values(SCapaCase{"Refused", {ClientSends("CAPA"), ServerSays("-ERR what?\r\n")}, 0},
-                    SCapaCase{
-                        "WithoutPipelining",
-                        {ClientSends("CAPA"), ServerSays("+OK\r\nTOP\r\nUIDL\r\nUSER\r\n.\r\n")},
-                        0},
-                    SCapaCase{"WithPipeliningInPieces",
-                              {ClientSends("CAPA"),
-                               ServerSaysInPieces("+OK list\r\nTOP\r\nPIPELINING\r\n.\r\n", 3)},
-                              1},
-                    SCapaCase{"ClosedInTheList",
-                              {ClientSends("CAPA"), ServerSays("+OK\r\nTOP\r\n"), ServerCloses()},
-                              -1}),
+    testing::Values(
+        SCapaCase{"Refused",
+                  std::vector{ClientSends("CAPA"), ServerSays("-ERR what?\r\n")} + USER_PASS + STAT,
+                  0, false},
+        SCapaCase{
+            "WithoutPipelining",
+            std::vector{ClientSends("CAPA"), ServerSays("+OK\r\nTOP\r\nUIDL\r\nUSER\r\n.\r\n")} +
+                USER_PASS + STAT,
+            1, false},
+        SCapaCase{"WithPipeliningInPieces",
+                  std::vector{ClientSends("CAPA"),
+                              ServerSaysInPieces("+OK list\r\nTOP\r\nPIPELINING\r\n.\r\n", 3)} +
+                      USER_PASS + STAT,
+                  1, true},
+        SCapaCase{"PerUserValueAskedAgainAfterLogin",
+                  std::vector{ClientSends("CAPA"),
+                              ServerSays("+OK\r\nLOGIN-DELAY 900 USER\r\nUSER\r\n.\r\n")} +
+                      USER_PASS +
+                      std::vector{ClientSends("CAPA"),
+                                  ServerSays("+OK\r\nLOGIN-DELAY 300\r\nPIPELINING\r\n.\r\n")} +
+                      STAT,
+                  1, true},
+        SCapaCase{"ClosedInTheList",
+                  {ClientSends("CAPA"), ServerSays("+OK\r\nTOP\r\n"), ServerCloses()},
+                  -1,
+                  false}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(PopPipeliningTest, EveryPieceSizeGivesTheSameEntriesAndSizes) {
     for (const std::size_t pieceSize : {0u, 1u, 2u, 3u, 5u, 7u, 64u, 200u}) {
         SCOPED_TRACE(pieceSize);
-        CScriptedPopPeer peer(GREETING + LoginScript("+OK 3 900\r\n") + CapaWithPipelining() +
+        CScriptedPopPeer peer(GREETING + LoginScript("+OK 3 900\r\n", CapaWithPipelining()) +
                               PipelinedListing(3, pieceSize) + QUIT);
         UsePeer(peer);
         std::vector<CMailEntry> entries;
@@ -190,7 +234,7 @@ TEST_F(PopPipeliningTest, AReplyLongerThanOneReadIsReadWholeAmongTheOthers) {
                           TopReply(3) + ListReply(3);
     for (const std::size_t pieceSize : {0u, 1000u, 4099u}) {
         SCOPED_TRACE(pieceSize);
-        CScriptedPopPeer peer(GREETING + LoginScript("+OK 3 900\r\n") + CapaWithPipelining() +
+        CScriptedPopPeer peer(GREETING + LoginScript("+OK 3 900\r\n", CapaWithPipelining()) +
                               std::vector{ClientSends("TOP 1 5"), ClientSends("TOP 2 5"),
                                           ClientSends("TOP 3 5"), ClientSends("LIST"),
                                           pieceSize == 0 ? ServerSays(replies)
@@ -214,8 +258,7 @@ TEST_F(PopPipeliningTest, AReplyLongerThanOneReadIsReadWholeAmongTheOthers) {
 TEST_F(PopPipeliningTest, WithoutPipeliningEachCommandFollowsTheWholeReplyBeforeIt) {
     for (const std::size_t pieceSize : {0u, 1u, 2u, 3u, 7u, 64u}) {
         SCOPED_TRACE(pieceSize);
-        std::vector<SPeerStep> script = GREETING + LoginScript("+OK 3 900\r\n") +
-                                        std::vector{ClientSends("CAPA"), ServerSays("-ERR no\r\n")};
+        std::vector<SPeerStep> script = GREETING + LoginScript("+OK 3 900\r\n");
         for (int n = 1; n <= 3; ++n) {
             script.push_back(ClientSends("TOP " + std::to_string(n) + " 5"));
             script.push_back(pieceSize == 0 ? ServerSays(TopReply(n))
@@ -242,8 +285,7 @@ TEST_F(PopPipeliningTest, WithoutPipeliningEachCommandFollowsTheWholeReplyBefore
 // Without pipelining nothing follows a refusal but QUIT.
 TEST_F(PopPipeliningTest, WithoutPipeliningARefusalSendsNoFurtherCommand) {
     CScriptedPopPeer peer(GREETING + LoginScript("+OK 3 900\r\n") +
-                          std::vector{ClientSends("CAPA"), ServerSays("-ERR no\r\n"),
-                                      ClientSends("TOP 1 5"), ServerSays(TopReply(1)),
+                          std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(1)),
                                       ClientSends("TOP 2 5"),
                                       ServerSays("-ERR no such message\r\n")} +
                           QUIT);
@@ -251,7 +293,7 @@ TEST_F(PopPipeliningTest, WithoutPipeliningARefusalSendsNoFurtherCommand) {
 }
 
 TEST_F(PopPipeliningTest, ARefusalAmongTheRepliesIsReportedAndEndsTheListing) {
-    CScriptedPopPeer peer(GREETING + LoginScript("+OK 3 900\r\n") + CapaWithPipelining() +
+    CScriptedPopPeer peer(GREETING + LoginScript("+OK 3 900\r\n", CapaWithPipelining()) +
                           std::vector{ClientSends("TOP 1 5"), ClientSends("TOP 2 5"),
                                       ClientSends("TOP 3 5"), ClientSends("LIST"),
                                       ServerSays(TopReply(1) + "-ERR no such message\r\n" +
@@ -264,7 +306,7 @@ TEST_F(PopPipeliningTest, ARefusalAmongTheRepliesIsReportedAndEndsTheListing) {
 
 TEST_F(PopPipeliningTest, AServerClosingInAReplyIsAReceiveFailure) {
     CScriptedPopPeer peer(
-        GREETING + LoginScript("+OK 2 900\r\n") + CapaWithPipelining() +
+        GREETING + LoginScript("+OK 2 900\r\n", CapaWithPipelining()) +
         std::vector{ClientSends("TOP 1 5"), ClientSends("TOP 2 5"), ClientSends("LIST"),
                     ServerSays(TopReply(1) + "+OK\r\nFrom: x\r\n"), ServerCloses()});
     ExpectFailedListing(peer, 2, 1, "Status(IDS_ERR_RECEIVE,2)");
@@ -279,31 +321,25 @@ TEST_F(PopPipeliningTest, AnEndlessReplyStopsAtTheSizeLimit) {
         {"+OK \r\n", "Status(IDS_ERR_RECEIVE,2)"}, {"+OK ", "Status(IDS_ERR_SERVER_PROBLEM,2)"}};
     for (const auto& [start, shown] : cases) {
         SCOPED_TRACE(start);
-        CScriptedPopPeer peer(GREETING + LoginScript("+OK 1 900\r\n") + CapaWithPipelining() +
+        CScriptedPopPeer peer(GREETING + LoginScript("+OK 1 900\r\n", CapaWithPipelining()) +
                               std::vector{ClientSends("TOP 1 5"), ClientSends("LIST"),
                                           ServerSays(start), ServerFloods("x")});
         ExpectFailedListing(peer, 1, 0, shown);
     }
 }
 
-TEST_F(PopPipeliningTest, ALongListingGoesOutInBoundedWindows) {
-    // More commands than one window holds: the later ones go out only as replies come in,
-    // so the peer, which answers only after it has read the first window, still gets all.
-    constexpr int COUNT = 3 * static_cast<int>(PIPELINE_WINDOW_COMMANDS);
+TEST_F(PopPipeliningTest, TheWholeListingIsInFlightBeforeAnyReply) {
+    // Many batches of commands: the peer answers only once it has read every one of them.
+    constexpr int COUNT = 2000;
     std::vector<SPeerStep> script =
-        GREETING + LoginScript("+OK 192 99999\r\n") + CapaWithPipelining();
+        GREETING + LoginScript("+OK 2000 99999\r\n", CapaWithPipelining());
     std::string replies;
     for (int n = 1; n <= COUNT; ++n) {
+        script.push_back(ClientSends("TOP " + std::to_string(n) + " 5"));
         replies += TopReply(n);
     }
-    for (int n = 1; n <= static_cast<int>(PIPELINE_WINDOW_COMMANDS); ++n) {
-        script.push_back(ClientSends("TOP " + std::to_string(n) + " 5"));
-    }
-    script.push_back(ServerSays(replies));
-    for (int n = static_cast<int>(PIPELINE_WINDOW_COMMANDS) + 1; n <= COUNT; ++n) {
-        script.push_back(ClientSends("TOP " + std::to_string(n) + " 5"));
-    }
-    script = script + std::vector{ClientSends("LIST"), ServerSays(ListReply(COUNT))} + QUIT;
+    script =
+        script + std::vector{ClientSends("LIST"), ServerSays(replies + ListReply(COUNT))} + QUIT;
     CScriptedPopPeer peer(script);
     UsePeer(peer);
     std::vector<CMailEntry> entries;
@@ -314,6 +350,69 @@ TEST_F(PopPipeliningTest, ALongListingGoesOutInBoundedWindows) {
     ASSERT_EQ(entries.size(), static_cast<std::size_t>(COUNT));
     EXPECT_EQ(entries.back().m_strSubject, "Subject " + std::to_string(COUNT));
     EXPECT_EQ(sizes.back(), 100u * COUNT);
+}
+
+// A server that reads a few bytes at a time and answers each command as it reads it, with
+// replies far larger than the connection's buffers: the client must read while it writes.
+void AnswerSlowly(int fd, int count, const std::string& padding) {
+    timeval deadline{20, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &deadline, sizeof deadline);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &deadline, sizeof deadline);
+    if (!SendAll(fd, "+OK ready\r\n")) {
+        return;
+    }
+    std::string line;
+    char piece[16];
+    for (;;) {
+        const ssize_t n = recv(fd, piece, sizeof piece, 0);
+        if (n <= 0) {
+            return;
+        }
+        line.append(piece, static_cast<std::size_t>(n));
+        for (std::size_t end = line.find("\r\n"); end != std::string::npos;
+             end = line.find("\r\n")) {
+            const std::string command = line.substr(0, end);
+            line.erase(0, end + 2);
+            std::string answer = "+OK\r\n";
+            if (command == "CAPA") {
+                answer = "+OK\r\nPIPELINING\r\n.\r\n";
+            } else if (command == "STAT") {
+                answer = "+OK " + std::to_string(count) + " 99999\r\n";
+            } else if (command.starts_with("TOP ")) {
+                const int number = std::atoi(command.c_str() + 4);
+                answer = "+OK\r\nSubject: Subject " + std::to_string(number) + "\r\n\r\n" +
+                         padding + ".\r\n";
+            } else if (command == "LIST") {
+                answer = ListReply(count);
+            } else if (command == "QUIT") {
+                return;
+            }
+            if (!SendAll(fd, answer)) {
+                return;
+            }
+        }
+    }
+}
+
+TEST_F(PopPipeliningTest, ASlowReaderWithManyCommandsInFlightNeitherBlocksNorGrowsWhatWaits) {
+    constexpr int COUNT = 5000;
+    m_pSettings->m_bLogging = false;
+    const std::string padding(2000, 'p');
+    CLoopbackPeer peer(
+        AF_INET, [&](int fd) { AnswerSlowly(fd, COUNT, padding + "\r\n"); }, 4096);
+    ASSERT_TRUE(peer.Listening());
+    m_pSettings->m_nPort = ntohs(reinterpret_cast<const sockaddr_in*>(peer.Address())->sin_port);
+    std::vector<CMailEntry> entries;
+    std::vector<std::uint32_t> sizes;
+    int pipelining = -2;
+    EXPECT_EQ(Listing(COUNT, entries, sizes, pipelining), 1);
+    peer.Join();
+    EXPECT_EQ(pipelining, 1);
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(COUNT));
+    EXPECT_EQ(entries.back().m_strSubject, "Subject " + std::to_string(COUNT));
+    EXPECT_EQ(sizes.back(), 100u * COUNT);
+    // What waited to be written never grew with the count.
+    EXPECT_LE(m_pSession->PeakQueuedBytes(), PIPELINE_BATCH_BYTES + 16);
 }
 
 }  // namespace

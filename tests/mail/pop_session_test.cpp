@@ -36,14 +36,17 @@ TEST_F(PopSessionTest, ConnectLogsInCountsAndQuits) {
 
     EXPECT_THAT(peer.Finish(), IsEmpty());
     EXPECT_THAT(LogTexts(),
-                ElementsAre("Trying to connect", "+OK ready  ", "USER bob  ", "+OK  ",
-                            "PASS ********", "+OK logged in  ", "STAT", "+OK 3 4213  ", "QUIT"));
+                ElementsAre("Trying to connect", "+OK ready  ", "CAPA", "-ERR unknown command  ",
+                            "USER bob  ", "+OK  ", "PASS ********", "+OK logged in  ", "STAT",
+                            "+OK 3 4213  ", "QUIT"));
     EXPECT_THAT(m_events.Events(), ElementsAre("FinishTransfer(0,3)"));
 }
 
 TEST_F(PopSessionTest, RepliesSplitAtEveryByteAreReadWhole) {
     CScriptedPopPeer peer({
         ServerSaysInPieces("+OK ready\r\n", 1),
+        ClientSends("CAPA"),
+        ServerSays("-ERR unknown command\r\n"),
         ClientSends("USER bob"),
         ServerSaysInPieces("+OK\r\n", 1),
         ClientSends(std::string("PASS ") + TEST_PASSWORD),
@@ -67,6 +70,8 @@ TEST_F(PopSessionTest, RepliesSplitAtEveryByteAreReadWhole) {
 TEST_F(PopSessionTest, UserRefusedOnceIsSentAgainWithoutBeingLogged) {
     CScriptedPopPeer peer({
         ServerSays("+OK ready\r\n"),
+        ClientSends("CAPA"),
+        ServerSays("-ERR unknown command\r\n"),
         ClientSends("USER bob"),
         ServerSays("-ERR try again\r\n"),
         ClientSends("USER bob"),
@@ -83,11 +88,11 @@ TEST_F(PopSessionTest, UserRefusedOnceIsSentAgainWithoutBeingLogged) {
     EXPECT_EQ(Conversation([] { return 0; }), 0);
     EXPECT_THAT(peer.Finish(), IsEmpty());
     const std::vector<std::string> log = LogTexts();
-    ASSERT_GE(log.size(), 4u);
-    EXPECT_THAT(std::vector(log.begin() + 1, log.begin() + 4),
-                ElementsAre("+OK ready  ", "USER bob  ", "-ERR try again  "));
-    EXPECT_EQ(log[4], "+OK  ");
-    EXPECT_EQ(log[5], "PASS ********");
+    ASSERT_GE(log.size(), 8u);
+    EXPECT_THAT(std::vector(log.begin() + 3, log.begin() + 6),
+                ElementsAre("-ERR unknown command  ", "USER bob  ", "-ERR try again  "));
+    EXPECT_EQ(log[6], "+OK  ");
+    EXPECT_EQ(log[7], "PASS ********");
 }
 
 struct SRefusalCase {
@@ -133,13 +138,15 @@ INSTANTIATE_TEST_SUITE_P(
         SRefusalCase{
             "GreetingErr", {ServerSays("-ERR go away\r\n")}, IDS_ERR_CONNECT, "-ERR go away  "},
         SRefusalCase{"UserRefusedTwice",
-                     GREETING + std::vector{ClientSends("USER bob"), ServerSays("-ERR no\r\n"),
-                                            ClientSends("USER bob"), ServerSays("-ERR never\r\n")},
+                     GREETING + CapaRefused() +
+                         std::vector{ClientSends("USER bob"), ServerSays("-ERR no\r\n"),
+                                     ClientSends("USER bob"), ServerSays("-ERR never\r\n")},
                      IDS_ERR_USER_REFUSED, "-ERR never  "},
         SRefusalCase{"PassRefused",
-                     GREETING + std::vector{ClientSends("USER bob"), ServerSays("+OK\r\n"),
-                                            ClientSends(std::string("PASS ") + TEST_PASSWORD),
-                                            ServerSays("-ERR wrong password\r\n")},
+                     GREETING + CapaRefused() +
+                         std::vector{ClientSends("USER bob"), ServerSays("+OK\r\n"),
+                                     ClientSends(std::string("PASS ") + TEST_PASSWORD),
+                                     ServerSays("-ERR wrong password\r\n")},
                      IDS_ERR_PASS_REFUSED, "-ERR wrong password  "},
         SRefusalCase{"StatRefused", GREETING + LoginScript("-ERR mailbox locked\r\n"),
                      IDS_ERR_STAT_REFUSED, "-ERR mailbox locked  "}),
@@ -259,6 +266,8 @@ TEST_F(PopSessionTest, ServerThatNeverGreetsEndsOnCancelWithoutShowingAnError) {
 TEST_F(PopSessionTest, CancelDuringThePassReplyIsLoggedOnly) {
     CScriptedPopPeer peer({
         ServerSays("+OK ready\r\n"),
+        ClientSends("CAPA"),
+        ServerSays("-ERR unknown command\r\n"),
         ClientSends("USER bob"),
         ServerSays("+OK\r\n"),
         ClientSends(std::string("PASS ") + TEST_PASSWORD),
@@ -308,6 +317,8 @@ TEST_F(PopSessionTest, UserNameAndPasswordLongerThanAnyCommandBuffer) {
     m_pSettings->m_strPassword = password;
     CScriptedPopPeer peer({
         ServerSays("+OK ready\r\n"),
+        ClientSends("CAPA"),
+        ServerSays("-ERR unknown command\r\n"),
         ClientSends("USER " + user),
         ServerSays("+OK\r\n"),
         ClientSends("PASS " + password),

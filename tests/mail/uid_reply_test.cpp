@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ const SListingCase LISTING_CASES[] = {
      Ids{std::string(70, 'x')}},
     {"NoEndLine", "+OK\r\n1 aa\r\n", 1, std::nullopt},
     {"NegativeCount", "+OK\r\n.\r\n", -1, std::nullopt},
+    // A count is a claim: nothing is made ready for messages that never arrive.
+    {"TheLargestCountForOneMessage", "+OK\r\n1 aa\r\n.\r\n", std::numeric_limits<int>::max(),
+     std::nullopt},
+    {"MoreLinesThanTheCount", "+OK\r\n1 aa\r\n2 bb\r\n.\r\n", 1, std::nullopt},
 };
 
 class UidListingTest : public testing::TestWithParam<SListingCase> {};

@@ -251,7 +251,7 @@ TEST_F(MailboxTest, HeaderFailureHalfWayPutsThePreviousListBack) {
     m_pDoc->SetSelection(1);
     m_pSettings->m_bSpeakerBeep = true;
     const std::vector<STestMail> server = Mails("ABCDEF");
-    std::vector<SPeerStep> script = OpeningScript(6) + CapaRefused();
+    std::vector<SPeerStep> script = OpeningScript(6);
     for (int j = 1; j <= 3; ++j) {
         script =
             script + std::vector{ClientSends("TOP " + std::to_string(j) + " 5"),
@@ -286,7 +286,7 @@ TEST_F(MailboxTest, HeaderFailureHalfWayPutsThePreviousListBack) {
 TEST_F(MailboxTest, SizeListingFailureKeepsTheEstimatesAndTheCount) {
     // TOP answered with the octet count and no status line: 1532 + 10.
     CScriptedPopPeer peer(
-        OpeningScript(2) + CapaRefused() +
+        OpeningScript(2) +
         std::vector{
             ClientSends("TOP 1 5"),
             ServerSays("+OK 1532 octets\r\nFrom: a@x\r\nSubject: one\r\nDate: d1\r\n\r\n.\r\n"),
@@ -309,7 +309,8 @@ TEST_F(MailboxTest, SizeListingFailureKeepsTheEstimatesAndTheCount) {
 
 TEST_F(MailboxTest, FailedLoginLeavesTheListAlone) {
     ASSERT_EQ(CheckServer(Mails("AB")), 2);
-    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"),
+    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"), ClientSends("CAPA"),
+                           ServerSays("-ERR unknown command\r\n"),
                            ClientSends(std::string("USER ") + TEST_USER), ServerSays("+OK\r\n"),
                            ClientSends(std::string("PASS ") + TEST_PASSWORD),
                            ServerSays("-ERR wrong\r\n"), ClientSends("QUIT"), ClientCloses()});
@@ -367,31 +368,33 @@ TEST_P(StopCheckTest, GivesExactlyOneCompletionAndShowsNoError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Phases, StopCheckTest,
-    testing::Values(
-        SStopCase{"DuringLogin",
-                  {ServerSays("+OK ready\r\n"), ClientSends(std::string("USER ") + TEST_USER),
-                   ServerSays("+OK\r\n"), ClientSends(std::string("PASS ") + TEST_PASSWORD)},
-                  -1,
-                  Rows(Mails("A"))},
-        SStopCase{"DuringHeaders",
-                  OpeningScript(3) + CapaRefused() +
-                      std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
-                                  ClientSends("TOP 2 5")},
-                  -1, Rows(Mails("A"))},
-        SStopCase{
-            "DuringPipelinedHeaders",
-            OpeningScript(3) + CapaWithPipelining() +
-                std::vector{ClientSends("TOP 1 5"), ClientSends("TOP 2 5"), ClientSends("TOP 3 5"),
-                            ClientSends("LIST"), ServerSays(TopReply(Mail('A')))},
-            -1, Rows(Mails("A"))},
-        SStopCase{"DuringSizes",
-                  OpeningScript(2) + CapaRefused() +
-                      std::vector{ClientSends("TOP 1 5"), ServerSays(TopReply(Mail('A'))),
-                                  ClientSends("TOP 2 5"), ServerSays(TopReply(Mail('B'))),
-                                  ClientSends("LIST")},
-                  2,
-                  {"A@example.org|Subject A|Mon, 1 Jan 2024 10:00:0A|10",
-                   "B@example.org|Subject B|Mon, 1 Jan 2024 10:00:0B|10"}}),
+    testing::Values(SStopCase{"DuringLogin",
+                              {ServerSays("+OK ready\r\n"), ClientSends("CAPA"),
+                               ServerSays("-ERR unknown command\r\n"),
+                               ClientSends(std::string("USER ") + TEST_USER), ServerSays("+OK\r\n"),
+                               ClientSends(std::string("PASS ") + TEST_PASSWORD)},
+                              -1,
+                              Rows(Mails("A"))},
+                    SStopCase{"DuringHeaders",
+                              OpeningScript(3) + std::vector{ClientSends("TOP 1 5"),
+                                                             ServerSays(TopReply(Mail('A'))),
+                                                             ClientSends("TOP 2 5")},
+                              -1, Rows(Mails("A"))},
+                    SStopCase{"DuringPipelinedHeaders",
+                              OpeningScript(3, CapaWithPipelining()) +
+                                  std::vector{ClientSends("TOP 1 5"), ClientSends("TOP 2 5"),
+                                              ClientSends("TOP 3 5"), ClientSends("LIST"),
+                                              ServerSays(TopReply(Mail('A')))},
+                              -1, Rows(Mails("A"))},
+                    SStopCase{"DuringSizes",
+                              OpeningScript(2) + std::vector{ClientSends("TOP 1 5"),
+                                                             ServerSays(TopReply(Mail('A'))),
+                                                             ClientSends("TOP 2 5"),
+                                                             ServerSays(TopReply(Mail('B'))),
+                                                             ClientSends("LIST")},
+                              2,
+                              {"A@example.org|Subject A|Mon, 1 Jan 2024 10:00:0A|10",
+                               "B@example.org|Subject B|Mon, 1 Jan 2024 10:00:0B|10"}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(MailboxTest, EveryRequestRunsOnTheSameWorkerAndNoneIsLost) {

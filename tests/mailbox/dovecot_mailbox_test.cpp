@@ -10,6 +10,7 @@
 
 #include "mailbox_fixture.h"
 #include "support/dovecot_server.h"
+#include "support/missing_tool.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ std::string MailText(const std::string& name) {
 class DovecotMailboxTest : public MailboxTest {
 protected:
     void SetUp() override {
-        if (CDovecotServer::Binary().empty()) {
-            GTEST_SKIP() << "dovecot is not installed (scripts/deps.sh installs it)";
-        }
+        LARKBELL_NEEDS_TOOL(!CDovecotServer::Binary().empty(), "dovecot", "dovecot-pop3d");
         m_pServer = std::make_unique<CDovecotServer>();
         for (const char* name : {"one", "two", "three"}) {
             const std::string text = MailText(name);

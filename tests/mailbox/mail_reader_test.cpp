@@ -18,6 +18,7 @@
 #include "settings/memory_profile_store.h"
 #include "settings/password_cipher.h"
 #include "settings/settings.h"
+#include "support/missing_tool.h"
 #include "support/recording_program_starter.h"
 #include "support/scripted_ui_services.h"
 #include "support/temp_dir.h"
@@ -116,9 +117,7 @@ TEST_F(MailReaderTest, AFailedStartIsAlwaysShown) {
 }
 
 TEST_F(MailReaderTest, EmptySettingStartsTheDesktopsDefaultMailProgram) {
-    if (!HaveXdgMime()) {
-        GTEST_SKIP() << "xdg-mime is not installed (scripts/deps.sh installs xdg-utils)";
-    }
+    LARKBELL_NEEDS_TOOL(HaveXdgMime(), "xdg-mime", "xdg-utils");
     CXdgSandbox xdg;
     xdg.SetMailHandler("vendor-mailer.desktop");
     // In the vendor's subfolder, with field codes, a quoted argument and a group after it.
@@ -179,9 +178,7 @@ TEST(TerminalCommandLineTest, XdgTerminalExecElseDebiansTerminalElseNone) {
 }
 
 TEST_F(MailReaderTest, NoDefaultMailProgramIsAFailedStart) {
-    if (!HaveXdgMime()) {
-        GTEST_SKIP() << "xdg-mime is not installed (scripts/deps.sh installs xdg-utils)";
-    }
+    LARKBELL_NEEDS_TOOL(HaveXdgMime(), "xdg-mime", "xdg-utils");
     CXdgSandbox xdg;
 
     EXPECT_EQ(DefaultMailReaderCommand(), std::nullopt);

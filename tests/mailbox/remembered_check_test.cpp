@@ -15,6 +15,7 @@
 
 #include "mailbox/mailbox_store.h"
 #include "mailbox_fixture.h"
+#include "platform/file_lock.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "settings/file_helpers.h"
@@ -98,6 +99,8 @@ std::vector<SPeerStep> Conversation(const SServerState& state,
                                     const std::vector<std::string>& commands) {
     std::vector<SPeerStep> script = {
         ServerSays("+OK ready\r\n"),
+        ClientSends("CAPA"),
+        ServerSays("-ERR unknown command\r\n"),
         ClientSends(std::string("USER ") + TEST_USER),
         ServerSays("+OK\r\n"),
         ClientSends(std::string("PASS ") + TEST_PASSWORD),
@@ -115,19 +118,8 @@ std::vector<SPeerStep> Conversation(const SServerState& state,
     return script + (bDeletes ? AnsweredQuitScript() : QuitScript());
 }
 
-// A check's commands as the client sends them: CAPA (refused here) before its first header.
-std::vector<std::string> WithCapa(std::vector<std::string> commands) {
-    const auto top = std::find_if(commands.begin(), commands.end(), [](const std::string& c) {
-        return c.starts_with("TOP ") && c.ends_with(" 5");
-    });
-    if (top != commands.end()) {
-        commands.insert(top, "CAPA");
-    }
-    return commands;
-}
-
 std::vector<std::string> Transcript(const std::vector<std::string>& commands) {
-    std::vector<std::string> lines = {std::string("USER ") + TEST_USER,
+    std::vector<std::string> lines = {"CAPA", std::string("USER ") + TEST_USER,
                                       std::string("PASS ") + TEST_PASSWORD, "STAT"};
     lines.insert(lines.end(), commands.begin(), commands.end());
     lines.emplace_back("QUIT");
@@ -163,7 +155,7 @@ protected:
     // Runs one check against `step`'s server and compares transcript, announcement and list.
     void RunStep(const SCheckStep& step, const std::string& label) {
         SCOPED_TRACE(label);
-        const std::vector<std::string> commands = WithCapa(step.commands);
+        const std::vector<std::string>& commands = step.commands;
         CScriptedPopPeer peer(Conversation(step.server, commands), m_port);
         UsePeer(peer);
         const int beeps = m_ui.Beeps();
@@ -423,6 +415,29 @@ private:
     sqlite3* m_pDb = nullptr;
 };
 
+// A run without the decoding module stored a subject as it came, with its raw value and the
+// mark; the next run, with the module, reads it again: at once, without asking the server,
+// and again after the window was cleared. Nothing is announced for it.
+TEST_F(RememberedCheckTest, EntriesReadWithoutTheModuleAreReadAgainOnceItIsThere) {
+    RunStep(FirstCheckOfAB(), "first");
+    {
+        CStoreConnection withoutModule(StorePath());
+        ASSERT_EQ(withoutModule.Run(
+                      "UPDATE messages SET"
+                      " subject = CAST('=?UTF-8?B?SGVsbG8=?= =?UTF-8?B?IHdvcmxk?=' AS BLOB),"
+                      " raw_subject = CAST(' =?UTF-8?B?SGVsbG8=?= =?UTF-8?B?IHdvcmxk?=' AS BLOB),"
+                      " undecoded = 1 WHERE position = 1"),
+                  SQLITE_OK);
+    }
+    Restart();
+    RunStep({{"AB"}, {"UIDL 2"}, "", "AB"}, "with the module");
+    EXPECT_EQ(m_pDoc->GetMails().GetAt(0).m_strSubject, "Hello world");
+    EXPECT_FALSE(m_pDoc->GetMails().GetAt(0).m_bUndecoded);
+    m_pDoc->OnNewDocument();
+    RunStep({{"AB"}, {"UIDL 2"}, "", "AB"}, "after Clear Mail Window");
+    EXPECT_EQ(m_pDoc->GetMails().GetAt(0).m_strSubject, "Hello world");
+}
+
 TEST_F(RememberedCheckTest, AStoreLockedByAnotherProcessLetsTheCheckRunOnMemory) {
     m_nBusyMs = 20;
     m_pDoc->SetStoreFolder(StoreFolder(), m_nBusyMs);
@@ -435,6 +450,72 @@ TEST_F(RememberedCheckTest, AStoreLockedByAnotherProcessLetsTheCheckRunOnMemory)
     RunStep({{"ABC"}, {"UIDL 3"}, "", "ABC"}, "still locked");
     EXPECT_THAT(StoreNotices(m_journal), SizeIs(1));
     ASSERT_EQ(other.Run("ROLLBACK"), SQLITE_OK);
+}
+
+TEST_F(RememberedCheckTest, ACheckWaitsForAnotherOnesDecisionAndPastTheTimeoutRunsOnMemory) {
+    m_nBusyMs = 50;
+    m_pDoc->SetStoreFolder(StoreFolder(), m_nBusyMs);
+    RunStep(FirstCheckOfAB(), "first");
+    // Another process deciding about the same mailbox, and not letting go.
+    CFileLock other;
+    ASSERT_EQ(other.Lock(MailboxStoreLockPath(StorePath()), 0), FILE_LOCK_TAKEN);
+    m_frame.Clear();
+    RunStep({{"ABC"}, {"UIDL", "TOP 3 5", "LIST"}, "C", "ABC"}, "locked");
+    EXPECT_THAT(m_frame.Messages(), testing::Contains("Progress(IDS_PROGRESS_WAITING_STORE,95)"));
+    const std::vector<std::string> notices = StoreNotices(m_journal);
+    ASSERT_THAT(notices, SizeIs(1)) << testing::PrintToString(m_journal.Entries());
+    EXPECT_THAT(notices[0], HasSubstr("in use by another check"));
+    // The store was left alone: once free, a new run announces C there, once.
+    other.Unlock();
+    Restart();
+    RunStep({{"ABC"}, {"UIDL", "TOP 3 5", "LIST"}, "C", "ABC"}, "a new run");
+    Restart();
+    RunStep({{"ABC"}, {"UIDL 3"}, "", "ABC"}, "and the next");
+}
+
+TEST_F(RememberedCheckTest, ANotificationTheDesktopDidNotTakeIsAnnouncedAgain) {
+    m_pSettings->m_bDesktopNotification = true;
+    m_ui.SetDesktopNotificationResult(false);
+    RunStep(FirstCheckOfAB(), "not taken");
+    RunStep({{"AB"}, {"UIDL 2"}, "AB", "AB"}, "again, and the server is asked nothing more");
+    m_ui.SetDesktopNotificationResult(true);
+    Restart();
+    RunStep({{"AB"}, {"UIDL 2"}, "AB", "AB"}, "taken in a new run");
+    RunStep({{"AB"}, {"UIDL 2"}, "", "AB"}, "then never again");
+}
+
+TEST_F(RememberedCheckTest, TheFirstTransferRuleStartsTheProgramForEveryNewMessage) {
+    // The rule skips a backlog; a remembered mailbox has none, so what is new starts it.
+    m_pSettings->m_bSpawnProgram = true;
+    m_pSettings->m_bSpawnNotOnFirstTransfer = true;
+    m_pSettings->m_strSpawnProgramFilename = "notify %n";
+    RunStep(FirstCheckOfAB(), "first run");
+    Restart();
+    RunStep({{"AB"}, {"UIDL 2"}, "", "AB"}, "a new run finds nothing new");
+    RunStep({{"ABC"}, {"UIDL", "TOP 3 5", "LIST"}, "C", "ABC"}, "and then C");
+    EXPECT_THAT(m_starter.CommandLines(), testing::ElementsAre("notify 2", "notify 3"));
+}
+
+TEST_F(RememberedCheckTest, AStoreThatCannotBeWrittenIsToldOncePerRun) {
+    RunStep(FirstCheckOfAB(), "first");
+    // Another program makes the file refuse new rows; it can still be read.
+    {
+        CStoreConnection other(StorePath());
+        ASSERT_EQ(other.Run("CREATE TRIGGER refuse BEFORE INSERT ON messages "
+                            "BEGIN SELECT RAISE(FAIL, 'refused'); END;"),
+                  SQLITE_OK);
+    }
+    RunStep({{"ABC"}, {"UIDL", "TOP 3 5", "LIST"}, "C", "ABC"}, "refused");
+    // This run still knows C.
+    RunStep({{"ABCD"}, {"UIDL", "TOP 4 5", "LIST"}, "D", "ABCD"}, "refused again");
+    std::vector<std::string> notices = StoreNotices(m_journal);
+    ASSERT_THAT(notices, SizeIs(1));
+    EXPECT_THAT(notices[0], HasSubstr(StorePath() + " cannot be written"));
+    EXPECT_THAT(notices[0], HasSubstr("new mail will be announced again"));
+    // A new run: what could not be remembered is announced again, and said again.
+    Restart();
+    RunStep({{"ABCD"}, {"UIDL", "TOP 3 5", "TOP 4 5", "LIST"}, "CD", "ABCD"}, "a new run");
+    EXPECT_THAT(StoreNotices(m_journal), SizeIs(2));
 }
 
 TEST_F(RememberedCheckTest, AStoreOfALaterVersionIsLeftAloneAndTheCheckRuns) {

@@ -166,6 +166,8 @@ TEST(StringTableTest, OnlyFormatTextsCarryConversions) {
         {IDS_PRINT_HEADING, {"%s", "%s"}},
         {IDS_INTERVAL_MINUTES, {"%d"}},
         {IDS_INTERVAL_SECONDS, {"%d"}},
+        {IDS_ATTACHMENT_LINE, {"%s"}},
+        {IDS_ATTACHMENT_BYTES, {"%s"}},
     };
     for (unsigned id : AllStringIds()) {
         // Addresses are configured at build time and never used as formats.

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QString>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -289,3 +290,126 @@ TEST(QSettingsProfileStoreDefault, UsesTheUsersSettingsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hand-written file with what a rewrite through a parser loses: comments, a line without
+// "=", a Latin-1 value, a value holding a comma and a NUL, a section nobody knows.
+const std::string HAND_WRITTEN = std::string(
+                                     "; written by hand\n"
+                                     "[Settings]\n"
+                                     "POP\\Server%20Name=pop.example.org ; the provider\n"
+                                     "a line without an equals sign\n"
+                                     "POP\\CA%20File=/home/j\xf6rg/ca.pem\n"
+                                     "POP\\Login=a,b") +
+                                 '\0' +
+                                 std::string(
+                                     "c\n"
+                                     "\n"
+                                     "[Another Program]\n"
+                                     "colour = \"blue, green\"\n");
+
+// The entries of a folder.
+std::set<std::string> EntriesOf(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST_F(QSettingsProfileStoreTest, AWriteChangesOnlyTheLinesOfWhatItWrites) {
+    std::filesystem::create_directories(m_path.parent_path());
+    WriteWholeFile(m_path, HAND_WRITTEN);
+    {
+        auto store = Open();
+        EXPECT_EQ(store->GetProfileString(POP, "Login", ""), "a,b" + std::string(1, '\0') + "c");
+        EXPECT_EQ(store->GetProfileString(POP, "CA File", ""), "/home/j\xef\xbf\xbdrg/ca.pem");
+        EXPECT_TRUE(store->WriteProfileString(POP, "Server Name", "mail.example.net"));
+        EXPECT_TRUE(store->WriteProfileInt(POP, "Port", 110));
+        EXPECT_TRUE(store->Flush());
+    }
+    std::string expected = HAND_WRITTEN;
+    expected.replace(expected.find("pop.example.org"), 15, "mail.example.net");
+    expected.insert(expected.find("\n\n[Another") + 1, "POP\\Port=110\n");
+    EXPECT_EQ(ReadWholeFile(m_path), expected);
+    // Writing what is there already leaves the file alone.
+    auto store = Open();
+    store->WriteProfileInt(POP, "Port", 110);
+    const auto before = std::filesystem::last_write_time(m_path);
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(std::filesystem::last_write_time(m_path), before);
+}
+
+TEST_F(QSettingsProfileStoreTest, LinesThatCannotBeParsedAreNamedOnce) {
+    std::filesystem::create_directories(m_path.parent_path());
+    WriteWholeFile(m_path, HAND_WRITTEN);
+    EXPECT_EQ(Open()->ParseNote(),
+              "the settings file " + m_path.string() +
+                  " has a line that cannot be read (line 4): neither a setting with \"=\", a "
+                  "[section] nor a ;comment; it is skipped and kept as it is; correct or remove "
+                  "it in an editor");
+    std::string many = "[Settings]\n";
+    for (int i = 0; i < 8; ++i) {
+        many += "junk\n";
+    }
+    WriteWholeFile(m_path, many);
+    EXPECT_NE(Open()->ParseNote().find("(line 2, 3, 4, 5, 6 and 3 more)"), std::string::npos);
+}
+
+TEST_F(QSettingsProfileStoreTest, ReadingCreatesNothing) {
+    std::filesystem::create_directories(m_path.parent_path());
+    WriteWholeFile(m_path, HAND_WRITTEN);
+    const auto entries = EntriesOf(m_path.parent_path());
+    for (int i = 0; i < 20; ++i) {
+        auto store = Open();
+        EXPECT_EQ(store->GetProfileString(POP, "Server Name", ""), "pop.example.org");
+        EXPECT_EQ(EntriesOf(m_path.parent_path()), entries);
+    }
+}
+
+// Peak resident memory of this process, in KiB.
+long PeakKiB() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST_F(QSettingsProfileStoreTest, WhatIsNoSettingsFileIsRefusedWithoutReadingIt) {
+    std::filesystem::create_directories(m_path.parent_path());
+    const auto fifo = m_dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto large = m_dir / "large";
+    WriteWholeFile(large, "[Settings]\nPOP\\Port=1\n");
+    // Sparse: 100 MB without the disk space.
+    std::filesystem::resize_file(large, 100 * 1000 * 1000);
+    const auto folder = m_dir / "folder";
+    std::filesystem::create_directory(folder);
+    const struct {
+        std::filesystem::path target;
+        std::string reason;
+    } cases[] = {
+        {fifo, "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {folder, "is not a regular file"},
+        {large, "is larger than 1 MiB"},
+    };
+    const long peakBefore = PeakKiB();
+    for (const auto& refused : cases) {
+        std::filesystem::remove(m_path);
+        std::filesystem::create_symlink(refused.target, m_path);
+        auto store = Open();
+        EXPECT_EQ(store->ReadProblem().find("the settings file " + m_path.string() + " " +
+                                            refused.reason),
+                  0u)
+            << store->ReadProblem();
+        EXPECT_EQ(store->GetProfileInt(POP, "Port", 7), 7);
+        store->WriteProfileInt(POP, "Port", 995);
+        EXPECT_FALSE(store->Flush());
+        EXPECT_TRUE(std::filesystem::is_symlink(m_path));
+    }
+    EXPECT_EQ(std::filesystem::file_size(large), 100u * 1000 * 1000);
+    EXPECT_LT(PeakKiB() - peakBefore, 16 * 1024);
+}

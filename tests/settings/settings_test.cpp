@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "file_helpers.h"
+#include "settings/ini_document.h"
 #include "settings/memory_profile_store.h"
 #include "settings/memory_secret_store.h"
 #include "settings/qsettings_profile_store.h"
@@ -34,6 +36,9 @@ const Names READ_ORDER = {
     {"POP", "Port"},
     {"POP", "CA File"},
     {"POP", "Password Store"},
+    {"POP", "Authentication"},
+    {"POP", "Password Command"},
+    {"POP", "Timeout"},
     {"Notify", "Wave Filename"},
     {"Notify", "External Mail Reader"},
     {"Notify", "Spawn Program Filename"},
@@ -50,6 +55,12 @@ const Names READ_ORDER = {
     {"Remote Access", "Ask Disconnect"},
     {"Remote Access", "Dial-In"},
     {"Remote Access", "Dial-Up Interval"},
+    {"OAuth", "Authorization URL"},
+    {"OAuth", "Token URL"},
+    {"OAuth", "Client ID"},
+    {"OAuth", "Client Secret"},
+    {"OAuth", "Scope"},
+    {"OAuth", "Refresh Token"},
     {"Checking", "Auto Notify"},
     {"Checking", "Update Interval"},
     {"Checking", "Check On Startup"},
@@ -212,9 +223,11 @@ TEST_F(SettingsTest, OnlyTheChangedValuesAreWritten) {
     settings->m_dwUpdateInterval = 90;
     m_store.ClearJournal();
     EXPECT_TRUE(settings->WriteProfile());
+    // "Security", missing from the store, is stored with the first write: it stays TLS.
     EXPECT_EQ(Accesses(m_store, true, "Settings"), (Names{{"POP", "Server Name"},
                                                           {"Checking", "Update Interval"},
-                                                          {"User Interface", "Toolbar"}}));
+                                                          {"User Interface", "Toolbar"},
+                                                          {"POP", "Security"}}));
     // Written once: the next write has nothing new to store.
     m_store.ClearJournal();
     settings->WriteProfile();
@@ -228,7 +241,7 @@ TEST_F(SettingsTest, ChangedValuesAreWrittenWithTheirTypes) {
     settings.reset();
     EXPECT_EQ(m_store.Sections(),
               (std::vector<std::string>{"Settings\\Checking", "Settings\\Logging",
-                                        "Settings\\Notify", "Settings\\POP",
+                                        "Settings\\Notify", "Settings\\OAuth", "Settings\\POP",
                                         "Settings\\Remote Access", "Settings\\User Interface"}));
     for (const auto& [group, name] : READ_ORDER) {
         auto value = m_store.Find("Settings\\" + group, name);
@@ -535,6 +548,35 @@ TEST_F(SettingsKeyringTest, MovingBetweenFileAndKeyringLosesNothing) {
     EXPECT_EQ(settings->m_strDialUpPassword, "dial secret");
 }
 
+TEST_F(SettingsKeyringTest, TheSignInsRefreshTokenIsKeptAndMovedLikeAPassword) {
+    {
+        auto settings = Open();
+        settings->m_strServerName = "pop.gmail.com";
+        settings->m_strUserName = "alice@gmail.com";
+        settings->m_bSavePassword = false;  // concerns the POP3 password only
+        settings->m_strOAuthRefreshToken = "rt-secret";
+        EXPECT_TRUE(settings->WriteProfile());
+    }
+    EXPECT_EQ(m_keyring.Items(), (std::map<std::string, std::string>{
+                                     {"OAuth alice@gmail.com@pop.gmail.com:995", "rt-secret"}}));
+    EXPECT_FALSE(m_store.Find("Settings\\OAuth", "Refresh Token").has_value());
+    {
+        auto settings = Open();
+        EXPECT_EQ(settings->m_strOAuthRefreshToken, "rt-secret");
+        settings->m_strPasswordStore = "file";
+        EXPECT_TRUE(settings->WriteProfile());
+    }
+    EXPECT_TRUE(m_keyring.Items().empty());
+    const auto stored = m_store.Find("Settings\\OAuth", "Refresh Token");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(m_cipher.Decode(std::get<std::string>(*stored)), "rt-secret");
+    auto settings = Open();
+    EXPECT_EQ(settings->m_strOAuthRefreshToken, "rt-secret");
+    // Never set from text given on a command line.
+    EXPECT_EQ(ParseSetting(*settings, *FindSetting("OAuth", "Refresh Token"), "x"),
+              ESetResult::PASSWORD);
+}
+
 TEST_F(SettingsKeyringTest, AMoveThatFailsForOnePasswordLeavesBothWhereTheyWere) {
     m_store.WriteProfileString("Settings\\POP", "Password Store", "file");
     {
@@ -777,3 +819,120 @@ TEST(SettingsDeathTest, SecondRegistrationStops) {
 }
 
 }  // namespace
+
+namespace {
+
+// A settings file written by hand: a comment, a line without "=", a Latin-1 value, a value
+// holding a comma and a NUL, a section of another program.
+std::string HandWrittenSettings(const std::string& storedPassword) {
+    return "; my settings\n"
+           "[Settings]\n"
+           "POP\\Server%20Name=pop.example.org\n"
+           "POP\\User%20Name=alice\n"
+           "POP\\Save%20Password=1\n"
+           "POP\\Password%20Store=file\n"
+           "POP\\Security=2\n"
+           "POP\\Password=" +
+           IniTextOf(storedPassword) +
+           "\n"
+           "no equals sign here\n"
+           "Notify\\Wave%20Filename=/home/j\xf6rg/ding.wav\n"
+           "Remote%20Access\\Login=a,b" +
+           std::string(1, '\0') +
+           "c\n"
+           "User%20Interface\\Window%20Position=1,2,3,4\n"
+           "\n"
+           "[Somebody Else]\n"
+           "colour = \"blue\"\n";
+}
+
+class HandWrittenFileTest : public testing::Test {
+protected:
+    std::string Path() const { return (m_dir / "Larkbell.conf").string(); }
+
+    CTempDir m_dir;
+    const CPasswordCipher m_cipher{"the key phrase of the file test"};
+    CFixedPasswordKey m_key{m_cipher};
+    CMemorySecretStore m_keyring;
+};
+
+}  // namespace
+
+TEST_F(HandWrittenFileTest, StoringTheWindowsPlaceChangesThatLineAlone) {
+    const std::string text = HandWrittenSettings(m_cipher.Encode("pop secret"));
+    WriteWholeFile(Path(), text);
+    {
+        CQSettingsProfileStore store(Path());
+        CSettings settings(store, m_key, 0, &m_keyring);
+        EXPECT_EQ(settings.m_strPassword, "pop secret");
+        settings.m_strWindowPosition = "10,20,640,480";
+        EXPECT_TRUE(settings.WriteProfile()) << settings.WriteProblem();
+    }
+    std::string expected = text;
+    expected.replace(expected.find("1,2,3,4"), 7, "\"10,20,640,480\"");
+    EXPECT_EQ(ReadWholeFile(Path()), expected);
+}
+
+TEST_F(HandWrittenFileTest, MovingThePasswordsChangesTheirLinesAlone) {
+    const std::string stored = m_cipher.Encode("pop secret");
+    const std::string text = HandWrittenSettings(stored);
+    WriteWholeFile(Path(), text);
+    {
+        CQSettingsProfileStore store(Path());
+        CSettings settings(store, m_key, 0, &m_keyring);
+        settings.m_strPasswordStore = PASSWORD_STORE_KEYRING;
+        EXPECT_TRUE(settings.WriteProfile()) << settings.WriteProblem();
+    }
+    EXPECT_EQ(m_keyring.Items().at("alice@pop.example.org:995"), "pop secret");
+    std::string expected = text;
+    expected.replace(expected.find("Store=file") + 6, 4, "keyring");
+    const std::string passwordLine = "POP\\Password=" + IniTextOf(stored) + "\n";
+    expected.replace(expected.find(passwordLine), passwordLine.size(), "POP\\Password=\n");
+    EXPECT_EQ(ReadWholeFile(Path()), expected);
+}
+
+TEST_F(SettingsTest, AProfileWithoutSecurityReadsAsTheEarlierProgramUsedIt) {
+    const struct {
+        const char* pszCase;
+        const char* pszServer;
+        int nRead;
+        const char* pszItemKey;
+    } cases[] = {
+        {"a profile of the earlier program", "pop.example.org", SECURITY_NONE,
+         "@pop.example.org:110"},
+        {"a new profile", "", SECURITY_TLS, "@:995"},
+    };
+    for (const auto& profile : cases) {
+        CMemoryProfileStore store;
+        if (*profile.pszServer != '\0') {
+            store.WriteProfileString("Settings\\POP", "Server Name", profile.pszServer);
+        }
+        const CPasswordCipher cipher("phrase");
+        {
+            CSettings settings(store, cipher, 0);
+            EXPECT_EQ(settings.m_nSecurity, profile.nRead) << profile.pszCase;
+            EXPECT_EQ(settings.PasswordItemKey(*FindSetting(SECTION_POP, "Password")),
+                      profile.pszItemKey);
+            // Reading alone writes nothing; the first write stores it.
+            EXPECT_TRUE(settings.WriteProfile());
+            EXPECT_FALSE(store.Find("Settings\\POP", "Security").has_value());
+            settings.m_strServerName = "mail.example.net";
+            EXPECT_TRUE(settings.WriteProfile());
+        }
+        EXPECT_EQ(store.Find("Settings\\POP", "Security"),
+                  CMemoryProfileStore::Value(profile.nRead))
+            << profile.pszCase;
+        CSettings again(store, cipher, 0);
+        EXPECT_EQ(again.m_nSecurity, profile.nRead) << profile.pszCase;
+    }
+}
+
+TEST_F(SettingsTest, ASecurityStoredMeanwhileByAnotherProcessIsKept) {
+    m_store.WriteProfileString("Settings\\POP", "Server Name", "pop.example.org");
+    auto settings = Open();
+    EXPECT_EQ(settings->m_nSecurity, SECURITY_NONE);
+    m_store.WriteProfileInt("Settings\\POP", "Security", SECURITY_STLS);
+    settings->m_bToolbar = !settings->m_bToolbar;
+    EXPECT_TRUE(settings->WriteProfile());
+    EXPECT_EQ(m_store.Find("Settings\\POP", "Security"), CMemoryProfileStore::Value(SECURITY_STLS));
+}

@@ -143,11 +143,57 @@ TEST(CommandLineTest, RefusesUnusableLines) {
         {"-v"},
         {"--check", "-j"},
         {"-h", "-V"},
+        // A joined value only where the option takes one.
+        {"--check=yes"},
+        {"--check", "--json=1"},
+        {"--profile="},
+        {"--view=0"},
     };
     for (const Args& args : bad) {
         const SCommandLine line = ParseCommandLine(args);
         EXPECT_NE(line.strError, "") << args.front() << " " << args.size();
     }
+}
+
+// "--option=VALUE" reads as "--option VALUE", and "--" ends the options, as GNU programs
+// take them.
+TEST(CommandLineTest, JoinedValuesAndTheEndOfOptions) {
+    struct SCase {
+        Args joined;
+        Args separate;
+    };
+    const std::vector<SCase> cases = {
+        {{"--profile=2", "--check"}, {"--profile", "2", "--check"}},
+        {{"--view=3", "--verbose"}, {"--view", "3", "--verbose"}},
+        {{"--delete=1", "--yes"}, {"--delete", "1", "--yes"}},
+        {{"--config=get", "POP", "Port"}, {"--config", "get", "POP", "Port"}},
+        // The value may hold another "=".
+        {{"--config=set", "POP", "Server Name", "a=b"},
+         {"--config", "set", "POP", "Server Name", "a=b"}},
+        // After "--" an argument is no option: a classic switch still counts.
+        {{"--check", "--", "/S4"}, {"--check", "/S4"}},
+        // "--" before an operand lets the operand begin with a dash.
+        {{"--config", "set", "POP", "Server Name", "--", "-odd"},
+         {"--config", "set", "POP", "Server Name", "-odd"}},
+        {{"--check", "--"}, {"--check"}},
+    };
+    for (const SCase& c : cases) {
+        const SCommandLine joined = ParseCommandLine(c.joined);
+        const SCommandLine separate = ParseCommandLine(c.separate);
+        EXPECT_EQ(joined.strError, "") << c.joined.front();
+        EXPECT_EQ(joined.command, separate.command) << c.joined.front();
+        EXPECT_EQ(joined.nProfile, separate.nProfile) << c.joined.front();
+        EXPECT_EQ(joined.nRow, separate.nRow) << c.joined.front();
+        EXPECT_EQ(joined.arOperands, separate.arOperands) << c.joined.front();
+        EXPECT_EQ(joined.bYes, separate.bYes) << c.joined.front();
+        EXPECT_EQ(joined.bVerbose, separate.bVerbose) << c.joined.front();
+    }
+    // Qt's -reverse (right to left) is the window's, with one dash or two.
+    EXPECT_TRUE(ParseCommandLine({"-reverse"}).bReverse);
+    EXPECT_TRUE(ParseCommandLine({"--reverse", "/S2"}).bReverse);
+    EXPECT_EQ(ParseCommandLine({"-reverse"}).strError, "");
+    // After "--" an option-looking argument is not read as one.
+    EXPECT_EQ(ParseCommandLine({"--", "--check"}).command, ECommand::Window);
 }
 
 }  // namespace

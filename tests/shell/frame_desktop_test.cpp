@@ -8,9 +8,11 @@
 #include "res/command_ids.h"
 #include "shell/frame_fixture.h"
 #include "shell/state_icons.h"
+#include "support/unresolvable_host.h"
 
 namespace {
 
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -22,8 +24,8 @@ class FrameErrorTest : public FrameTest {
 protected:
     FrameErrorTest() {
         m_settings->m_bMessageBoxOnErrors = true;
-        // A name that never resolves: every check fails the same way.
-        m_settings->m_strServerName = "no-such-host.invalid";
+        // A name that never resolves, without a name server: every check fails the same way.
+        m_settings->m_strServerName = UNRESOLVABLE_HOST;
         m_settings->m_dwUpdateInterval = 60;
     }
 
@@ -48,7 +50,7 @@ protected:
         UsePeer(peer);
         const int ticks = TicksUntilNextCheckEnds();
         EXPECT_THAT(peer.Finish(), IsEmpty());
-        m_settings->m_strServerName = "no-such-host.invalid";
+        m_settings->m_strServerName = UNRESOLVABLE_HOST;
         return ticks;
     }
 
@@ -158,15 +160,66 @@ TEST_F(DesktopFrameTest, TheNetworkReturningChecksOnceAfterAPauseUnlessACheckIsR
     m_frame.OnNetworkReturned();
     Advance(WAKE_SETTLE_MS - 1);
     EXPECT_EQ(State(), STATE_IDLE);
-    CScriptedPopPeer peer(CheckScript(NumberedMails(2)));
+    // The peer holds the check at its start, so the check is seen running however fast the
+    // worker would otherwise finish it.
+    std::vector<SPeerStep> script{PauseUntilReleased()};
+    const std::vector<SPeerStep> check = CheckScript(NumberedMails(2));
+    script.insert(script.end(), check.begin(), check.end());
+    CScriptedPopPeer peer(script);
     UsePeer(peer);
     Advance(1);
+    PumpUntilPaused(peer);
     EXPECT_NE(State(), STATE_IDLE);
+    peer.Release();
     PumpUntilEnds(2);
     EXPECT_THAT(peer.Finish(), IsEmpty());
     Advance(2 * WAKE_SETTLE_MS);
     EXPECT_EQ(State(), STATE_IDLE);
     EXPECT_EQ(m_window.m_ends.size(), 2u);
+}
+
+TEST_F(DesktopFrameTest, NoCheckStartsWhileTheOptionsSheetIsOpenAndTheNetworkIsCaughtUpAfter) {
+    m_settings->m_bAutoNotify = true;
+    m_settings->m_dwUpdateInterval = 10;
+    Start();
+    std::vector<int> statesInTheSheet;
+    m_window.m_onOptions = [&] {
+        // Automatic checking is switched off and on again from the tray, its interval passes,
+        // the network returns and settles, the tray's Check is chosen.
+        m_frame.OnCommand(ID_MAIL_NOTIFY);
+        m_frame.OnCommand(ID_MAIL_NOTIFY);
+        for (int tick = 0; tick < 12; ++tick) {
+            Advance(1000);
+            statesInTheSheet.push_back(State());
+        }
+        m_frame.OnNetworkReturned();
+        Advance(WAKE_SETTLE_MS);
+        statesInTheSheet.push_back(State());
+        EXPECT_FALSE(m_frame.IsCommandEnabled(ID_MAIL_CHECK));
+        m_frame.OnCommand(ID_MAIL_CHECK);
+        statesInTheSheet.push_back(State());
+        m_frame.OnCommand(ID_MAIL_OPTIONS);
+    };
+    Command(ID_MAIL_OPTIONS);
+    EXPECT_THAT(statesInTheSheet, Each(STATE_IDLE));
+    EXPECT_EQ(m_window.m_nOptionSheets, 1);
+    EXPECT_THAT(m_window.m_ends, IsEmpty());
+    m_window.m_onOptions = nullptr;
+
+    // Closed: the network's return brings its check after the pause.
+    std::vector<SPeerStep> script{PauseUntilReleased()};
+    const std::vector<SPeerStep> check = CheckScript(NumberedMails(1));
+    script.insert(script.end(), check.begin(), check.end());
+    CScriptedPopPeer peer(script);
+    UsePeer(peer);
+    Advance(WAKE_SETTLE_MS - 1);
+    EXPECT_EQ(State(), STATE_IDLE);
+    Advance(1);
+    PumpUntilPaused(peer);
+    EXPECT_NE(State(), STATE_IDLE);
+    peer.Release();
+    PumpUntilEnds(1);
+    EXPECT_THAT(peer.Finish(), IsEmpty());
 }
 
 TEST_F(DesktopFrameTest, TheNetworkReturningDoesNothingWithoutAutomaticChecking) {

@@ -2,10 +2,13 @@
 #include "shell/frame_fixture.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "platform/messages.h"
 #include "res/command_ids.h"
+#include "support/wait_limit.h"
 
 void CRecordingFrameWindow::ReplaceMenuItem(UINT oldCommand, UINT newCommand,
                                             const std::string& text) {
@@ -64,12 +67,34 @@ void FrameTest::Command(UINT id) {
     m_loop.SendMessage(m_frame.Window(), WM_COMMAND, id, 0);
 }
 
-void FrameTest::PumpUntil(const std::function<bool()>& done) {
-    m_loop.PumpUntil(done);
+void FrameTest::PumpUntil(const std::function<bool()>& done, const std::string& what) {
+    // The loop waits for the worker's messages; at the limit a message wakes it to give up.
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool bDone = false;
+    std::atomic<bool> bLate{false};
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!cv.wait_for(lock, TEST_WAIT_LIMIT, [&] { return bDone; })) {
+            bLate.store(true);
+            m_loop.PostMessage(m_frame.Window(), WM_NULL, 0, 0);
+        }
+    });
+    m_loop.PumpUntil([&] { return done() || bLate.load(); });
+    {
+        std::lock_guard lock(mutex);
+        bDone = true;
+    }
+    cv.notify_all();
+    watchdog.join();
+    if (bLate.load() && !done()) {
+        ADD_FAILURE() << "waited in vain for " << what;
+    }
 }
 
 void FrameTest::PumpUntilEnds(std::size_t count) {
-    PumpUntil([&] { return m_window.m_ends.size() >= count; });
+    PumpUntil([&] { return m_window.m_ends.size() >= count; },
+              "the end of check " + std::to_string(count));
 }
 
 void FrameTest::PumpUntilPaused(CScriptedPopPeer& peer) {
@@ -80,7 +105,7 @@ void FrameTest::PumpUntilPaused(CScriptedPopPeer& peer) {
         // Wakes the loop, which may be waiting for nothing else.
         m_loop.PostMessage(m_frame.Window(), WM_NULL, 0, 0);
     });
-    PumpUntil([&] { return bPaused.load(); });
+    PumpUntil([&] { return bPaused.load(); }, "the client to reach the peer's pause");
     waiter.join();
 }
 

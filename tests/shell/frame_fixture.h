@@ -46,6 +46,9 @@ public:
     }
     bool IsInView() const override { return m_bInView; }
     bool GuidesSetup() const override { return m_bGuidesSetup; }
+    bool AsksForPassword() const override { return m_bAsksForPassword; }
+    void OnSignInWaits() override { ++m_nSignInWaits; }
+    bool RereadSettings() override { return m_onReread && m_onReread(); }
 
     // The last status text, "" before any.
     std::string Status() const { return m_status.empty() ? "" : m_status.back(); }
@@ -68,6 +71,9 @@ public:
     // What the window answers about itself.
     bool m_bInView = true;
     bool m_bGuidesSetup = false;
+    bool m_bAsksForPassword = false;
+    int m_nSignInWaits = 0;
+    std::function<bool()> m_onReread;
 };
 
 // Settings for a check against the scripted peer on loopback: its user and password, plain
@@ -85,8 +91,10 @@ protected:
     void Advance(std::uint32_t ms);
     // Sends command `id` as a menu would.
     void Command(UINT id);
-    // Handles messages (waiting for the worker) until `done` is true.
-    void PumpUntil(const std::function<bool()>& done);
+    // Handles messages (waiting for the worker) until `done` is true; the test fails, naming
+    // `what`, when it stays false past the wait limit.
+    void PumpUntil(const std::function<bool()>& done,
+                   const std::string& what = "the awaited condition");
     // Handles messages until the frame reported `count` operation ends in all.
     void PumpUntilEnds(std::size_t count);
     // Handles messages until the peer has reached its pause, the worker waiting on it.

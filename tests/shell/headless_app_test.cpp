@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <ostream>
@@ -29,6 +30,7 @@
 #include "support/recording_program_starter.h"
 #include "support/scripted_pop_peer.h"
 #include "support/temp_dir.h"
+#include "support/wait_limit.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ public:
     CObservedStream() : std::ostream(&m_buffer) {}
 
     std::string Text() const { return m_buffer.Text(); }
-    // Blocks until the text holds `part`.
+    // Blocks until the text holds `part`; the test fails, naming it, when it never comes.
     void WaitFor(const std::string& part) { m_buffer.WaitFor(part); }
 
 private:
@@ -56,7 +58,10 @@ private:
         }
         void WaitFor(const std::string& part) {
             std::unique_lock lock(m_mutex);
-            m_cv.wait(lock, [&] { return m_strText.find(part) != std::string::npos; });
+            if (!m_cv.wait_for(lock, TEST_WAIT_LIMIT,
+                               [&] { return m_strText.find(part) != std::string::npos; })) {
+                ADD_FAILURE() << "waited in vain for \"" << part << "\" in \"" << m_strText << "\"";
+            }
         }
 
     protected:
@@ -177,6 +182,28 @@ TEST_F(HeadlessAppTest, CheckListsEachMessageOnARowAndStatusOnStandardError) {
     EXPECT_EQ(run.err, "2 Messages in Box\n");
 }
 
+// The earlier program knew only plain POP3 and wrote no "Security": such a profile keeps
+// reaching its server without TLS, and has the value stored from then on.
+TEST_F(HeadlessAppTest, AnOldProfileWithoutSecurityChecksInPlainPop3) {
+    CScriptedPopPeer peer(CheckScript(NumberedMails(1)));
+    UsePeer(peer);
+    std::string text;
+    {
+        std::ifstream in(SettingsFile(), std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("POP\\Security=", 0) != 0) {
+                text += line + "\n";
+            }
+        }
+    }
+    std::ofstream(SettingsFile(), std::ios::binary | std::ios::trunc) << text;
+    EXPECT_EQ(Stored(&CSettings::m_nSecurity), SECURITY_NONE);
+    const SRun run = Run({"--check"});
+    EXPECT_THAT(peer.Finish(), IsEmpty());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "1 Message in Box\n");
+}
+
 // The notification is shown from the check's thread and its sender ends with the run, which
 // ends cleanly. A profile that remembers nothing stores nothing, not even the id of the
 // notification that the next run would otherwise replace: each run's notification is new.
@@ -246,7 +273,7 @@ TEST_F(HeadlessAppTest, JsonGivesCountNewMailAndTheMessages) {
 
 // Two messages whose headers need reading as mail programs do.
 std::vector<SPeerStep> EncodedHeadersCheck() {
-    return OpeningScript(2) + CapaRefused() +
+    return OpeningScript(2) +
            std::vector{ClientSends("TOP 1 5"),
                        ServerSays("+OK\r\nfrom: =?ISO-8859-1?Q?J=F6rg?= <j@example.org>\r\n"
                                   "SUBJECT: =?UTF-8?B?R3LDvMOfZQ==?=\r\n\tfolded\r\n"
@@ -283,7 +310,7 @@ TEST_F(HeadlessAppTest, TheListingShowsTheDecodedTexts) {
 
 TEST_F(HeadlessAppTest, HostileHeadersArePrintedHarmlessly) {
     CScriptedPopPeer peer(
-        OpeningScript(1) + CapaRefused() +
+        OpeningScript(1) +
         std::vector{
             ClientSends("TOP 1 5"),
             ServerSays(
@@ -300,8 +327,37 @@ TEST_F(HeadlessAppTest, HostileHeadersArePrintedHarmlessly) {
         << "a Latin-1 byte is read as such; an escape from an encoded word is escaped too";
 }
 
+// U+202E turns "gpj.exe" into "exe.jpg" on screen; U+2028 and U+2029 break lines.
+TEST_F(HeadlessAppTest, ReorderingAndLineBreakingCharactersAreEscapedInBothOutputs) {
+    const auto script = [] {
+        return OpeningScript(1) +
+               std::vector{
+                   ClientSends("TOP 1 5"),
+                   ServerSays("+OK\r\nFrom: a\xE2\x80\xA8"
+                              "b@example.org\r\n"
+                              "Subject: Invoice \xE2\x80\xAEgpj.exe\xE2\x80\xA9!\r\n\r\n.\r\n"),
+                   ClientSends("LIST"),
+                   ServerSays("+OK\r\n1 77\r\n.\r\n"),
+                   ClientSends("QUIT"),
+                   ClientCloses()};
+    };
+    CScriptedPopPeer rows(script());
+    UsePeer(rows);
+    const SRun run = Run({"--check"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "1\ta\\u2028b@example.org\tInvoice \\u202egpj.exe\\u2029!\tNo Date\t77\n");
+
+    CScriptedPopPeer json(script());
+    UsePeer(json);
+    const SRun jsonRun = Run({"--check", "--json"});
+    EXPECT_EQ(jsonRun.status, 0) << jsonRun.err;
+    EXPECT_THAT(jsonRun.out, HasSubstr("\"from\":\"a\\u2028b@example.org\",\"subject\":"
+                                       "\"Invoice \\u202egpj.exe\\u2029!\""));
+}
+
 TEST_F(HeadlessAppTest, AWrongPasswordFailsWithTheServersRefusal) {
-    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"),
+    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"), ClientSends("CAPA"),
+                           ServerSays("-ERR unknown command\r\n"),
                            ClientSends(std::string("USER ") + TEST_USER), ServerSays("+OK\r\n"),
                            ClientSends(std::string("PASS ") + TEST_PASSWORD),
                            ServerSays("-ERR no\r\n"), ClientSends("QUIT"), ClientCloses()});
@@ -310,7 +366,7 @@ TEST_F(HeadlessAppTest, AWrongPasswordFailsWithTheServersRefusal) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     // Once: the message box on errors repeats nothing in a terminal.
-    EXPECT_EQ(run.err, "Error: POP3 Server refused Username/Password\n");
+    EXPECT_EQ(run.err, "Error: POP3 Server refused Username/Password: -ERR no\n");
 }
 
 TEST_F(HeadlessAppTest, InterruptStopsTheTransferAndFails) {

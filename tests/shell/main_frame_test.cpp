@@ -14,6 +14,7 @@
 #include "shell/frame_fixture.h"
 #include "shell/state_icons.h"
 #include "support/case_names.h"
+#include "support/unresolvable_host.h"
 
 namespace {
 
@@ -191,7 +192,8 @@ TEST_F(FrameTest, ACheckWalksThroughLookupAndTransfer) {
 TEST_F(FrameTest, AnErrorReportLeavesItsTextAndTheErrorIcon) {
     m_settings->m_bMessageBoxOnErrors = true;
     Start();
-    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"),
+    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"), ClientSends("CAPA"),
+                           ServerSays("-ERR unknown command\r\n"),
                            ClientSends(std::string("USER ") + TEST_USER), ServerSays("+OK\r\n"),
                            ClientSends(std::string("PASS ") + TEST_PASSWORD),
                            ServerSays("-ERR wrong\r\n"), ClientSends("QUIT"), ClientCloses()});
@@ -200,18 +202,20 @@ TEST_F(FrameTest, AnErrorReportLeavesItsTextAndTheErrorIcon) {
     PumpUntilEnds(1);
     EXPECT_THAT(peer.Finish(), IsEmpty());
 
-    EXPECT_EQ(m_window.Status(), "Error: POP3 Server refused Username/Password");
+    EXPECT_EQ(m_window.Status(), "Error: POP3 Server refused Username/Password: -ERR wrong");
     EXPECT_EQ(m_frame.GetIcon(), IDI_ERROR_STATE);
     // The title keeps the error too, so that it is seen after the box is gone.
-    EXPECT_EQ(m_window.m_strCaption, "Larkbell - Error: POP3 Server refused Username/Password");
+    EXPECT_EQ(m_window.m_strCaption,
+              "Larkbell - Error: POP3 Server refused Username/Password: -ERR wrong");
     ASSERT_EQ(m_ui.MessageBoxes().size(), 1u);
-    EXPECT_EQ(m_ui.MessageBoxes()[0].strText, "Error: POP3 Server refused Username/Password");
+    EXPECT_EQ(m_ui.MessageBoxes()[0].strText,
+              "Error: POP3 Server refused Username/Password: -ERR wrong");
     EXPECT_EQ(State(), STATE_IDLE);
     EXPECT_THAT(m_window.m_ends, ElementsAre(std::pair{EFrameOperation::Check, false}));
 }
 
 TEST_F(FrameTest, AFailedLookupIsShownAndForgetsTheAddress) {
-    m_settings->m_strServerName = "no-such-host.invalid";
+    m_settings->m_strServerName = UNRESOLVABLE_HOST;
     Start();
     Command(ID_MAIL_CHECK);
     PumpUntilEnds(1);
@@ -440,7 +444,7 @@ TEST_F(DialUpFrameTest, WithoutDialInTheNetworkIsReportedDown) {
 }
 
 TEST_F(DialUpFrameTest, AConnectedLineGoesOnToTheLookupAfterASecond) {
-    m_settings->m_strServerName = "no-such-host.invalid";
+    m_settings->m_strServerName = UNRESOLVABLE_HOST;
     Start();
     Command(ID_MAIL_CHECK);
     DialEvent(3, 77);  // an intermediate step
@@ -477,7 +481,8 @@ TEST_F(DialUpFrameTest, APausedDialIsHungUpAndReportedAsFailed) {
 // ---- Options, view, delete, reader, clearing ----
 
 TEST_F(FrameTest, AServerNameChangedOnlyInCaseIsLookedUpAgain) {
-    m_settings->m_strServerName = "localhost";
+    // An address with letters: it changes in case, and needs neither hosts file nor name server.
+    m_settings->m_strServerName = "::ffff:7f00:1";
     m_settings->m_nPort = 1;  // nobody listens: the check fails after the lookup
     Start();
     Command(ID_MAIL_CHECK);
@@ -488,7 +493,7 @@ TEST_F(FrameTest, AServerNameChangedOnlyInCaseIsLookedUpAgain) {
     EXPECT_EQ(m_window.m_nOptionSheets, 1);
     EXPECT_TRUE(m_frame.IsHostResolved());
 
-    m_window.m_onOptions = [&] { m_settings->m_strServerName = "LocalHost"; };
+    m_window.m_onOptions = [&] { m_settings->m_strServerName = "::FFFF:7F00:1"; };
     Command(ID_MAIL_OPTIONS);
     EXPECT_FALSE(m_frame.IsHostResolved());
     Command(ID_MAIL_CHECK);

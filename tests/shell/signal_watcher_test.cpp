@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "support/wait_limit.h"
+
 namespace {
 
 TEST(SignalWatcherTest, InterruptAndTerminateReachTheCallbackOnItsThread) {
@@ -24,7 +26,8 @@ TEST(SignalWatcherTest, InterruptAndTerminateReachTheCallbackOnItsThread) {
         std::raise(SIGTERM);
         std::raise(SIGINT);
         std::unique_lock lock(mutex);
-        cv.wait(lock, [&] { return seen.size() == 2; });
+        ASSERT_TRUE(cv.wait_for(lock, TEST_WAIT_LIMIT, [&] { return seen.size() == 2; }))
+            << "both signals never arrived";
     }
     EXPECT_EQ(seen, (std::vector<int>{SIGTERM, SIGINT}));
     // The previous handlers are back.

@@ -6,7 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 
 #include "mail/host_lookup.h"
@@ -39,6 +43,15 @@ protected:
     std::string KeyFile() const { return (m_dir / "Larkbell.key").string(); }
 
     std::string SettingsText() const { return ReadFile(SettingsFile()); }
+
+    // The names in the test's folder.
+    std::set<std::string> Entries() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path())) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
 
     static std::string ReadFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -292,11 +305,47 @@ TEST_F(TerminalCommandsTest, ReadingCommandsWriteNothing) {
         Stored("; kept by hand\n" + OLD_FILE + "POP\\Port=abc\nPOP\\Unknown=1\n\n[Other]\nA=b\n");
     WriteKeyFile(std::string(OLD_PHRASE) + "\n");
     const auto mtime = MTimeOf(SettingsFile());
+    const auto entries = Entries();
     for (const auto& arguments : readers) {
         EXPECT_EQ(Run(arguments).status, EXIT_DONE) << arguments[0];
         EXPECT_EQ(SettingsText(), text) << arguments[0];
         EXPECT_EQ(MTimeOf(SettingsFile()), mtime) << arguments[0];
+        EXPECT_EQ(Entries(), entries) << arguments[0];
     }
+}
+
+// The number (from 1) of the line where `part` begins in `text`.
+std::string LineNumberOf(const std::string& text, const std::string& part) {
+    const std::string before = text.substr(0, text.find(part));
+    return std::to_string(std::count(before.begin(), before.end(), '\n') + 1);
+}
+
+TEST_F(TerminalCommandsTest, ConfigSetChangesOneLineOfAHandWrittenFile) {
+    const std::string text = Stored(
+        "; kept by hand\n" + OLD_FILE + "a line without equals\nPOP\\CA%20File=/home/j\xf6rg\n" +
+        "Remote%20Access\\Login=a,b" + std::string(1, '\0') + "c\n\n[Other]\nA=b\n");
+    ::chmod(SettingsFile().c_str(), 0600);
+    const SRun set = Run({"--config", "set", "POP", "User Name", "bob"});
+    EXPECT_EQ(set.status, EXIT_DONE) << set.err;
+    // The line that cannot be read is named, once, with the file and its number.
+    EXPECT_EQ(set.err,
+              "larkbell: the settings file " + SettingsFile() +
+                  " has a line that cannot be read (line " + LineNumberOf(text, "a line") +
+                  "): neither a setting with \"=\", a [section] nor a ;comment; it is skipped and "
+                  "kept as it is; correct or remove it in an editor\n");
+    std::string expected = text;
+    const std::size_t user = expected.find("User%20Name=") + 12;
+    expected.replace(user, expected.find('\n', user) - user, "bob");
+    EXPECT_EQ(SettingsText(), expected);
+}
+
+TEST_F(TerminalCommandsTest, WhatIsNoSettingsFileRefusesTheCommand) {
+    ::mkfifo(SettingsFile().c_str(), 0600);
+    const SRun get = Run({"--config", "get", "POP", "Port"});
+    EXPECT_EQ(get.status, EXIT_FAILED);
+    EXPECT_EQ(get.err, "larkbell: the settings file " + SettingsFile() +
+                           " is not a regular file, so it is not used; put the right one there or "
+                           "move what is there away\n");
 }
 
 TEST_F(TerminalCommandsTest, AStoredPasswordTheKeyFileCannotReadIsKeptAsItIs) {
@@ -354,6 +403,35 @@ TEST_F(TerminalCommandsTest, ANewPasswordReplacesOneThatCannotBeRead) {
     EXPECT_EQ(refused.status, EXIT_FAILED);
     EXPECT_NE(refused.err.find(KeyFile()), std::string::npos) << refused.err;
     EXPECT_EQ(ReadFile(KeyFile()), "");
+}
+
+TEST_F(TerminalCommandsTest, AKeyFileThatHoldsNoKeyIsNamedWithItsCauseAndLeftAlone) {
+    const struct {
+        const char* pszCase;
+        std::function<void(const std::string&)> make;
+        const char* pszCause;
+    } cases[] = {
+        {"a folder", [](const std::string& path) { ::mkdir(path.c_str(), 0755); },
+         "is not a regular file"},
+        {"a FIFO", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); },
+         "is not a regular file"},
+        {"too large", [this](const std::string&) { WriteKeyFile(std::string(5000, 'k') + "\n"); },
+         "is larger than 4 KiB"},
+        {"empty", [this](const std::string&) { WriteKeyFile("\n"); },
+         "holds no key (its first line is empty)"},
+    };
+    for (const auto& keyCase : cases) {
+        std::filesystem::remove_all(KeyFile());
+        keyCase.make(KeyFile());
+        const int mode = ModeOf(KeyFile());
+        const SRun refused = Run({"--set-password"}, "secret\n");
+        EXPECT_EQ(refused.status, EXIT_FAILED) << keyCase.pszCase;
+        EXPECT_NE(refused.err.find("the key file " + KeyFile() + " " + keyCase.pszCause),
+                  std::string::npos)
+            << keyCase.pszCase << ": " << refused.err;
+        EXPECT_EQ(refused.err.find("remove"), std::string::npos) << refused.err;
+        EXPECT_EQ(ModeOf(KeyFile()), mode) << keyCase.pszCase;
+    }
 }
 
 TEST_F(TerminalCommandsTest, FilesOthersCouldReadOrChangeAreTightened) {

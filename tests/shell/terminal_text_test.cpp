@@ -45,15 +45,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "\\u009b2J\\u0085", "\"\\u009b2J\\u0085\""},
         STextCase{"BackslashAndQuotes", "back\\slash \"quoted\"", "back\\\\slash \"quoted\"",
                   "\"back\\\\slash \\\"quoted\\\"\""},
-        // Bidirectional controls, which would show "Invoice \u202egpj.exe" as "exe.jpg";
-        // JSON readers see the characters themselves.
+        // Bidirectional controls, which would show "Invoice \u202egpj.exe" as "exe.jpg", escaped
+        // alike in both outputs.
         STextCase{"BidiControls",
                   "Invoice \xE2\x80\xAEgpj.exe \xE2\x81\xA6x\xE2\x81\xA9 \xE2\x80\x8F\xD8\x9C",
                   "Invoice \\u202egpj.exe \\u2066x\\u2069 \\u200f\\u061c",
-                  "\"Invoice \xE2\x80\xAEgpj.exe \xE2\x81\xA6x\xE2\x81\xA9 \xE2\x80\x8F\xD8\x9C\""},
-        STextCase{"NeighboursOfBidiControls", "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
-                  "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
-                  "\"\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA\""},
+                  "\"Invoice \\u202egpj.exe \\u2066x\\u2069 \\u200f\\u061c\""},
+        // The line and paragraph separators break lines where a reader expects none.
+        STextCase{"LineAndParagraphSeparators",
+                  "a\xE2\x80\xA8"
+                  "b\xE2\x80\xA9"
+                  "c",
+                  "a\\u2028b\\u2029c", "\"a\\u2028b\\u2029c\""},
+        STextCase{"NeighboursOfEscapedFormats",
+                  "\xE2\x80\xA7\xE2\x80\xAA\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
+                  "\xE2\x80\xA7\\u202a\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
+                  "\"\xE2\x80\xA7\\u202a\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA\""},
         // Bytes that are not UTF-8: stray continuation, Latin-1, truncated, overlong,
         // surrogate, beyond U+10FFFF.
         STextCase{"StrayContinuation", "\x80", "\\x80", "\"\xEF\xBF\xBD\""},

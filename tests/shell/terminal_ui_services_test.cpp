@@ -36,10 +36,11 @@ protected:
         }
     }
 
-    CTerminalUiServices Services(bool bInteractive, bool bConfirm = false) {
+    CTerminalUiServices Services(bool bInteractive, bool bConfirm = false, bool bSource = false) {
         STerminalUiOptions options;
         options.bInteractive = bInteractive;
         options.bConfirmDelete = bConfirm;
+        options.bShowSource = bSource;
         return CTerminalUiServices(m_input, m_output, m_starter, options);
     }
 
@@ -99,24 +100,62 @@ TEST_F(TerminalUiTest, ConfirmedInAdvanceTheDeleteAsksNothing) {
     EXPECT_EQ(line, "n");
 }
 
-TEST_F(TerminalUiTest, QuickViewPrintsHeaderAnEmptyLineAndBody) {
-    CTerminalUiServices ui = Services(false);
-    SQuickViewFields fields;
-    fields.strHeader = "+OK\r\nSubject: \x1B]2;x\x07hello";
-    fields.strBody = "line 1\r\n\tindented\r\n.\r\n";
-    ui.RunQuickViewDialog(fields);
-    EXPECT_EQ(m_out.str(), "+OK\nSubject: \\x1b]2;x\\x07hello\n\nline 1\n\tindented\n.\n");
+TEST_F(TerminalUiTest, QuickViewPrintsTheFieldsAnEmptyLineAndTheText) {
+    const struct {
+        const char* header;
+        const char* text;
+        const char* printed;
+    } cases[] = {
+        {"Subject: \x1B]2;x\x07hello\r\n", "line 1\r\n\tindented\r\n",
+         "Subject: \\x1b]2;x\\x07hello\n\nline 1\n\tindented\n"},
+        {"Subject: no body\r\n", "", "Subject: no body\n"},
+        {"", "-ERR gone\r\n", "-ERR gone\n"},
+    };
+    for (const auto& c : cases) {
+        m_out.str("");
+        CTerminalUiServices ui = Services(false);
+        SQuickViewFields fields;
+        fields.strReaderHeader = c.header;
+        fields.strReaderText = c.text;
+        fields.strHeader = "Subject: source\r\n\r\n";
+        ui.RunQuickViewDialog(fields);
+        EXPECT_EQ(m_out.str(), c.printed) << c.header;
+    }
+}
+
+// The source as the server sent it: its header's own empty line, and no line more.
+TEST_F(TerminalUiTest, QuickViewOfTheSourcePrintsItExactly) {
+    const struct {
+        const char* header;
+        const char* body;
+        const char* printed;
+    } cases[] = {
+        {"Subject: \x1B]2;x\x07hello\r\n\r\n", "line 1\r\n\tindented\r\n",
+         "Subject: \\x1b]2;x\\x07hello\n\nline 1\n\tindented\n"},
+        {"Subject: no body\r\n\r\n", "", "Subject: no body\n\n"},
+        {"", "Subject: no empty line\r\n", "Subject: no empty line\n"},
+    };
+    for (const auto& c : cases) {
+        m_out.str("");
+        CTerminalUiServices ui = Services(false, false, true);
+        SQuickViewFields fields;
+        fields.strHeader = c.header;
+        fields.strBody = c.body;
+        fields.strReaderText = "as read";
+        ui.RunQuickViewDialog(fields);
+        EXPECT_EQ(m_out.str(), c.printed) << c.header;
+    }
 }
 
 TEST_F(TerminalUiTest, ABareLineBreakInAHeaderLineCannotFakeAHeaderLine) {
-    CTerminalUiServices ui = Services(false);
+    CTerminalUiServices ui = Services(false, false, true);
     SQuickViewFields fields;
     fields.strHeader =
         "+OK\r\nSubject: hi\nFrom: boss@example.org\rX\r\nTo: Invoice \xE2\x80\xAEgpj.exe\r\n";
     fields.strBody = "body\r\n";
     ui.RunQuickViewDialog(fields);
     EXPECT_EQ(m_out.str(),
-              "+OK\nSubject: hi\\nFrom: boss@example.org\\rX\nTo: Invoice \\u202egpj.exe\n\n"
+              "+OK\nSubject: hi\\nFrom: boss@example.org\\rX\nTo: Invoice \\u202egpj.exe\n"
               "body\n");
 }
 

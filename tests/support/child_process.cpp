@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/child_process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+extern char** environ;
 
 std::string ReadFirstLine(int fd) {
     std::string line;
@@ -36,4 +40,39 @@ void StopChild(pid_t& pid) {
     while (waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
     }
     pid = -1;
+}
+
+pid_t SpawnChild(std::vector<std::string> arguments,
+                 const std::vector<std::string>& extraEnvironment, int stdoutFd, bool bQuiet) {
+    std::vector<std::string> environment(extraEnvironment);
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        environment.emplace_back(*entry);
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) {
+        return pid;
+    }
+    // The child: only calls that are safe after fork, until exec.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) {
+        _exit(127);
+    }
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(stdoutFd >= 0 ? stdoutFd : devNull, STDOUT_FILENO);
+    if (bQuiet) {
+        dup2(devNull, STDERR_FILENO);
+    }
+    execvpe(argv[0], argv.data(), envp.data());
+    _exit(127);
 }

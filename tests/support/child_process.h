@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 // Waiting for another process to come up, never for a result under test.
 inline constexpr auto CHILD_START_LIMIT = std::chrono::seconds(20);
@@ -16,3 +17,9 @@ std::string ReadFirstLine(int fd);
 
 // Ends the child `pid` (SIGTERM, then waits for it) and sets `pid` to -1; nothing for -1.
 void StopChild(pid_t& pid);
+
+// Starts `arguments` with `extraEnvironment` added, its standard output on `stdoutFd` (or
+// /dev/null when -1), its standard error the test's unless `bQuiet`. The child ends when the
+// test's thread that started it goes, however it goes. -1 when it could not start.
+pid_t SpawnChild(std::vector<std::string> arguments,
+                 const std::vector<std::string>& extraEnvironment, int stdoutFd, bool bQuiet);

@@ -190,7 +190,7 @@ void CDovecotServer::WriteConfiguration() {
          << "ssl_key = <" << dir << "/server.key\n"
          << "ssl_min_protocol = TLSv1.2\n"
          << "disable_plaintext_auth = no\n"
-         << "auth_mechanisms = plain\n"
+         << "auth_mechanisms = " << m_strAuthMechanisms << "\n"
          << "default_login_user = " << (bRoot ? "dovenull" : self) << "\n"
          << "default_internal_user = " << self << "\n"
          << (bRoot ? std::string() : "default_internal_group = " + GroupName(getegid()) + "\n")
@@ -199,7 +199,8 @@ void CDovecotServer::WriteConfiguration() {
          << "first_valid_gid = " << m_nMailGid << "\n"
          << "last_valid_gid = " << m_nMailGid << "\n"
          << "mail_location = maildir:" << dir << "/mail\n"
-         << "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN " << dir << "/passwd\n}\n"
+         << OAuthPassdb() << "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN " << dir
+         << "/passwd\n}\n"
          << "userdb {\n  driver = static\n  args = uid=" << m_nMailUid << " gid=" << m_nMailGid
          << " home=" << dir << "/home\n}\n"
          << "service pop3-login {\n"
@@ -214,6 +215,29 @@ void CDovecotServer::WriteConfiguration() {
          << "  unix_listener anvil-auth-penalty {\n    mode = 0\n  }\n}\n";
     WriteText(m_dir / "dovecot.conf", conf.str());
     WriteText(m_dir / "passwd", m_strUser + ":{PLAIN}" + m_strPassword + "::::::\n");
+}
+
+void CDovecotServer::AcceptOAuthBearer(const std::string& introspectionUrl) {
+    m_strIntrospectionUrl = introspectionUrl;
+}
+
+std::string CDovecotServer::OAuthPassdb() const {
+    if (m_strIntrospectionUrl.empty()) {
+        return {};
+    }
+    WriteText(m_dir / "oauth2.conf",
+              "introspection_mode = post\n"
+              "introspection_url = " +
+                  m_strIntrospectionUrl +
+                  "\n"
+                  "force_introspection = yes\n"
+                  "username_attribute = email\n"
+                  "active_attribute = active\n"
+                  "active_value = true\n");
+    // Added to the mechanisms set above; the oauth2 passdb checks their tokens only.
+    return "auth_mechanisms = $auth_mechanisms xoauth2 oauthbearer\n"
+           "passdb {\n  driver = oauth2\n  mechanisms = xoauth2 oauthbearer\n  args = " +
+           (m_dir / "oauth2.conf").string() + "\n}\n";
 }
 
 bool CDovecotServer::Start(std::string& error) {

@@ -29,8 +29,20 @@ public:
     // Starts `dovecot -F` (under `timeout`, so a forgotten instance ends by itself) and waits
     // until both ports greet. false with the reason (and Dovecot's log) in `error`.
     bool Start(std::string& error);
+    // Lets the server take OAuth 2.0 bearer tokens (XOAUTH2 and OAUTHBEARER) for User(),
+    // checked by posting each to `introspectionUrl` (RFC 7662) whose answer must be active
+    // with the user's name as "email". Before Start.
+    void AcceptOAuthBearer(const std::string& introspectionUrl);
+
     // Ends the server and waits for it. Safe to call twice.
     void Stop();
+
+    // The SASL mechanisms the server offers ("auth_mechanisms", Dovecot's names separated by
+    // spaces; "plain" unless set), taken at the next Start. USER and PASS work only while
+    // "plain" is among them.
+    void SetAuthMechanisms(std::string mechanisms) { m_strAuthMechanisms = std::move(mechanisms); }
+    // The user's password at the next Start.
+    void SetPassword(std::string password) { m_strPassword = std::move(password); }
 
     // The ports, on 127.0.0.1 and, where the machine has it, on ::1.
     std::uint16_t PlainPort() const { return m_nPlainPort; }
@@ -51,6 +63,8 @@ public:
 
 private:
     void WriteConfiguration();
+    // The configuration's lines for AcceptOAuthBearer; empty without it.
+    std::string OAuthPassdb() const;
     bool WaitUntilGreeting(std::uint16_t port, bool bTls, std::string& error) const;
 
     CTempDir m_tempDir;
@@ -58,6 +72,8 @@ private:
     bool m_bIpv6 = false;  // listens on ::1 as well
     std::string m_strUser = "larkbell";
     std::string m_strPassword = "Secret-p4ss";
+    std::string m_strIntrospectionUrl;  // AcceptOAuthBearer
+    std::string m_strAuthMechanisms = "plain";
     std::uint16_t m_nPlainPort = 0;
     std::uint16_t m_nTlsPort = 0;
     uid_t m_nMailUid = 0;

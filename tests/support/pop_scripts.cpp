@@ -45,20 +45,20 @@ std::vector<SPeerStep> operator+(std::vector<SPeerStep> first,
     return first;
 }
 
-std::vector<SPeerStep> LoginScript(const std::string& stat) {
-    return {
-        ClientSends(std::string("USER ") + TEST_USER),
-        ServerSays("+OK\r\n"),
-        ClientSends(std::string("PASS ") + TEST_PASSWORD),
-        ServerSays("+OK logged in\r\n"),
-        ClientSends("STAT"),
-        ServerSays(stat),
-    };
+std::vector<SPeerStep> LoginScript(const std::string& stat, const std::vector<SPeerStep>& capa) {
+    return capa + std::vector<SPeerStep>{
+                      ClientSends(std::string("USER ") + TEST_USER),
+                      ServerSays("+OK\r\n"),
+                      ClientSends(std::string("PASS ") + TEST_PASSWORD),
+                      ServerSays("+OK logged in\r\n"),
+                      ClientSends("STAT"),
+                      ServerSays(stat),
+                  };
 }
 
-std::vector<SPeerStep> OpeningScript(std::size_t count) {
+std::vector<SPeerStep> OpeningScript(std::size_t count, const std::vector<SPeerStep>& capa) {
     return std::vector<SPeerStep>{ServerSays("+OK ready\r\n")} +
-           LoginScript("+OK " + std::to_string(count) + " 4096\r\n");
+           LoginScript("+OK " + std::to_string(count) + " 4096\r\n", capa);
 }
 
 std::vector<SPeerStep> QuitScript() {
@@ -78,7 +78,7 @@ std::vector<SPeerStep> CapaWithPipelining() {
 }
 
 std::vector<SPeerStep> PipelinedCheckScript(const std::vector<STestMail>& mails) {
-    std::vector<SPeerStep> script = OpeningScript(mails.size()) + CapaWithPipelining();
+    std::vector<SPeerStep> script = OpeningScript(mails.size(), CapaWithPipelining());
     std::string replies;
     for (std::size_t j = 0; j < mails.size(); ++j) {
         script.push_back(ClientSends("TOP " + std::to_string(j + 1) + " 5"));
@@ -90,7 +90,7 @@ std::vector<SPeerStep> PipelinedCheckScript(const std::vector<STestMail>& mails)
 }
 
 std::vector<SPeerStep> CheckScript(const std::vector<STestMail>& mails) {
-    std::vector<SPeerStep> script = OpeningScript(mails.size()) + CapaRefused();
+    std::vector<SPeerStep> script = OpeningScript(mails.size());
     for (std::size_t j = 0; j < mails.size(); ++j) {
         script.push_back(ClientSends("TOP " + std::to_string(j + 1) + " 5"));
         script.push_back(ServerSays(TopReply(mails[j])));

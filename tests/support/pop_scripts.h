@@ -36,22 +36,26 @@ std::string ListReply(const std::vector<STestMail>& mails);
 std::vector<SPeerStep> operator+(std::vector<SPeerStep> first,
                                  const std::vector<SPeerStep>& second);
 
-// USER and PASS of the test user, accepted, then STAT answered with `stat`; no greeting.
-std::vector<SPeerStep> LoginScript(const std::string& stat = "+OK 2 320\r\n");
-// A count is OpeningScript's (a 0 would otherwise become a null text).
-std::vector<SPeerStep> LoginScript(int count) = delete;
-// The greeting and a login whose STAT counts `count` messages.
-std::vector<SPeerStep> OpeningScript(std::size_t count);
-// "QUIT", then the client goes.
-std::vector<SPeerStep> QuitScript();
-// "QUIT" answered, as a conversation that deleted a message waits for: then the client goes.
-std::vector<SPeerStep> AnsweredQuitScript();
 // CAPA refused, as by a server without RFC 2449: the check then lists as it always did.
 std::vector<SPeerStep> CapaRefused();
 // CAPA answered with a list that offers PIPELINING.
 std::vector<SPeerStep> CapaWithPipelining();
+
+// What follows the greeting: CAPA answered with `capa`, USER and PASS of the test user,
+// accepted, then STAT answered with `stat`.
+std::vector<SPeerStep> LoginScript(const std::string& stat = "+OK 2 320\r\n",
+                                   const std::vector<SPeerStep>& capa = CapaRefused());
+// A count is OpeningScript's (a 0 would otherwise become a null text).
+std::vector<SPeerStep> LoginScript(int count) = delete;
+// The greeting and a login (CAPA answered with `capa`) whose STAT counts `count` messages.
+std::vector<SPeerStep> OpeningScript(std::size_t count,
+                                     const std::vector<SPeerStep>& capa = CapaRefused());
+// "QUIT", then the client goes.
+std::vector<SPeerStep> QuitScript();
+// "QUIT" answered, as a conversation that deleted a message waits for: then the client goes.
+std::vector<SPeerStep> AnsweredQuitScript();
 // A whole check of a server holding `mails`, a count that differs from the client's rows (an
-// equal count reads nothing: OpeningScript + QuitScript): the opening, CAPA refused, TOP of
+// equal count reads nothing: OpeningScript + QuitScript): the opening (CAPA refused), TOP of
 // each, LIST, QUIT.
 std::vector<SPeerStep> CheckScript(const std::vector<STestMail>& mails);
 // The same by a server that offers PIPELINING: every TOP and the LIST come before the

@@ -11,57 +11,18 @@
 #include <QDBusConnectionInterface>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
 #include "support/child_process.h"
 #include "support/mock_notifications.h"
 
-extern char** environ;
-
 namespace {
 
 QString NextConnectionName() {
     static std::atomic<int> counter{0};
     return QStringLiteral("larkbell-test-system-bus-%1").arg(++counter);
-}
-
-// Starts `arguments` with `extraEnvironment` added, its standard output on `stdoutFd` (or
-// /dev/null when -1), its standard error the test's unless `bQuiet`. The child ends when the
-// test's thread that started it goes, however it goes. -1 when it could not start.
-pid_t Spawn(std::vector<std::string> arguments, const std::vector<std::string>& extraEnvironment,
-            int stdoutFd, bool bQuiet) {
-    std::vector<std::string> environment(extraEnvironment);
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        environment.emplace_back(*entry);
-    }
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid != 0) {
-        return pid;
-    }
-    // The child: only calls that are safe after fork, until exec.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) {
-        _exit(127);
-    }
-    const int devNull = open("/dev/null", O_WRONLY);
-    dup2(stdoutFd >= 0 ? stdoutFd : devNull, STDOUT_FILENO);
-    if (bQuiet) {
-        dup2(devNull, STDERR_FILENO);
-    }
-    execvpe(argv[0], argv.data(), envp.data());
-    _exit(127);
 }
 
 }  // namespace
@@ -72,8 +33,11 @@ CPrivateSystemBus::CPrivateSystemBus() : m_strConnectionName(NextConnectionName(
         return;
     }
     // Quiet: it complains of every limit it may not raise as a user without privileges.
+    // The socket in the test's temporary folder, not in the machine's /tmp.
     m_nDaemon =
-        Spawn({"dbus-daemon", "--session", "--nofork", "--print-address"}, {}, pipeFds[1], true);
+        SpawnChild({"dbus-daemon", "--session", "--nofork", "--print-address",
+                    "--address=unix:dir=" + std::filesystem::temp_directory_path().string()},
+                   {}, pipeFds[1], true);
     close(pipeFds[1]);
     if (m_nDaemon > 0) {
         m_strAddress = ReadFirstLine(pipeFds[0]);
@@ -104,7 +68,7 @@ bool CPrivateSystemBus::StartTemplate(const std::string& templateName, const QSt
     if (!IsRunning()) {
         return false;
     }
-    pid_t mock = Spawn(
+    pid_t mock = SpawnChild(
         {"/usr/bin/python3", "-m", "dbusmock", "--template", templateName},
         {"DBUS_SYSTEM_BUS_ADDRESS=" + m_strAddress, "DBUS_SESSION_BUS_ADDRESS=" + m_strAddress}, -1,
         false);

@@ -2,6 +2,7 @@
 #include "scripted_pop_peer.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/err.h>
@@ -18,6 +19,8 @@
 #include <cstring>
 #include <stdexcept>
 #include <utility>
+
+#include "support/wait_limit.h"
 
 namespace {
 
@@ -278,7 +281,9 @@ void CScriptedPopPeer::Release() {
 
 bool CScriptedPopPeer::WaitUntilPaused() {
     std::unique_lock lock(m_mutex);
-    m_cv.wait(lock, [this] { return m_bPaused || m_bEnded; });
+    if (!m_cv.wait_for(lock, TEST_WAIT_LIMIT, [this] { return m_bPaused || m_bEnded; })) {
+        ADD_FAILURE() << "the client never reached the peer's pause";
+    }
     return m_bPaused;
 }
 

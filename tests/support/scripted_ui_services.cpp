@@ -124,6 +124,19 @@ SPasswordAnswer CScriptedUiServices::AskPassword() {
     return TakeFront(m_passwordAnswers, SPasswordAnswer{});
 }
 
+SPasswordAnswer CScriptedUiServices::AskPasswordToSave(const std::string& account, bool bSave) {
+    std::lock_guard lock(m_mutex);
+    ++m_nPasswordPrompts;
+    m_savePrompts.push_back(account + " save=" + (bSave ? "1" : "0"));
+    SPasswordAnswer answer = TakeFront(m_passwordAnswers, SPasswordAnswer{false, {}, bSave});
+    return answer;
+}
+
+std::vector<std::string> CScriptedUiServices::SavePrompts() const {
+    std::lock_guard lock(m_mutex);
+    return m_savePrompts;
+}
+
 bool CScriptedUiServices::PlayWave(const std::string& path, bool synchronous) {
     std::lock_guard lock(m_mutex);
     m_waves.push_back(synchronous ? path + " (sync)" : path);
@@ -135,11 +148,16 @@ void CScriptedUiServices::Beep() {
     ++m_nBeeps;
 }
 
+void CScriptedUiServices::SetDesktopNotificationResult(bool taken) {
+    std::lock_guard lock(m_mutex);
+    m_bNotificationResult = taken;
+}
+
 bool CScriptedUiServices::ShowDesktopNotification(const std::string& title,
                                                   const std::string& text) {
     std::lock_guard lock(m_mutex);
     m_desktopNotifications.push_back(title + ": " + text);
-    return true;
+    return m_bNotificationResult;
 }
 
 bool CScriptedUiServices::OpenWebAddress(const std::string& url) {

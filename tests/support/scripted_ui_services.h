@@ -27,6 +27,8 @@ public:
     void QueuePasswordAnswer(SPasswordAnswer answer);  // none queued: Cancel
     void SetPlayWaveResult(bool played);
     void SetOpenWebAddressResult(bool opened);
+    // Whether the desktop takes the notifications (it does unless told otherwise).
+    void SetDesktopNotificationResult(bool taken);
     // Answers for the next file dialogs, in order; none left: cancelled.
     void QueueBrowseAnswer(std::optional<std::string> path);
 
@@ -47,6 +49,10 @@ public:
     int RunDeleteDialog(const SDeleteDialogFields& fields) override;
     void RunQuickViewDialog(const SQuickViewFields& fields) override;
     SPasswordAnswer AskPassword() override;
+    // The next queued answer, with the account and the box's start noted.
+    SPasswordAnswer AskPasswordToSave(const std::string& account, bool bSave) override;
+    // "account save=0/1" of every prompt with a "Save Password" box.
+    std::vector<std::string> SavePrompts() const;
     bool PlayWave(const std::string& path, bool synchronous) override;
     void Beep() override;
     bool ShowDesktopNotification(const std::string& title, const std::string& text) override;
@@ -62,12 +68,14 @@ private:
     std::deque<SPasswordAnswer> m_passwordAnswers;
     bool m_bPlayWaveResult = true;
     bool m_bOpenWebResult = true;
+    bool m_bNotificationResult = true;
     std::deque<std::optional<std::string>> m_browseAnswers;
 
     std::vector<SMessageBoxCall> m_messageBoxes;
     std::vector<SDeleteDialogFields> m_deleteDialogs;
     std::vector<SQuickViewFields> m_quickViews;
     int m_nPasswordPrompts = 0;
+    std::vector<std::string> m_savePrompts;
     std::vector<std::string> m_waves;
     int m_nBeeps = 0;
     std::vector<std::string> m_desktopNotifications;

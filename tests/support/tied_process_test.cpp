@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "support/dovecot_server.h"
+#include "support/missing_tool.h"
 #include "support/private_system_bus.h"
 
 extern char** environ;
@@ -195,9 +196,7 @@ TEST(TiedProcessTest, DovecotEndsWithTheTest) {
     if (IsChild()) {
         GTEST_SKIP();
     }
-    if (CDovecotServer::Binary().empty()) {
-        GTEST_SKIP() << "dovecot is not installed";
-    }
+    LARKBELL_NEEDS_TOOL(!CDovecotServer::Binary().empty(), "dovecot", "dovecot-pop3d");
     ExpectHelpersEndWithTheChild("StartsDovecot");
 }
 

@@ -15,6 +15,7 @@ inline constexpr UINT IDC_POP_PORT = 10061;
 inline constexpr UINT IDC_POP_CA_FILE = 10062;
 inline constexpr UINT IDC_POP_CA_BROWSE = 10063;
 inline constexpr UINT IDC_POP_PASSWORD_STORE = 10065;
+inline constexpr UINT IDC_POP_AUTHENTICATION = 10066;
 
 // Page "Notify".
 inline constexpr UINT IDC_NOT_DESKTOP = 10064;
@@ -33,6 +34,8 @@ inline constexpr UINT IDS_POP_CA_BROWSE_TITLE = 31230;
 inline constexpr UINT IDS_POP_PASSWORD_STORE = 31231;
 inline constexpr UINT IDS_POP_STORE_KEYRING = 31232;  // the entries, in CPPOpt2's order
 inline constexpr UINT IDS_POP_STORE_FILE = 31233;
+inline constexpr UINT IDS_POP_AUTHENTICATION = 31234;
+inline constexpr UINT IDS_POP_AUTH_AUTO = 31235;  // the first entry; the others are names
 inline constexpr UINT IDS_NOT_DESKTOP = 31420;
 inline constexpr UINT IDS_OPT_NOT_STORED = 31421;  // %1: why
 inline constexpr UINT IDS_DLG_ALL_FILES_NAME = 31030;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/ui/password_dlg.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,9 +33,23 @@ CPasswordDlg::CPasswordDlg(QWidget* parent, const std::string& account) : QDialo
     }
     form->addRow(label, m_pEdit);
     layout->addLayout(form);
+    m_pSave = new QCheckBox(TableText(IDS_POP_SAVE_PASSWORD));
+    m_pSave->setObjectName(ControlName(IDC_POP_SAVE_PASSWORD));
+    m_pSave->hide();
+    layout->addWidget(m_pSave);
 
     AddOkCancelButtons(*this, *layout);
     m_pEdit->setFocus();
+}
+
+void CPasswordDlg::ShowSavePassword(bool bChecked) {
+    m_pSave->setChecked(bChecked);
+    m_pSave->show();
+    m_bSaveShown = true;
+}
+
+bool CPasswordDlg::SavePassword() const {
+    return m_bSaveShown && m_pSave->isChecked();
 }
 
 void CPasswordDlg::accept() {

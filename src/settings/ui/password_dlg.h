@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <string>
 
+class QCheckBox;
 class QLineEdit;
 class QShowEvent;
 
@@ -17,6 +18,11 @@ public:
     // `parent` may be null (at start-up there is no main window yet). The caption is the
     // application name; the label names `account` ("user@server") when it is not empty.
     explicit CPasswordDlg(QWidget* parent = nullptr, const std::string& account = std::string());
+
+    // Adds the "Save Password" box below the password, checked as `bChecked`.
+    void ShowSavePassword(bool bChecked);
+    // The box's state; false without it.
+    bool SavePassword() const;
 
     // OK (also Enter): Password() becomes the box's text and exec() returns Accepted.
     void accept() override;
@@ -33,5 +39,7 @@ protected:
 
 private:
     QLineEdit* m_pEdit = nullptr;
+    QCheckBox* m_pSave = nullptr;
+    bool m_bSaveShown = false;
     std::string m_strPassword;
 };

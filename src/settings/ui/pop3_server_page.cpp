@@ -15,7 +15,9 @@
 
 #include "platform/ui/dialog_controls.h"
 #include "res/dialog_ids.h"
+#include "settings/setting_descriptor.h"
 #include "settings/settings.h"
+#include "settings/ui/oauth_sign_in_control.h"
 #include "settings/ui/option_texts.h"
 
 namespace {
@@ -24,16 +26,47 @@ constexpr unsigned HELP_TOPIC = 10001;
 constexpr int PORT_MAX = 65535;
 
 constexpr std::array CONTROL_HELP = {
-    SControlHelp{IDC_POP_LOGIN, 1001},          SControlHelp{IDC_POP_PASSWORD, 1002},
-    SControlHelp{IDC_POP_SERVER, 1003},         SControlHelp{IDC_POP_SAVE_PASSWORD, 1006},
-    SControlHelp{IDC_POP_ASK_ALWAYS, 1004},     SControlHelp{IDC_POP_ASK_AT_STARTUP, 1005},
-    SControlHelp{IDC_POP_SECURITY, 1007},       SControlHelp{IDC_POP_PORT, 1008},
-    SControlHelp{IDC_POP_CA_FILE, 1009},        SControlHelp{IDC_POP_CA_BROWSE, 504},
+    SControlHelp{IDC_POP_LOGIN, 1001},
+    SControlHelp{IDC_POP_PASSWORD, 1002},
+    SControlHelp{IDC_POP_SERVER, 1003},
+    SControlHelp{IDC_POP_SAVE_PASSWORD, 1006},
+    SControlHelp{IDC_POP_ASK_ALWAYS, 1004},
+    SControlHelp{IDC_POP_ASK_AT_STARTUP, 1005},
+    SControlHelp{IDC_POP_SECURITY, 1007},
+    SControlHelp{IDC_POP_PORT, 1008},
+    SControlHelp{IDC_POP_CA_FILE, 1009},
+    SControlHelp{IDC_POP_CA_BROWSE, 504},
     SControlHelp{IDC_POP_PASSWORD_STORE, 1010},
+    SControlHelp{IDC_POP_AUTHENTICATION, 1011},
+    SControlHelp{IDC_POP_SIGN_IN, SIGN_IN_HELP_TOPIC},
 };
 
 // The entries of the "Keep passwords in" box, in the order of IDS_POP_STORE_*.
 constexpr std::array PASSWORD_STORES = {PASSWORD_STORE_KEYRING, PASSWORD_STORE_FILE};
+
+// The choices of "Authentication", "auto" first.
+std::span<const char* const> Authentications() {
+    return FindSetting(SECTION_POP, "Authentication")->choices;
+}
+
+int AuthenticationIndex(const std::string& value) {
+    const auto choices = Authentications();
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (value == choices[i]) {
+            return static_cast<int>(i);
+        }
+    }
+    return 0;
+}
+
+// What the box shows for a choice: the mechanism's own name.
+QString AuthenticationText(std::size_t index) {
+    if (index == 0) {
+        return OptionText(IDS_POP_AUTH_AUTO);
+    }
+    const QString name = QString::fromLatin1(Authentications()[index]).toUpper();
+    return name == QStringLiteral("USER") ? QStringLiteral("USER/PASS") : name;
+}
 
 void AddLabelled(QGridLayout& grid, int row, UINT nIDLabel, QWidget* control) {
     auto* label = new QLabel(OptionText(nIDLabel));
@@ -56,6 +89,7 @@ CPPOpt2::CPPOpt2(CSettings& settings, IUiServices& ui)
       m_bAskAtStartup(settings.m_bAskPasswordAtStartup),
       m_bSavePassword(settings.m_bSavePassword),
       m_nPasswordStore(settings.m_strPasswordStore == PASSWORD_STORE_KEYRING ? 0 : 1),
+      m_nAuthentication(AuthenticationIndex(settings.m_strAuthentication)),
       m_settings(settings) {
     auto* layout = new QVBoxLayout(this);
 
@@ -86,6 +120,22 @@ CPPOpt2::CPPOpt2(CSettings& settings, IUiServices& ui)
     caLabel->setBuddy(caFile);
     server->addWidget(caLabel, 5, 0);
     server->addLayout(caRow, 5, 1);
+
+    auto* authentication = new QComboBox;
+    authentication->setObjectName(ControlName(IDC_POP_AUTHENTICATION));
+    for (std::size_t i = 0; i < Authentications().size(); ++i) {
+        authentication->addItem(AuthenticationText(i));
+    }
+    AddLabelled(*server, 6, IDS_POP_AUTHENTICATION, authentication);
+    // The sign-in takes the names as they stand in the fields, committed or not.
+    server->addWidget(
+        new COAuthSignInControl(
+            settings, ui,
+            [this] {
+                UpdateData(true);
+                return COAuthSignInControl::SAccountFields{m_strLogin, m_strServerName};
+            }),
+        7, 1);
 
     auto* password = new QVBoxLayout(AddGroup(*layout, IDS_POP_GROUP_PASSWORD));
     AddCheck(*password, IDS_POP_ASK_ALWAYS, IDC_POP_ASK_ALWAYS);
@@ -119,6 +169,7 @@ void CPPOpt2::DoDataExchange(CDataExchange& dx) {
     dx.Check(IDC_POP_ASK_AT_STARTUP, m_bAskAtStartup);
     dx.Check(IDC_POP_SAVE_PASSWORD, m_bSavePassword);
     dx.Choice(IDC_POP_PASSWORD_STORE, m_nPasswordStore);
+    dx.Choice(IDC_POP_AUTHENTICATION, m_nAuthentication);
 }
 
 void CPPOpt2::Commit() {
@@ -133,6 +184,9 @@ void CPPOpt2::Commit() {
     m_settings.m_bSavePassword = m_bSavePassword;
     m_settings.m_strPasswordStore =
         PASSWORD_STORES.at(static_cast<std::size_t>(std::clamp(m_nPasswordStore, 0, 1)));
+    const auto choices = Authentications();
+    m_settings.m_strAuthentication = choices[static_cast<std::size_t>(
+        std::clamp(m_nAuthentication, 0, static_cast<int>(choices.size()) - 1))];
 }
 
 std::span<const SControlHelp> CPPOpt2::ControlHelpTable() const {

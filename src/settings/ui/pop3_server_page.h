@@ -15,7 +15,7 @@ public:
     CPPOpt2(CSettings& settings, IUiServices& ui);
 
     // "User Name", the POP3 "Password", "Server Name", "Security", "Port", "CA File",
-    // "Always Ask Password", "Ask Password at Startup", "Save Password".
+    // "Always Ask Password", "Ask Password at Startup", "Save Password", "Authentication".
     void Commit() override;
     std::span<const SControlHelp> ControlHelpTable() const override;
 
@@ -28,7 +28,8 @@ public:
     bool m_bAskAlways = false;
     bool m_bAskAtStartup = false;
     bool m_bSavePassword = false;
-    int m_nPasswordStore = 0;  // 0 the keyring, 1 the settings file
+    int m_nPasswordStore = 0;   // 0 the keyring, 1 the settings file
+    int m_nAuthentication = 0;  // the index of "Authentication" among its choices
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;

@@ -67,11 +67,10 @@ void SetActionCommand(QAction& action, UINT command) {
 }
 
 std::optional<SCommandPrompt> CommandPrompt(UINT command) {
-    const auto text = FindString(command);
-    if (!text) {
+    if (!FindString(command)) {
         return std::nullopt;
     }
-    const QString whole = QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
+    const QString whole = QString::fromStdString(LoadString(command));
     const qsizetype lineBreak = whole.indexOf(QLatin1Char('\n'));
     if (lineBreak < 0) {
         return SCommandPrompt{whole, QString()};

@@ -20,6 +20,7 @@
 #include "mailbox/mailbox_store.h"
 #include "platform/program_starter.h"
 #include "platform/tick_clock.h"
+#include "platform/ui/app_translations.h"
 #include "platform/ui/qt_window_system.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
@@ -177,6 +178,7 @@ int RunDesktop(const SCommandLine& line, int& argc, char** argv) {
     if (!platform->empty()) {
         unsetenv("QT_QPA_PLATFORM");
     }
+    InstallTranslations(app);
     QApplication::setApplicationName(QString::fromStdString(LoadString(IDS_APP_NAME)));
     QApplication::setDesktopFileName(QStringLiteral("larkbell"));
     QApplication::setWindowIcon(ApplicationIcon());

@@ -472,11 +472,19 @@ void CEmailView::DrawRow(const SRowCanvas& canvas, int row, int y, bool bSelecte
     };
     const int line1 = y + LIST_ROW_MARGIN + qCeil(metrics.ascent());
     const int line2 = line1 + h;
-    painter.drawText(layout.nFirstX, line1, cut(first, layout.nFirstWidth));
-    painter.drawText(layout.nFirstX, line2, cut(firstBelow, layout.nFirstWidth));
+    // Right to left the columns change sides and each text ends at its column's right edge.
+    const bool bMirrored = !canvas.bPrinting && isRightToLeft();
+    const int rowWidth = std::max(viewport()->width(), MinimumRowWidth(a));
+    const auto draw = [&](int x, int baseline, const QString& text, int width) {
+        const QString shown = cut(text, width);
+        const int at = bMirrored ? rowWidth - x - qCeil(drawn.horizontalAdvance(shown)) : x;
+        painter.drawText(at, baseline, shown);
+    };
+    draw(layout.nFirstX, line1, first, layout.nFirstWidth);
+    draw(layout.nFirstX, line2, firstBelow, layout.nFirstWidth);
     painter.setPen(secondary);
-    painter.drawText(layout.nSecondX, line1, cut(second, layout.nSecondWidth));
-    painter.drawText(layout.nSecondX, line2, cut(secondBelow, layout.nSecondWidth));
+    draw(layout.nSecondX, line1, second, layout.nSecondWidth);
+    draw(layout.nSecondX, line2, secondBelow, layout.nSecondWidth);
     painter.restore();
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ui/help_viewer.h"
 
+#include <QCoreApplication>
+
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
@@ -25,7 +27,7 @@ void RegisterHelpPages() {
 
 namespace {
 
-const char* const HELP_TITLE = "Larkbell Help";
+const char* const HELP_TITLE = QT_TRANSLATE_NOOP("HelpViewer", "Larkbell Help");
 const char* const BACK_TEXT = "&Back";
 const char* const FORWARD_TEXT = "&Forward";
 const char* const CONTENTS_TEXT = "&Contents";
@@ -45,7 +47,7 @@ QUrl HelpTopicUrl(unsigned topic) {
 
 CHelpViewer::CHelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     RegisterHelpPages();
-    setWindowTitle(QString::fromUtf8(HELP_TITLE));
+    setWindowTitle(QCoreApplication::translate("HelpViewer", HELP_TITLE));
     m_pBrowser = new QTextBrowser;
     // Links to web pages go to the desktop's browser; our own pages open here.
     m_pBrowser->setOpenExternalLinks(true);

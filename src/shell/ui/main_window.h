@@ -87,6 +87,7 @@ public:
     bool IsInView() const override;
     // The window guides a first run: Check without a mailbox opens the options sheet.
     bool GuidesSetup() const override { return true; }
+    bool AsksForPassword() const override { return true; }
 
     // Whether the desktop shows our tray icon. With it, and "Close To Tray" on, the close box
     // puts the window in the tray (the first time with a notification that says so) and

@@ -2,6 +2,7 @@
 #include "shell/ui/print_rows.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -19,11 +20,12 @@
 namespace {
 
 // Texts of the preview's PDF export, which the classic program did not have.
-const char* const SAVE_PDF_TEXT = "Save as &PDF...";
-const char* const SAVE_PDF_TIP = "Save the list as a PDF file";
-const char* const SAVE_PDF_TITLE = "Save as PDF";
-const char* const SAVE_PDF_FILTER = "PDF files (*.pdf)";
-const char* const SAVE_PDF_FAILED = "The PDF file could not be written.";
+const char* const SAVE_PDF_TEXT = QT_TRANSLATE_NOOP("PrintRows", "Save as &PDF...");
+const char* const SAVE_PDF_TIP = QT_TRANSLATE_NOOP("PrintRows", "Save the list as a PDF file");
+const char* const SAVE_PDF_TITLE = QT_TRANSLATE_NOOP("PrintRows", "Save as PDF");
+const char* const SAVE_PDF_FILTER = QT_TRANSLATE_NOOP("PrintRows", "PDF files (*.pdf)");
+const char* const SAVE_PDF_FAILED =
+    QT_TRANSLATE_NOOP("PrintRows", "The PDF file could not be written.");
 
 // The pages [first, last] of `pages` that the printer's range asks for; empty when the range
 // lies beyond the last page.
@@ -36,8 +38,9 @@ std::pair<int, int> PagesToPrint(const QPrinter& printer, int pages) {
 }
 
 void SaveAsPdf(QPrintPreviewDialog& preview, CRowView& view) {
-    QString path = QFileDialog::getSaveFileName(&preview, QString::fromUtf8(SAVE_PDF_TITLE),
-                                                QString(), QString::fromUtf8(SAVE_PDF_FILTER));
+    QString path = QFileDialog::getSaveFileName(
+        &preview, QCoreApplication::translate("PrintRows", SAVE_PDF_TITLE), QString(),
+        QCoreApplication::translate("PrintRows", SAVE_PDF_FILTER));
     if (path.isEmpty()) {
         return;
     }
@@ -45,15 +48,15 @@ void SaveAsPdf(QPrintPreviewDialog& preview, CRowView& view) {
         path += QStringLiteral(".pdf");
     }
     if (PrintRowViewToPdf(view, path, *preview.printer()) < 0) {
-        QMessageBox::warning(&preview, QString::fromUtf8(SAVE_PDF_TITLE),
-                             QString::fromUtf8(SAVE_PDF_FAILED));
+        QMessageBox::warning(&preview, QCoreApplication::translate("PrintRows", SAVE_PDF_TITLE),
+                             QCoreApplication::translate("PrintRows", SAVE_PDF_FAILED));
     }
 }
 
 void AddSaveAsPdf(QPrintPreviewDialog& preview, CRowView& view) {
-    auto* action = new QAction(QString::fromUtf8(SAVE_PDF_TEXT), &preview);
+    auto* action = new QAction(QCoreApplication::translate("PrintRows", SAVE_PDF_TEXT), &preview);
     action->setObjectName(QString::fromUtf8(SAVE_PDF_ACTION_NAME));
-    action->setToolTip(QString::fromUtf8(SAVE_PDF_TIP));
+    action->setToolTip(QCoreApplication::translate("PrintRows", SAVE_PDF_TIP));
     action->setIcon(QIcon::fromTheme(QStringLiteral("document-save-as")));
     QObject::connect(action, &QAction::triggered, &preview,
                      [&preview, &view] { SaveAsPdf(preview, view); });

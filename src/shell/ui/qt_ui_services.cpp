@@ -112,6 +112,20 @@ SPasswordAnswer CQtUiServices::AskPassword() {
     return AskPasswordFor(std::string());
 }
 
+SPasswordAnswer CQtUiServices::AskPasswordToSave(const std::string& account, bool bSave) {
+    return OnGuiThread(
+        [&] {
+            CPasswordDlg dialog(DialogParent(), account);
+            dialog.ShowSavePassword(bSave);
+            SPasswordAnswer answer;
+            answer.ok = dialog.exec() == QDialog::Accepted;
+            answer.strPassword = dialog.Password();
+            answer.bSave = answer.ok ? dialog.SavePassword() : bSave;
+            return answer;
+        },
+        SPasswordAnswer{false, {}, bSave});
+}
+
 SPasswordAnswer CQtUiServices::AskPasswordFor(const std::string& account) {
     return OnGuiThread(
         [&] {

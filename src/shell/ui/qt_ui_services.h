@@ -61,6 +61,7 @@ public:
     // CPasswordDlg; the caller applies the answer (AskPassword in shell/password_prompt.h).
     SPasswordAnswer AskPassword() override;
     SPasswordAnswer AskPasswordFor(const std::string& account) override;
+    SPasswordAnswer AskPasswordToSave(const std::string& account, bool bSave) override;
 
     // `path` as ResolveWaveFile resolves it (the bundled sounds included), through CWavePlayer.
     bool PlayWave(const std::string& path, bool synchronous) override;

@@ -25,8 +25,10 @@ protected:
         fields.strDate = "Tue, 4 Feb 2025 08:00:00 +0000";
         fields.strSubject = "Caf\xE9 <menu>";
         fields.dwSize = 2048;
-        fields.strHeader = "+OK 2048 octets\r\nSubject: <i>Caf\xE9</i>\r\n\r\n";
-        fields.strBody = "Line one & two\r\n<html>not markup</html>\r\n.\r\n";
+        fields.strHeader = "Subject: =?utf-8?q?<i>Caf=C3=A9</i>?=\r\n\r\n";
+        fields.strBody = "Line one =26 two\r\n<html>not markup</html>\r\n";
+        fields.strReaderHeader = "Subject: <i>Caf\xE9</i>\r\n";
+        fields.strReaderText = "Line one & two\r\n<html>not markup</html>\r\n";
         return fields;
     }
 };
@@ -46,9 +48,8 @@ TEST_F(QuickViewDlgTest, ShowsHeaderAndBodyAsPlainTextInFixedWidthBoxes) {
     auto* body = FindControl<QPlainTextEdit>(dialog, IDC_QUICK_BODY);
     ASSERT_NE(header, nullptr);
     ASSERT_NE(body, nullptr);
-    EXPECT_EQ(header->toPlainText(),
-              QStringLiteral(u"+OK 2048 octets\nSubject: <i>Caf\u00E9</i>\n\n"));
-    EXPECT_EQ(body->toPlainText(), QStringLiteral("Line one & two\n<html>not markup</html>\n.\n"));
+    EXPECT_EQ(header->toPlainText(), QStringLiteral(u"Subject: <i>Caf\u00E9</i>\n"));
+    EXPECT_EQ(body->toPlainText(), QStringLiteral("Line one & two\n<html>not markup</html>\n"));
     for (QPlainTextEdit* box : {header, body}) {
         EXPECT_TRUE(box->isReadOnly());
         EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -77,10 +78,28 @@ TEST_F(QuickViewDlgTest, OkCloses) {
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
 }
 
+TEST_F(QuickViewDlgTest, ShowSourceSwitchesBothBoxesToTheSourceAndBack) {
+    CQuickViewDlg dialog(nullptr, Fields());
+    auto* source = FindControl<QPushButton>(dialog, IDC_QUICK_SOURCE);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->text(), QStringLiteral("Show &Source"));
+    EXPECT_FALSE(source->isDefault());
+    auto* header = FindControl<QPlainTextEdit>(dialog, IDC_QUICK_HEADER);
+    auto* body = FindControl<QPlainTextEdit>(dialog, IDC_QUICK_BODY);
+    source->click();
+    EXPECT_TRUE(dialog.IsShowingSource());
+    EXPECT_EQ(header->toPlainText(), QStringLiteral("Subject: =?utf-8?q?<i>Caf=C3=A9</i>?=\n\n"));
+    EXPECT_EQ(body->toPlainText(), QStringLiteral("Line one =26 two\n<html>not markup</html>\n"));
+    source->click();
+    EXPECT_FALSE(dialog.IsShowingSource());
+    EXPECT_EQ(header->toPlainText(), QStringLiteral(u"Subject: <i>Caf\u00E9</i>\n"));
+    EXPECT_EQ(body->toPlainText(), QStringLiteral("Line one & two\n<html>not markup</html>\n"));
+}
+
 TEST_F(QuickViewDlgTest, AnEmptyHeaderLeavesItsBoxEmpty) {
     SQuickViewFields fields = Fields();
-    fields.strHeader.clear();
-    fields.strBody = "+OK\r\n";
+    fields.strReaderHeader.clear();
+    fields.strReaderText = "+OK\r\n";
     CQuickViewDlg dialog(nullptr, fields);
     EXPECT_TRUE(FindControl<QPlainTextEdit>(dialog, IDC_QUICK_HEADER)->toPlainText().isEmpty());
     EXPECT_EQ(FindControl<QPlainTextEdit>(dialog, IDC_QUICK_BODY)->toPlainText(),

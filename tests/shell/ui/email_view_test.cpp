@@ -262,6 +262,45 @@ TEST_F(EmailViewTest, BothColumnsAreInSightAt300And500And1200Pixels) {
     }
 }
 
+// Right to left (-reverse, or a language written so) the sender's column is on the right,
+// its text ending at the column's right edge, and the date's on the left.
+TEST_F(EmailViewTest, RightToLeftTheColumnsChangeSides) {
+    QFont font = m_pView->font();
+    font.setPixelSize(12);
+    m_pView->setFont(font);
+    Fill({MailWith("Ann <ann@example.org>", "Hi", "Mon, 1 Jan 2024 10:00:00 +0000", 1200)});
+    m_pView->SetDateContext(TEST_ZONE, TEST_LOCALE, TEST_NOW);
+    const int width = 500;
+    const int h = RowHeight();
+    m_pView->resize(width, 2 * h);
+    m_pView->show();
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_pView->viewport()->width() == width; }));
+    const SEmailRowLayout layout = m_pView->Layout();
+    const int line1 = LIST_ROW_MARGIN + h / 8;
+    // The leftmost and rightmost inked columns of the first text line.
+    const auto inkedSpan = [&] {
+        const QImage picture = Picture();
+        int left = width;
+        int right = -1;
+        for (int x = 0; x < width; ++x) {
+            if (AnyPixel(picture, QRect(x, line1, 1, h / 3),
+                         [](QColor pixel) { return pixel != TEST_BASE; })) {
+                left = std::min(left, x);
+                right = x;
+            }
+        }
+        return std::pair(left, right);
+    };
+    const auto [ltrLeft, ltrRight] = inkedSpan();
+    EXPECT_LE(std::abs(ltrLeft - layout.nFirstX), 2);
+    m_pView->setLayoutDirection(Qt::RightToLeft);
+    const auto [rtlLeft, rtlRight] = inkedSpan();
+    EXPECT_LE(std::abs(rtlRight - (width - layout.nFirstX)), 3);
+    EXPECT_GE(rtlLeft, width - layout.nSecondX - layout.nSecondWidth - 1);
+    EXPECT_LT(rtlLeft, width - layout.nSecondX);
+    EXPECT_NE(ltrRight, rtlRight);
+}
+
 TEST_F(EmailViewTest, EnterAndADoubleClickViewDeleteDeletesTheSelectedMessage) {
     Fill(Mails("ABC"));
     ShowSized(10, 80);

@@ -35,6 +35,7 @@
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "res/translation.h"
 #include "settings/scoped_env.h"
 #include "settings/settings.h"
 #include "settings/ui/ps_options.h"
@@ -223,6 +224,29 @@ TEST_F(MainWindowTest, MenusHoldTheItemsOfTheMenuTableWithTheirTexts) {
     EXPECT_EQ(Window().MessagePane().text(), "Mail not checked yet");
 }
 
+// The user's language: the German catalogue, as LANGUAGE=de chooses it, names every menu in
+// German. (ctest runs each test in a process of its own, so the language is chosen before
+// anything asked for the system's locale.)
+TEST_F(MainWindowTest, InGermanTheMenusSpeakGerman) {
+    CScopedEnv language("LANGUAGE", "de");
+    ASSERT_TRUE(LoadTranslation(TranslationFolder())) << TranslationFolder();
+    QApplication::installTranslator(LoadedTranslation());
+    Start();
+    const std::vector<SShownItem> items = MenuBarItems(*Window().menuBar());
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.front(), (SShownItem{"&Datei", ID_FILE_CLEAR_MAIL, "E-Mail-Fenster &leeren"}));
+    std::vector<std::string> titles;
+    for (QAction* top : Window().menuBar()->actions()) {
+        titles.push_back(top->text().toStdString());
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"&Datei", "&E-Mail", "&Ansicht", "&Hilfe"}));
+    EXPECT_EQ(MenuAction(ID_MAIL_CHECK).text().toStdString(), "E-Mails &prüfen");
+    EXPECT_EQ(MenuAction(ID_MAIL_CHECK).statusTip().toStdString(),
+              "Auf dem Server nach neuer E-Mail sehen");
+    EXPECT_EQ(Window().windowTitle().toStdString(), "Larkbell - E-Mails noch nicht geprüft");
+    QApplication::removeTranslator(LoadedTranslation());
+}
+
 TEST_F(MainWindowTest, EnabledStatesFollowTheFrameThroughACheck) {
     CScriptedPopPeer peer(std::vector<SPeerStep>{PauseUntilReleased()} +
                           CheckScript(NumberedMails(2)));
@@ -281,7 +305,7 @@ TEST_F(MainWindowTest, NewRowsAreBoldAndCountedByTheTrayUntilTheWindowIsLookedAt
     m_settings->m_bRememberSeenMail = true;
     std::vector<SPeerStep> script = CheckScript(NumberedMails(2));
     // After STAT: the ids, all unknown.
-    script.insert(script.begin() + 7,
+    script.insert(script.begin() + 9,
                   {ClientSends("UIDL"), ServerSays("+OK\r\n1 first\r\n2 second\r\n.\r\n")});
     CScriptedPopPeer peer(script);
     m_settings->m_nPort = peer.Port();

@@ -238,8 +238,10 @@ TEST_F(QtUiServicesTest, TheDeleteDialogFromTheWorkerAnswersWithItsResult) {
 TEST_F(QtUiServicesTest, TheQuickViewFromTheWorkerReturnsWhenClosed) {
     SQuickViewFields fields;
     fields.strSubject = "Report";
-    fields.strHeader = "+OK\r\nSubject: Report\r\n\r\n";
-    fields.strBody = "body\r\n.\r\n";
+    fields.strHeader = "Subject: Report\r\n\r\n";
+    fields.strBody = "body\r\n";
+    fields.strReaderHeader = "Subject: Report\r\n";
+    fields.strReaderText = "body as read\r\n";
     QString body;
     AnswerModal<CQuickViewDlg>([&](CQuickViewDlg& dialog) {
         body = FindControl<QPlainTextEdit>(dialog, IDC_QUICK_BODY)->toPlainText();
@@ -250,7 +252,7 @@ TEST_F(QtUiServicesTest, TheQuickViewFromTheWorkerReturnsWhenClosed) {
         return true;
     });
     EXPECT_TRUE(Await(done));
-    EXPECT_EQ(body, QStringLiteral("body\n.\n"));
+    EXPECT_EQ(body, QStringLiteral("body as read\n"));
 }
 
 TEST_F(QtUiServicesTest, AskPasswordGivesTheTypedAnswer) {

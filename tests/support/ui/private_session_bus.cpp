@@ -8,6 +8,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
@@ -45,9 +46,11 @@ void Stop(QProcess& process) {
 CPrivateSessionBus::CPrivateSessionBus() : m_strConnectionName(NextConnectionName()) {
     DieWithTheTest(m_daemon);
     DieWithTheTest(m_mock);
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                    QStringLiteral("--print-address")});
+    m_daemon.start(
+        QStringLiteral("dbus-daemon"),
+        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+         // The socket in the test's temporary folder, not in the machine's /tmp.
+         QStringLiteral("--address=unix:dir=") + QDir::tempPath()});
     if (!m_daemon.waitForStarted(START_LIMIT_MS)) {
         return;
     }

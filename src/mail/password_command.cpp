@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mail/password_command.h"
+
+#include <cstring>
+
+#include "platform/command_output.h"
+#include "settings/settings.h"
+
+namespace {
+
+// Enough of standard error to say what went wrong, never a screenful.
+constexpr std::size_t ERROR_TEXT_BYTES = 300;
+
+// The start of `text` on one line: line ends become "; ", control characters spaces.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (const char c : text) {
+        if (line.size() >= ERROR_TEXT_BYTES) {
+            line += "...";
+            break;
+        }
+        if (c == '\n') {
+            if (!line.empty() && !line.ends_with("; ")) {
+                line += "; ";
+            }
+        } else if (c == '\r' || c == '\t') {
+            line += ' ';
+        } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
+            line += c;
+        }
+    }
+    while (line.ends_with(';') || line.ends_with(' ')) {
+        line.pop_back();
+    }
+    return line;
+}
+
+SAccessToken Failure(const std::string& what, const std::string& errorOutput) {
+    std::string text = "the password command " + what;
+    const std::string said = OneLine(errorOutput);
+    if (!said.empty()) {
+        text += ": " + said;
+    }
+    return {EAccessTokenStatus::FAILED, {}, text};
+}
+
+}  // namespace
+
+SAccessToken RunPasswordCommand(const std::string& command, int limitMs,
+                                const std::atomic<bool>* pCancel) {
+    SCommandRun run;
+    run.arguments = {"/bin/sh", "-c", command};
+    run.nTimeoutMs = limitMs;
+    run.bCaptureError = true;
+    run.pCancel = pCancel;
+    const SCommandOutput output = RunCapturingOutput(run);
+    switch (output.nResult) {
+        case COMMAND_OK:
+            break;
+        case COMMAND_CANCELLED:
+            return {EAccessTokenStatus::CANCELLED, {}, {}};
+        case COMMAND_NOT_STARTED:
+            return Failure(
+                std::string("could not be started (") + std::strerror(output.nError) + ")", {});
+        case COMMAND_TIMED_OUT:
+            return Failure("did not finish within " +
+                               (limitMs % 1000 == 0 ? std::to_string(limitMs / 1000) + " seconds"
+                                                    : std::to_string(limitMs) + " ms") +
+                               " and was stopped",
+                           output.strError);
+        case COMMAND_TOO_MUCH:
+            return Failure("printed too much and was stopped", output.strError);
+        default:
+            return Failure("was ended by a signal", output.strError);
+    }
+    if (output.nExitStatus != 0) {
+        return Failure("failed (exit status " + std::to_string(output.nExitStatus) + ")",
+                       output.strError);
+    }
+    std::string line = output.strOutput.substr(0, output.strOutput.find('\n'));
+    if (line.ends_with('\r')) {
+        line.pop_back();
+    }
+    if (line.empty()) {
+        return Failure("printed no password", output.strError);
+    }
+    return {EAccessTokenStatus::OK, std::move(line), {}};
+}
+
+bool CPasswordCommandSource::HasSignIn(const CSettings& /*settings*/,
+                                       const SSignInRequest& /*request*/) {
+    return false;
+}
+
+SAccessToken CPasswordCommandSource::Fetch(const CSettings& settings,
+                                           const SSignInRequest& request) {
+    if (settings.m_strPasswordCommand.empty()) {
+        return {};
+    }
+    return RunPasswordCommand(settings.m_strPasswordCommand, m_nLimitMs, request.pCancel);
+}

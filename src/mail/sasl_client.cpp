@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mail/sasl_client.h"
+
+#include "platform/optional_module.h"
+
+std::unique_ptr<CSaslClient> CSaslClient::Create(const std::string& mechanism,
+                                                 const SSaslCredentials& credentials,
+                                                 std::string& error) {
+    const SSaslModuleEntries* entries = ModuleEntries<SSaslModuleEntries>(
+        SASL_MODULE_NAME, SASL_MODULE_ENTRIES, SASL_MODULE_VERSION, error);
+    if (entries == nullptr) {
+        error = "SASL is not available: " + error;
+        return nullptr;
+    }
+    return entries->create(mechanism, credentials, error);
+}
