@@ -246,10 +246,9 @@ void CMailboxMemory::SeenWriterMain() {
     for (;;) {
         {
             CMutexLock lock(m_mutex);
-            m_mutex.Wait(m_cvSeen,
-                         [this]() REQUIRES(m_mutex) {
-                             return m_bSeenToWrite || !m_seenIds.empty() || m_bStopping;
-                         });
+            m_mutex.Wait(m_cvSeen, [this]() REQUIRES(m_mutex) {
+                return m_bSeenToWrite || !m_seenIds.empty() || m_bStopping;
+            });
             if (!m_bSeenToWrite && m_seenIds.empty()) {
                 return;  // stopping, nothing left to write
             }

@@ -111,7 +111,7 @@ private:
     bool m_bNoticeGiven GUARDED_BY(m_mutex) = false;
     std::string m_strWriteNotice GUARDED_BY(m_mutex);
     bool m_bWriteNoticeGiven GUARDED_BY(m_mutex) = false;
-    bool m_bSeenToWrite GUARDED_BY(m_mutex) = false;  // MarkAllSeen waits for the store
+    bool m_bSeenToWrite GUARDED_BY(m_mutex) = false;         // MarkAllSeen waits for the store
     std::vector<std::string> m_seenIds GUARDED_BY(m_mutex);  // MarkSeen's, waiting too
     bool m_bStopping GUARDED_BY(m_mutex) = false;
     std::condition_variable m_cvSeen;

@@ -378,9 +378,9 @@ constexpr std::array STRINGS{
                                    "Larkbell stays in the tray. Automatic checking is off, so "
                                    "mail is checked only when you choose Check Mail. Choose Exit "
                                    "in its menu to quit.")},
-    SStringEntry{IDS_CHK_AUTO_OFF,
-                 QT_TRANSLATE_NOOP("StringTable", "Automatic checking is off: mail is checked "
-                                                  "only when you choose Check Mail.")},
+    SStringEntry{IDS_CHK_AUTO_OFF, QT_TRANSLATE_NOOP("StringTable",
+                                                     "Automatic checking is off: mail is checked "
+                                                     "only when you choose Check Mail.")},
     SStringEntry{IDS_CA_FILE_HINT,
                  QT_TRANSLATE_NOOP("StringTable",
                                    "If the server's certificate comes from an authority of its "

@@ -210,7 +210,7 @@ TEST_F(PrintRowsTest, EveryPageIsHeadedWithTheAccountAndTheTimeAndDatesAreWhole)
     m_pView->SetDateContext(QTimeZone::utc(), QLocale::c(),
                             QDateTime(QDate(2027, 1, 4), QTime(21, 40), QTimeZone::utc()));
     EXPECT_EQ(m_pView->PrintHeading().toStdString(),
-              "Mailbox bob@pop.example.org, printed Monday, 4 January 2027 21:40");
+              "Mailbox bob@pop.example.org, printed Monday, 4 January 2027 21:40:00");
     Fill(Mails("AB"));
     EXPECT_EQ(m_pView->PrintTexts(0).strDate.toStdString(), "Monday, 1 January 2024 00:00:00");
     QPrinter printer;

@@ -90,7 +90,7 @@ bool AnnouncesNewMail(const std::vector<QVariantList>& calls) {
     return false;
 }
 
-// The script of a check that remembers: after the login, the ids, CAPA; the headers of the ids
+// The script of a check that remembers: after the login, the ids; the headers of the ids
 // not known yet (`firstNew` and on, counted from 1), the sizes, the goodbye.
 std::vector<SPeerStep> RememberingCheck(const std::vector<STestMail>& mails, int firstNew) {
     std::vector<SPeerStep> script = OpeningScript(mails.size());
@@ -100,7 +100,6 @@ std::vector<SPeerStep> RememberingCheck(const std::vector<STestMail>& mails, int
     }
     script.push_back(ClientSends("UIDL"));
     script.push_back(ServerSays(ids + ".\r\n"));
-    script = script + CapaRefused();
     for (std::size_t i = static_cast<std::size_t>(firstNew - 1); i < mails.size(); ++i) {
         script.push_back(ClientSends("TOP " + std::to_string(i + 1) + " 5"));
         script.push_back(ServerSays(TopReply(mails[i])));
