@@ -1292,6 +1292,10 @@ Statusleiste umschalten</translation>
         <translation>Anmeldung: %s</translation>
     </message>
     <message>
+        <source>The POP3 server refused the access token. Open the options to sign in again?</source>
+        <translation>Der POP3-Server hat das Zugriffstoken abgelehnt. Die Optionen öffnen, um sich erneut anzumelden?</translation>
+    </message>
+    <message>
         <source>… message continues on the server</source>
         <translation>… die Nachricht geht auf dem Server weiter</translation>
     </message>
