@@ -153,6 +153,17 @@ std::optional<EAuthMechanism> ChooseAuthMechanism(EAuthMechanism configured,
     return EAuthMechanism::USER;
 }
 
+std::string SignInLogText(EAuthMechanism mechanism, const std::string& user) {
+    switch (mechanism) {
+        case EAuthMechanism::USER:
+            return "USER " + user + ", PASS ********";
+        case EAuthMechanism::APOP:
+            return "APOP " + user + " ********";
+        default:
+            return std::string("AUTH ") + AuthMechanismName(mechanism) + " ********";
+    }
+}
+
 EResponseCode ResponseCodeOf(std::string_view reply) {
     if (!reply.starts_with("-ERR [")) {
         return EResponseCode::NONE;

@@ -65,6 +65,10 @@ std::optional<EAuthMechanism> ChooseAuthMechanism(EAuthMechanism configured,
                                                   const SSignInOffer& offer,
                                                   const SSignInContext& context);
 
+// The sign-in as the log shows it, the secret masked: "AUTH SCRAM-SHA-256 ********",
+// "APOP alice ********", "USER alice, PASS ********".
+std::string SignInLogText(EAuthMechanism mechanism, const std::string& user);
+
 // Response codes of a refusal (RFC 2449, RFC 3206).
 enum class EResponseCode { NONE, IN_USE, LOGIN_DELAY, AUTH, SYS_TEMP, SYS_PERM, OTHER };
 

@@ -26,7 +26,12 @@ const CPasswordCipher* CKeyFile::ForStoring() {
         return pCipher;
     }
     struct stat info {};
-    if (m_strPath.empty() || ::lstat(m_strPath.c_str(), &info) == 0 || errno != ENOENT) {
+    if (!m_strPath.empty() && ::lstat(m_strPath.c_str(), &info) == 0) {
+        // Made by another process since it was looked for: its key is the one to use.
+        m_bRead = false;
+        return Existing();
+    }
+    if (m_strPath.empty() || errno != ENOENT) {
         // What is there is never replaced: the passwords stored with its key would be lost.
         if (m_strPath.empty()) {
             m_strProblem = "no key file is named";

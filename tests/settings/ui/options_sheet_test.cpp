@@ -8,6 +8,9 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -15,6 +18,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QWhatsThis>
 #include <filesystem>
 #include <fstream>
@@ -35,8 +39,10 @@
 #include "settings/scoped_env.h"
 #include "settings/settings.h"
 #include "settings/ui/control_help.h"
+#include "settings/ui/oauth_sign_in_control.h"
 #include "settings/ui/option_texts.h"
 #include "shell/ui/qt_ui_services.h"
+#include "support/oauth_provider_server.h"
 #include "support/scripted_ui_services.h"
 #include "support/temp_dir.h"
 #include "support/ui/private_session_bus.h"
@@ -901,6 +907,61 @@ TEST_F(OptionsSheetTest, TheSignInBoxOffersEveryMechanismAndStoresTheOneChosen) 
     }
     EXPECT_EQ(m_pSettings->m_strAuthentication, "scram-sha-1");
     EXPECT_EQ(StoredValues().at("Settings\\POP\\Authentication"), "scram-sha-1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OptionsSheetTest, SignInAsksForTheClientIdAndKeepsTheSignInAtOnce) {
+    COAuthProviderServer::SOptions options;
+    options.strUser = "alice@example.net";
+    COAuthProviderServer provider(options);
+    std::string error;
+    ASSERT_TRUE(provider.Start(error)) << error;
+    const CScopedEnv browser("BROWSER", COAuthProviderServer::BrowserCommand().c_str());
+    m_pSettings->m_strOAuthAuthorizationUrl = provider.AuthorizationUrl();
+    m_pSettings->m_strOAuthTokenUrl = provider.TokenUrl();
+    m_pSettings->m_strOAuthScope = "pop";
+    auto sheet = Open();
+    auto* state = sheet->Pop3Server().findChild<QLabel*>(QStringLiteral("signInState"));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->text(), QStringLiteral("Not signed in with OAuth 2.0"));
+
+    // The names as typed, not yet applied.
+    QTest::keyClicks(&Edit(sheet->Pop3Server(), IDC_POP_LOGIN),
+                     QStringLiteral("alice@example.net"));
+    QTest::keyClicks(&Edit(sheet->Pop3Server(), IDC_POP_SERVER), QStringLiteral("pop.example.net"));
+    // The client id is asked for, in a box of its own.
+    bool bAsked = false;
+    QTimer::singleShot(0, [&bAsked, &options] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (box != nullptr) {
+            bAsked = true;
+            box->setTextValue(QString::fromStdString(options.strClientId));
+            box->accept();
+        }
+    });
+    Button(sheet->Pop3Server(), IDC_POP_SIGN_IN).click();
+    EXPECT_TRUE(bAsked);
+    EXPECT_TRUE(m_pUi->MessageBoxes().empty());
+    EXPECT_EQ(state->text(), QStringLiteral("Signed in with OAuth 2.0"));
+    EXPECT_EQ(provider.Stats().value("code_grants").toInt(), 1);
+    EXPECT_EQ(provider.Stats().value("login_hints").toArray().at(0).toString(),
+              QStringLiteral("alice@example.net"));
+    // Kept at once, enciphered, with the client id.
+    EXPECT_EQ(m_pSettings->m_strOAuthClientId, options.strClientId);
+    const auto stored = m_store.Find("Settings\\OAuth", "Refresh Token");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(m_cipher.Decode(std::get<std::string>(*stored)).rfind("rt-", 0), 0u);
+}
+
+TEST_F(OptionsSheetTest, SignInWithoutNamesSaysWhatIsMissing) {
+    auto sheet = Open();
+    Button(sheet->Pop3Server(), IDC_POP_SIGN_IN).click();
+    ASSERT_EQ(m_pUi->MessageBoxes().size(), 1u);
+    EXPECT_EQ(m_pUi->MessageBoxes()[0].strText,
+              "Fill in the user name and the server name before signing in.");
 }
 
 }  // namespace
