@@ -254,6 +254,37 @@ die Optionen.
     </message>
 </context>
 <context>
+    <name>Modules</name>
+    <message>
+        <source>desktop notifications cannot be shown: %1</source>
+        <translation>Desktop-Benachrichtigungen können nicht angezeigt werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>the module %1 is not installed (looked in %2); install larkbell again (make install) to have it</source>
+        <translation>das Modul %1 ist nicht installiert (gesucht in %2); installieren Sie larkbell erneut (make install), um es zu bekommen</translation>
+    </message>
+    <message>
+        <source>the module %1 cannot be loaded (%2); install larkbell again (make install) to repair it</source>
+        <translation>das Modul %1 kann nicht geladen werden (%2); installieren Sie larkbell erneut (make install), um es zu reparieren</translation>
+    </message>
+    <message>
+        <source>unknown reason</source>
+        <translation>unbekannter Grund</translation>
+    </message>
+    <message>
+        <source>the module %1 lacks %2 (it belongs to another version); install larkbell again (make install)</source>
+        <translation>dem Modul %1 fehlt %2 (es gehört zu einer anderen Version); installieren Sie larkbell erneut (make install)</translation>
+    </message>
+    <message>
+        <source>the module %1 belongs to another version; install larkbell again (make install)</source>
+        <translation>das Modul %1 gehört zu einer anderen Version; installieren Sie larkbell erneut (make install)</translation>
+    </message>
+</context>
+<context>
     <name>OAuthSignIn</name>
     <message>
         <source>Sign I&amp;n...</source>
@@ -1282,6 +1313,14 @@ Statusleiste umschalten</translation>
     <message>
         <source>Automatic checks wait until the password or the settings change</source>
         <translation>Automatische Prüfungen warten, bis sich das Passwort oder die Einstellungen ändern</translation>
+    </message>
+    <message>
+        <source>Signing in: %s</source>
+        <translation>Anmeldung: %s</translation>
+    </message>
+    <message>
+        <source>The POP3 server refused the access token. Open the options to sign in again?</source>
+        <translation>Der POP3-Server hat das Zugriffstoken abgelehnt. Die Optionen öffnen, um sich erneut anzumelden?</translation>
     </message>
     <message>
         <source>… message continues on the server</source>

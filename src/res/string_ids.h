@@ -111,6 +111,8 @@ inline constexpr UINT IDS_ERR_SECRET = 32183;
 inline constexpr UINT IDS_ERR_SASL = 32184;
 inline constexpr UINT IDS_ERR_TOKEN_REFUSED = 32185;
 inline constexpr UINT IDS_SIGN_IN_WAITS = 32186;
+inline constexpr UINT IDS_SIGNING_IN = 32187;  // %s: the sign-in as the log shows it
+inline constexpr UINT IDS_ASK_SIGN_IN_AGAIN = 32188;
 
 // The message as the quick view and --view show it: the mark where the fetched lines end
 // before the message does, and the line naming an attachment ("Attachment: %s"), its size

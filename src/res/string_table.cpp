@@ -368,6 +368,11 @@ constexpr std::array STRINGS{
         IDS_SIGN_IN_WAITS,
         QT_TRANSLATE_NOOP("StringTable",
                           "Automatic checks wait until the password or the settings change")},
+    SStringEntry{IDS_SIGNING_IN, QT_TRANSLATE_NOOP("StringTable", "Signing in: %s")},
+    SStringEntry{IDS_ASK_SIGN_IN_AGAIN,
+                 QT_TRANSLATE_NOOP("StringTable",
+                                   "The POP3 server refused the access token. "
+                                   "Open the options to sign in again?")},
     SStringEntry{IDS_MESSAGE_CONTINUES,
                  QT_TRANSLATE_NOOP("StringTable", "\xE2\x80\xA6 message continues on the server")},
     SStringEntry{IDS_ATTACHMENT_LINE, QT_TRANSLATE_NOOP("StringTable", "Attachment: %s")},

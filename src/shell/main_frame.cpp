@@ -8,6 +8,7 @@
 
 #include "mail/host_lookup.h"
 #include "mail/pop_session.h"
+#include "mail/sign_in_choice.h"
 #include "mailbox/email_doc.h"
 #include "mailbox/mail_reader.h"
 #include "platform/messages.h"
@@ -34,6 +35,7 @@ bool IsWorkerReport(UINT message) {
         case WM_DELETE_DONE:
         case WM_SHOW_STATUS:
         case WM_SHOW_PROGRESS:
+        case WM_SHOW_SIGN_IN:
         case WM_FRAME_FINISH_TRANSFER:
         case WM_FRAME_ASK_DISCONNECT:
             return true;
@@ -87,7 +89,8 @@ std::size_t SignInHash(const CSettings& settings) {
     const std::string text =
         settings.m_strServerName + '\n' + settings.m_strUserName + '\n' + settings.m_strPassword +
         '\n' + settings.m_strAuthentication + '\n' + settings.m_strPasswordCommand + '\n' +
-        std::to_string(settings.m_nPort) + '\n' + std::to_string(settings.m_nSecurity);
+        std::to_string(settings.m_nPort) + '\n' + std::to_string(settings.m_nSecurity) + '\n' +
+        settings.m_strOAuthRefreshToken;
     return std::hash<std::string>{}(text);
 }
 
@@ -210,6 +213,12 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_FRAME_ASK_PASSWORD:
             OnAskPassword();
             return 0;
+        case WM_SHOW_SIGN_IN:
+            m_window.SetProgressText(
+                FormatText(LoadString(IDS_SIGNING_IN),
+                           SignInLogText(static_cast<EAuthMechanism>(wParam),
+                                         EscapeTerminalText(GetSettings().m_strUserName))));
+            return 1;
         default:
             return 0;
     }
@@ -370,7 +379,11 @@ void CMainFrame::StartCheck(bool bManual) {
     m_windows.KillTimer(m_hWnd, TIMER_AUTOCHECK);
     m_windows.KillTimer(m_hWnd, TIMER_WAKE);
     m_bWakePending = false;
-    AskMissingPassword();
+    // Asked at the first check and when the user checks; declined, automatic checks fail
+    // quietly rather than ask at every interval.
+    if (bManual || !m_bChecked) {
+        AskMissingPassword();
+    }
     SetTransferMenus(true);
     m_nState = STATE_DIALLING;
     m_eOperation = EFrameOperation::Check;
@@ -530,10 +543,11 @@ void CMainFrame::OnSignInRefused() {
     const bool bWasWaiting = m_bSignInRefused;
     m_bSignInRefused = true;
     m_nRefusedSignIn = SignInHash(settings);
-    // A token, or a password from a command, is mended where it comes from, not typed here.
+    // A password from a command is mended where it comes from; a token by a new sign-in.
     const bool bTypedPassword =
         detail.id == IDS_ERR_PASS_REFUSED && settings.m_strPasswordCommand.empty();
-    if (bTypedPassword && m_window.AsksForPassword()) {
+    const bool bSignIn = detail.id == IDS_ERR_TOKEN_REFUSED;
+    if ((bTypedPassword || bSignIn) && m_window.AsksForPassword()) {
         m_windows.PostMessage(m_hWnd, WM_FRAME_ASK_PASSWORD, 0, 0);
     } else if (!bWasWaiting) {
         m_window.OnSignInWaits();
@@ -545,6 +559,16 @@ void CMainFrame::OnAskPassword() {
         return;
     }
     CSettings& settings = GetSettings();
+    if (m_pSession->LastErrorDetail().id == IDS_ERR_TOKEN_REFUSED) {
+        if (m_ui.MessageBox(LoadString(IDS_ASK_SIGN_IN_AGAIN), MB_YESNO | MB_ICONQUESTION, 0) ==
+            IDYES) {
+            OnOptions();
+        }
+        if (m_bSignInRefused) {
+            m_window.OnSignInWaits();
+        }
+        return;
+    }
     if (AskSignInPassword(m_ui, settings) && !settings.m_strPassword.empty()) {
         m_bSignInRefused = false;
         m_nFailedAutoChecks = 0;
@@ -803,7 +827,10 @@ void CMainFrame::OnOptions() {
     }
     // The settings may have mended what failed: the next check comes at the interval again.
     m_nFailedAutoChecks = 0;
-    m_bSignInRefused = false;
+    // Only a change of what the sign-in sends lifts the wait after a refusal.
+    if (m_bSignInRefused && SignInHash(settings) != m_nRefusedSignIn) {
+        m_bSignInRefused = false;
+    }
     SetNotify(settings.m_bAutoNotify);
 }
 

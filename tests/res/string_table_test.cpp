@@ -168,6 +168,7 @@ TEST(StringTableTest, OnlyFormatTextsCarryConversions) {
         {IDS_INTERVAL_SECONDS, {"%d"}},
         {IDS_ATTACHMENT_LINE, {"%s"}},
         {IDS_ATTACHMENT_BYTES, {"%s"}},
+        {IDS_SIGNING_IN, {"%s"}},
     };
     for (unsigned id : AllStringIds()) {
         // Addresses are configured at build time and never used as formats.

@@ -224,11 +224,14 @@ TEST_F(MainWindowTest, MenusHoldTheItemsOfTheMenuTableWithTheirTexts) {
     EXPECT_EQ(Window().MessagePane().text(), "Mail not checked yet");
 }
 
-// The user's language: the German catalogue, as LANGUAGE=de chooses it, names every menu in
-// German. (ctest runs each test in a process of its own, so the language is chosen before
-// anything asked for the system's locale.)
+// The user's language: the German catalogue, as LANG=de_DE.UTF-8 chooses it, names every
+// menu in German. (ctest runs each test in a process of its own, so the language is chosen
+// before anything asked for the system's locale.)
 TEST_F(MainWindowTest, InGermanTheMenusSpeakGerman) {
-    CScopedEnv language("LANGUAGE", "de");
+    CScopedEnv languages("LANGUAGE", nullptr);
+    CScopedEnv all("LC_ALL", nullptr);
+    CScopedEnv messages("LC_MESSAGES", nullptr);
+    CScopedEnv language("LANG", "de_DE.UTF-8");
     ASSERT_TRUE(LoadTranslation(TranslationFolder())) << TranslationFolder();
     QApplication::installTranslator(LoadedTranslation());
     Start();
