@@ -257,7 +257,9 @@ void CMainFrame::OnTimer(UINT_PTR id) {
 void CMainFrame::OnStartupTimer() {
     m_windows.KillTimer(m_hWnd, TIMER_STARTUP);
     m_dwCheckStart = 0;
-    if (GetSettings().m_bCheckOnStartup) {
+    // A check asked for at once (the terminal's --watch) may have been done already: the
+    // start has been checked, and a refused password is not sent a second time.
+    if (GetSettings().m_bCheckOnStartup && !m_bChecked) {
         StartCheck();
     } else {
         ArmAutoCheck();
