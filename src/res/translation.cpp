@@ -51,3 +51,12 @@ std::string Translate(const char* context, std::string_view source) {
     const QString translated = catalogue->translate(context, text.c_str());
     return translated.isEmpty() ? text : translated.toStdString();
 }
+
+std::string TranslateWith(const char* context, const char* source,
+                          std::initializer_list<std::string_view> args) {
+    QString text = QString::fromStdString(Translate(context, source));
+    for (const std::string_view arg : args) {
+        text = text.arg(QString::fromUtf8(arg.data(), static_cast<qsizetype>(arg.size())));
+    }
+    return text.toStdString();
+}
