@@ -1084,8 +1084,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>POP3-Server</translation>
     </message>
     <message>
-        <source>POP3 &amp;Server Settings</source>
-        <translation>POP3-&amp;Servereinstellungen</translation>
+        <source>POP3 Server Settings</source>
+        <translation>POP3-Servereinstellungen</translation>
     </message>
     <message>
         <source>&amp;Login</source>
@@ -1100,19 +1100,19 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>Server&amp;name</translation>
     </message>
     <message>
-        <source>Password &amp;Options</source>
-        <translation>Passwort&amp;optionen</translation>
+        <source>Password Options</source>
+        <translation>Passwortoptionen</translation>
     </message>
     <message>
         <source>Ask on &amp;View and Delete</source>
         <translation>Beim Anzeigen und &amp;Löschen fragen</translation>
     </message>
     <message>
-        <source>&amp;Ask at Startup</source>
+        <source>Ask at Star&amp;tup</source>
         <translation>Beim Star&amp;t fragen</translation>
     </message>
     <message>
-        <source>&amp;Save Password</source>
+        <source>Save Pass&amp;word</source>
         <translation>Passwort spei&amp;chern</translation>
     </message>
     <message>
@@ -1120,8 +1120,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>Prüfen</translation>
     </message>
     <message>
-        <source>&amp;Startup</source>
-        <translation>&amp;Start</translation>
+        <source>Startup</source>
+        <translation>Start</translation>
     </message>
     <message>
         <source>&amp;Check on Startup</source>
@@ -1132,12 +1132,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>&amp;Versteckt starten</translation>
     </message>
     <message>
-        <source>&amp;Automatic Checking</source>
-        <translation>&amp;Automatisch prüfen</translation>
-    </message>
-    <message>
-        <source>Check every </source>
-        <translation>Prüfen alle </translation>
+        <source>Check &amp;every </source>
+        <translation>Prüfen all&amp;e </translation>
     </message>
     <message>
         <source>minutes and</source>
@@ -1156,8 +1152,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>Benachrichtigen</translation>
     </message>
     <message>
-        <source>&amp;Sound Card Options</source>
-        <translation>&amp;Soundkarte</translation>
+        <source>Sound Card Options</source>
+        <translation>Soundkarte</translation>
     </message>
     <message>
         <source>Play &amp;wave file on new mail</source>
@@ -1172,8 +1168,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>&amp;Durchsuchen</translation>
     </message>
     <message>
-        <source>&amp;Under-Equipped Computer Options</source>
-        <translation>&amp;Rechner ohne Soundkarte</translation>
+        <source>Under-Equipped Computer Options</source>
+        <translation>Rechner ohne Soundkarte</translation>
     </message>
     <message>
         <source>&amp;Speaker Beep</source>
@@ -1200,8 +1196,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>Weitere Einstellungen</translation>
     </message>
     <message>
-        <source>&amp;Logging</source>
-        <translation>&amp;Protokoll</translation>
+        <source>Logging</source>
+        <translation>Protokoll</translation>
     </message>
     <message>
         <source>Enable &amp;logging</source>
@@ -1216,8 +1212,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>Protokoll &amp;leeren</translation>
     </message>
     <message>
-        <source>&amp;User Interface</source>
-        <translation>&amp;Benutzeroberfläche</translation>
+        <source>User Interface</source>
+        <translation>Benutzeroberfläche</translation>
     </message>
     <message>
         <source>&amp;Message Box on Errors</source>
@@ -1240,7 +1236,7 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>&amp;In den Infobereich schließen</translation>
     </message>
     <message>
-        <source>Start &amp;at login (hidden in the tray)</source>
+        <source>Start at lo&amp;gin (hidden in the tray)</source>
         <translation>Bei der Anmeldung s&amp;tarten (versteckt im Infobereich)</translation>
     </message>
     <message>
@@ -1396,8 +1392,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>Larkbell an&amp;zeigen</translation>
     </message>
     <message>
-        <source>Larkbell keeps watching your mailbox in the tray. Choose Exit in its menu to quit.</source>
-        <translation>Larkbell überwacht Ihr Postfach weiter im Infobereich. Wählen Sie dort „Beenden“ im Menü, um das Programm zu schließen.</translation>
+        <source>Larkbell keeps checking your mailbox from the tray, every %s. Choose Exit in its menu to quit.</source>
+        <translation>Larkbell prüft Ihr Postfach weiter vom Infobereich aus, alle %s. Wählen Sie dort „Beenden“ im Menü, um das Programm zu schließen.</translation>
     </message>
     <message>
         <source>No mailbox is set up yet</source>
@@ -1502,6 +1498,10 @@ Statusleiste umschalten</translation>
         <translation>Anmeldung: %s</translation>
     </message>
     <message>
+        <source>The POP3 server refused the access token. Open the options to sign in again?</source>
+        <translation>Der POP3-Server hat das Zugriffstoken abgelehnt. Die Optionen öffnen, um sich erneut anzumelden?</translation>
+    </message>
+    <message>
         <source>… message continues on the server</source>
         <translation>… die Nachricht geht auf dem Server weiter</translation>
     </message>
@@ -1516,6 +1516,66 @@ Statusleiste umschalten</translation>
     <message>
         <source>(no name)</source>
         <translation>(ohne Namen)</translation>
+    </message>
+    <message>
+        <source>Automatic Checking</source>
+        <translation>Automatisch prüfen</translation>
+    </message>
+    <message>
+        <source>A&amp;utomatic Checking</source>
+        <translation>A&amp;utomatisch prüfen</translation>
+    </message>
+    <message>
+        <source>Larkbell stays in the tray. Automatic checking is off, so mail is checked only when you choose Check Mail. Choose Exit in its menu to quit.</source>
+        <translation>Larkbell bleibt im Infobereich. Das automatische Prüfen ist aus, E-Mail wird also nur geprüft, wenn Sie „E-Mail prüfen“ wählen. Wählen Sie dort „Beenden“ im Menü, um das Programm zu schließen.</translation>
+    </message>
+    <message>
+        <source>Automatic checking is off: mail is checked only when you choose Check Mail.</source>
+        <translation>Das automatische Prüfen ist aus: E-Mail wird nur geprüft, wenn Sie „E-Mail prüfen“ wählen.</translation>
+    </message>
+    <message>
+        <source>If the server&apos;s certificate comes from an authority of its own, name that authority&apos;s certificate file in &quot;CA File&quot; on the &quot;POP3 Server&quot; page of the options.</source>
+        <translation>Stammt das Zertifikat des Servers von einer eigenen Zertifizierungsstelle, geben Sie deren Zertifikatsdatei unter „CA-Datei“ auf der Seite „POP3-Server“ der Optionen an.</translation>
+    </message>
+    <message>
+        <source>1 new message not seen yet</source>
+        <translation>1 neue, noch nicht gesehene Nachricht</translation>
+    </message>
+    <message>
+        <source>%d new messages not seen yet</source>
+        <translation>%d neue, noch nicht gesehene Nachrichten</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Free software under the GNU General Public License, version 3 or any later version (GPL-3.0-or-later).</source>
+        <translation>Freie Software unter der GNU General Public License, Version 3 oder jeder späteren Version (GPL-3.0-or-later).</translation>
+    </message>
+    <message>
+        <source>Built with %s.</source>
+        <translation>Erstellt mit %s.</translation>
+    </message>
+    <message>
+        <source>Mailbox %s, printed %s</source>
+        <translation>Postfach %s, gedruckt %s</translation>
+    </message>
+    <message>
+        <source>%d minutes</source>
+        <translation>%d Minuten</translation>
+    </message>
+    <message>
+        <source>1 minute</source>
+        <translation>1 Minute</translation>
+    </message>
+    <message>
+        <source>%d seconds</source>
+        <translation>%d Sekunden</translation>
+    </message>
+    <message>
+        <source>1 second</source>
+        <translation>1 Sekunde</translation>
     </message>
 </context>
 <context>
