@@ -83,7 +83,15 @@ bool CPopSession::Authenticate() {
         });
     context.bOAuthSignIn = configured == EAuthMechanism::AUTO && bOffersOAuth &&
                            AnyHasSignIn(m_tokenSources, GetSettings(), SignInRequest(true));
-    const std::optional<EAuthMechanism> chosen = ChooseAuthMechanism(configured, offer, context);
+    std::optional<EAuthMechanism> chosen = ChooseAuthMechanism(configured, offer, context);
+    std::string saslError;
+    if (configured == EAuthMechanism::AUTO && chosen && UsesSaslLibrary(*chosen) &&
+        !CSaslClient::IsAvailable(saslError)) {
+        // A broken installation still signs in where the server offers another way.
+        CMailLog::Write(saslError);
+        context.bSaslLibrary = false;
+        chosen = ChooseAuthMechanism(configured, offer, context);
+    }
     if (!chosen || (SendsPasswordReadable(*chosen) && !bTls && !context.bPlainAllowed)) {
         ReportSignInProblem(IDS_ERR_NO_SIGN_IN_METHOD,
                             chosen ? std::string(AuthMechanismName(*chosen)) +
