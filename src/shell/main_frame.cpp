@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "mail/host_lookup.h"
+#include "mail/oauth_tokens.h"
 #include "mail/pop_session.h"
 #include "mailbox/email_doc.h"
 #include "mailbox/mail_reader.h"
@@ -86,7 +87,8 @@ std::size_t SignInHash(const CSettings& settings) {
     const std::string text =
         settings.m_strServerName + '\n' + settings.m_strUserName + '\n' + settings.m_strPassword +
         '\n' + settings.m_strAuthentication + '\n' + settings.m_strPasswordCommand + '\n' +
-        std::to_string(settings.m_nPort) + '\n' + std::to_string(settings.m_nSecurity);
+        std::to_string(settings.m_nPort) + '\n' + std::to_string(settings.m_nSecurity) + '\n' +
+        settings.m_strOAuthRefreshToken;
     return std::hash<std::string>{}(text);
 }
 
@@ -491,6 +493,7 @@ void CMainFrame::OnCheckDone(WPARAM wParam) {
             m_bSignInRefused = false;
             m_bHasSucceeded = true;
             m_nLastSuccessTime = static_cast<std::int64_t>(std::time(nullptr));
+            KeepReplacedRefreshToken();
             ShowCount(count);
         } else if (m_bOperationFailed) {
             // The steps after the error (the goodbye to the server) must not hide it.
@@ -505,6 +508,13 @@ void CMainFrame::OnCheckDone(WPARAM wParam) {
     ReportOperationEnd(bSucceeded);
     if (!bSucceeded && m_nState == STATE_IDLE && !m_pSession->IsCancelled()) {
         OnSignInRefused();
+    }
+}
+
+void CMainFrame::KeepReplacedRefreshToken() {
+    CSettings& settings = GetSettings();
+    if (ProcessOAuthTokens().AdoptReplacedRefreshToken(settings)) {
+        settings.WriteProfile();
     }
 }
 
