@@ -447,6 +447,7 @@ bool CMailboxStore::SetAsideAndRecreate(std::string& reason) {
         return false;
     }
     reason = "the store " + m_strPath + " was damaged and has been set aside as " + aside;
+    m_identity = FileIdentity(m_strPath);
     return true;
 }
 
@@ -544,7 +545,7 @@ bool CMailboxStore::Save(const SStoredMailbox& mailbox, std::string& reason) {
         return false;
     }
     if (!Execute("BEGIN IMMEDIATE", reason)) {
-        return false;
+        return EndFailedWrite(reason);
     }
     // Only the rows that differ from the file's are written when this connection knows what
     // the file holds: an arrival then writes one row, not the whole listing again.
@@ -567,14 +568,25 @@ bool CMailboxStore::Save(const SStoredMailbox& mailbox, std::string& reason) {
         RememberOnDisk(mailbox.mails, version);
         return true;
     }
-    m_onDisk.reset();
-    if (ok) {
-        // A refused commit leaves the transaction open on some errors (a full disk).
-        sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
+    if (!ok) {
+        reason = Error("cannot be written");
     }
-    reason = Error("cannot be written");
+    return EndFailedWrite(reason);
+}
+
+bool CMailboxStore::EndFailedWrite(std::string& reason) {
+    m_onDisk.reset();
+    // Read before the rollback clears it.
+    m_bDamaged = IsDamaged();
+    // A refused commit leaves the transaction open on some errors (a full disk).
     sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_bDamaged) {
+        // Damage that a write runs into is set aside like damage found on opening; the
+        // caller saves its listing into the fresh store next time.
+        std::string why;
+        SetAsideAndRecreate(why);
+        reason = why;
+    }
     return false;
 }
 
