@@ -142,7 +142,8 @@ public:
 
     // The machine resumed from sleep or the network is fully back: unless automatic checking
     // is off, an operation runs or a check ended less than a minute ago, a check starts after
-    // WAKE_SETTLE_MS. Several calls within that pause bring one check.
+    // WAKE_SETTLE_MS. Several calls within that pause bring one check. While the options
+    // sheet is open the check waits: it starts WAKE_SETTLE_MS after the sheet closes.
     void OnNetworkReturned();
 
     // IEmailView: the document's title goes into the window's caption.
