@@ -2,11 +2,13 @@
 #include "mail/html_text.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -176,6 +178,9 @@ std::string HtmlToText(std::string_view html) {
     if (html.empty()) {
         return {};
     }
+    // The library's global state is set up once, before threads parse side by side.
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
     const std::unique_ptr<xmlDoc, SFreeDoc> doc(htmlReadMemory(
         html.data(), static_cast<int>(std::min<std::size_t>(html.size(), 1u << 30)), nullptr,
         "UTF-8",

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/mime_message_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "mail/encoded_words.h"
 #include "mail/html_text.h"
@@ -87,6 +89,73 @@ std::optional<std::uint64_t> DeclaredSize(GMimeObject* object) {
     return value;
 }
 
+std::optional<std::string> RawHeader(GMimeObject* object, const char* name) {
+    GMimeHeaderList* headers = g_mime_object_get_header_list(object);
+    GMimeHeader* header =
+        headers == nullptr ? nullptr : g_mime_header_list_get_header(headers, name);
+    const char* raw = header == nullptr ? nullptr : g_mime_header_get_raw_value(header);
+    return raw == nullptr ? std::nullopt : std::optional<std::string>(raw);
+}
+
+bool SameAsciiName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return (x | 0x20) == (y | 0x20);
+           });
+}
+
+// The value of the parameter `name` of a raw Content-Type or Content-Disposition value, its
+// quotes and escapes removed; nothing when it has none.
+std::optional<std::string> RawParameter(std::string_view value, std::string_view name) {
+    std::size_t at = value.find(';');
+    while (at != std::string_view::npos) {
+        const std::size_t start = value.find_first_not_of(" \t\r\n", at + 1);
+        const std::size_t equals = start == std::string_view::npos ? start : value.find('=', start);
+        if (equals == std::string_view::npos) {
+            return std::nullopt;
+        }
+        std::string_view attribute = value.substr(start, equals - start);
+        while (!attribute.empty() && (attribute.back() == ' ' || attribute.back() == '\t')) {
+            attribute.remove_suffix(1);
+        }
+        std::size_t i = value.find_first_not_of(" \t\r\n", equals + 1);
+        std::string text;
+        if (i != std::string_view::npos && value[i] == '"') {
+            for (++i; i < value.size() && value[i] != '"'; ++i) {
+                if (value[i] == '\\' && i + 1 < value.size()) {
+                    ++i;
+                }
+                text += value[i];
+            }
+        } else {
+            for (; i < value.size() && value[i] != ';'; ++i) {
+                text += value[i];
+            }
+        }
+        if (SameAsciiName(attribute, name)) {
+            return text;
+        }
+        at = i == std::string_view::npos ? i : value.find(';', i);
+    }
+    return std::nullopt;
+}
+
+// An attachment's file name. GMime 3.2.13 reads encoded words in a parameter (as Outlook
+// writes a long non-ASCII name) with the defect of mail/encoded_words.h, so such a name is
+// read here from the raw header; RFC 2231 names are GMime's.
+std::string AttachmentName(GMimePart* part) {
+    GMimeObject* object = GMIME_OBJECT(part);
+    const std::pair<const char*, const char*> places[] = {{"Content-Disposition", "filename"},
+                                                          {"Content-Type", "name"}};
+    for (const auto& [header, parameter] : places) {
+        const std::optional<std::string> raw = RawHeader(object, header);
+        const std::optional<std::string> value = raw ? RawParameter(*raw, parameter) : std::nullopt;
+        if (value && value->find("=?") != std::string::npos) {
+            return DecodeEncodedWords(*value, &MimeCharsetToUtf8);
+        }
+    }
+    return TextOf(g_mime_part_get_filename(part));
+}
+
 void AddAttachment(SReader& reader, GMimeObject* object, std::string name,
                    std::optional<std::uint64_t> size) {
     SMessagePart attachment;
@@ -109,7 +178,7 @@ void ReadPart(SReader& reader, GMimePart* part) {
         if (reader.bComplete) {
             size = DecodedContent(part).size();
         }
-        AddAttachment(reader, object, TextOf(g_mime_part_get_filename(part)), size);
+        AddAttachment(reader, object, AttachmentName(part), size);
         return;
     }
     const std::string bytes = DecodedContent(part);

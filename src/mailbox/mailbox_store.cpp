@@ -662,6 +662,45 @@ void CMailboxStore::FoldInLog() {
     sqlite3_busy_timeout(m_pDb, m_nBusyMs);
 }
 
+bool CMailboxStore::MarkSeen(const std::vector<std::string>& uids, std::string& reason) {
+    CMutexLock lock(m_mutex);
+    if (m_pDb == nullptr) {
+        reason = "no store is open";
+        return false;
+    }
+    if (!Execute("BEGIN IMMEDIATE", reason)) {
+        m_onDisk.reset();
+        return false;
+    }
+    {
+        CStatement mark(m_pDb, "UPDATE messages SET seen = 1 WHERE uid = ? AND seen = 0");
+        bool ok = mark.IsReady();
+        for (std::size_t i = 0; ok && i < uids.size(); ++i) {
+            mark.BindBytes(1, uids[i]);
+            ok = sqlite3_step(mark.Get()) == SQLITE_DONE;
+            sqlite3_reset(mark.Get());
+        }
+        if (!ok) {
+            reason = Error("cannot be written");
+        }
+        if (!ok || !Execute("COMMIT", reason)) {
+            sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
+            m_onDisk.reset();
+            return false;
+        }
+    }
+    if (m_onDisk) {
+        for (std::size_t i = 0; i < m_onDisk->mails.GetSize(); ++i) {
+            const CMailEntry& mail = m_onDisk->mails.At(i);
+            if (mail.m_bUnseen &&
+                std::find(uids.begin(), uids.end(), mail.m_strUid) != uids.end()) {
+                m_onDisk->mails.ElementAt(i).m_bUnseen = false;
+            }
+        }
+    }
+    return true;
+}
+
 bool CMailboxStore::MarkAllSeen(std::string& reason) {
     CMutexLock lock(m_mutex);
     if (m_pDb == nullptr) {

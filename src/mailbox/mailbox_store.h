@@ -104,6 +104,9 @@ public:
     // Marks every remembered message seen. False with `reason` on failure.
     bool MarkAllSeen(std::string& reason);
 
+    // Marks the remembered messages with the ids `uids` seen. False with `reason` on failure.
+    bool MarkSeen(const std::vector<std::string>& uids, std::string& reason);
+
     // Closes the store; idempotent.
     void Close();
 

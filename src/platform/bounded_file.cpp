@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -35,6 +36,10 @@ SBoundedRead Failed(int nResult, int nErrno = 0) {
 
 }  // namespace
 
+std::string ReadBoundedText(const std::string& path, std::size_t maxBytes) {
+    return ReadBoundedFile(path, maxBytes).bytes;
+}
+
 SBoundedRead ReadBoundedFile(const std::string& path, std::size_t maxBytes) {
     const CFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.Get() < 0) {
@@ -51,9 +56,17 @@ SBoundedRead ReadBoundedFile(const std::string& path, std::size_t maxBytes) {
         return Failed(BOUNDED_READ_TOO_LARGE);
     }
     SBoundedRead read;
-    read.bytes.resize(maxBytes + 1);
+    // What fstat says, plus one byte to notice growth; never more than the limit allows.
+    const std::size_t nExpected = static_cast<std::size_t>(info.st_size);
+    read.bytes.resize(nExpected + 1);
     std::size_t nHave = 0;
-    while (nHave < read.bytes.size()) {
+    for (;;) {
+        if (nHave == read.bytes.size()) {
+            if (nHave > maxBytes) {
+                return Failed(BOUNDED_READ_TOO_LARGE);
+            }
+            read.bytes.resize(std::min(maxBytes + 1, 2 * nHave));
+        }
         const ssize_t nRead =
             ::read(fd.Get(), read.bytes.data() + nHave, read.bytes.size() - nHave);
         if (nRead < 0 && errno == EINTR) {

@@ -25,3 +25,9 @@ struct SBoundedRead {
 // checked with fstat before a byte is read; at most `maxBytes` + 1 bytes are ever read, so a
 // file that grows meanwhile is refused as well.
 SBoundedRead ReadBoundedFile(const std::string& path, std::size_t maxBytes);
+
+// Small files that describe the desktop (entries, kept ids): none comes near this size.
+constexpr std::size_t MAX_DESKTOP_FILE_BYTES = 256 * 1024;
+
+// The bytes of ReadBoundedFile when it read the file; an empty text whatever else it found.
+std::string ReadBoundedText(const std::string& path, std::size_t maxBytes);

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/mail_programs.h"
 
+#include "platform/bounded_file.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -79,7 +80,7 @@ bool ListsMailto(const std::string& mimeTypes) {
 
 // The mail program of one entry file; false when it is none.
 bool ReadEntry(const fs::path& file, SMailProgram& program) {
-    std::ifstream in(file);
+    std::istringstream in(ReadBoundedText(file.string(), MAX_DESKTOP_FILE_BYTES));
     bool bInMain = false;
     bool bMailto = false;
     bool bHidden = false;

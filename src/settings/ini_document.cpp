@@ -401,7 +401,7 @@ void CIniDocument::Parse() {
     const QByteArrayView data(m_text.data(), static_cast<qsizetype>(m_text.size()));
     std::size_t pos = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
     QString section;
-    m_sections[std::string()] = SSection{pos, true};
+    m_sections[std::string()] = SSection{pos, true, pos, true};
     std::size_t order = 0;
     SLine line;
     CLineCounter lines(m_text);
@@ -421,8 +421,8 @@ void CIniDocument::Parse() {
             }
             section = SectionOf(text);
             const std::size_t after = PastLineEnd(m_text, lineEnd);
-            m_sections[section.toStdString()] =
-                SSection{after, after > 0 && m_text[after - 1] == '\n'};
+            const bool bEndsLine = after > 0 && m_text[after - 1] == '\n';
+            m_sections[section.toStdString()] = SSection{after, bEndsLine, after, bEndsLine};
             continue;
         }
         SSection& current = m_sections[section.toStdString()];
@@ -455,7 +455,29 @@ void CIniDocument::Parse() {
     }
 }
 
-void CIniDocument::Set(const std::string& key, const std::string& fileText) {
+bool CIniDocument::Set(const std::string& key, const std::string& fileText) {
+    std::map<std::string, SIniValue> expected = m_values;
+    expected[key] =
+        ValueOf(QByteArrayView(fileText.data(), static_cast<qsizetype>(fileText.size())));
+    const std::string original = m_text;
+    // The first place where the value reads back and every other value stays as it was: a
+    // line of the file that is not what it seems (an open quote running to the end, a lone
+    // CR as line end) must not swallow the new line or be changed by it.
+    for (std::string& candidate : Candidates(key, fileText)) {
+        m_text = std::move(candidate);
+        Parse();
+        if (m_values == expected) {
+            return true;
+        }
+    }
+    m_text = original;
+    Parse();
+    return false;
+}
+
+std::vector<std::string> CIniDocument::Candidates(const std::string& key,
+                                                  const std::string& fileText) const {
+    std::vector<std::string> candidates;
     if (const auto it = m_places.find(key); it != m_places.end()) {
         // Spaces around the value, as a hand-written line may have them, stay.
         std::size_t begin = it->second.valueBegin;
@@ -466,9 +488,9 @@ void CIniDocument::Set(const std::string& key, const std::string& fileText) {
         while (end > begin && (m_text[end - 1] == ' ' || m_text[end - 1] == '\t')) {
             --end;
         }
-        m_text.replace(begin, end - begin, fileText);
-        Parse();
-        return;
+        candidates.push_back(m_text);
+        candidates.back().replace(begin, end - begin, fileText);
+        return candidates;
     }
     const std::string lineEnd = m_text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
     // The section that holds the longest part of the key, "" (before every section) only for
@@ -481,27 +503,32 @@ void CIniDocument::Set(const std::string& key, const std::string& fileText) {
         }
     }
     const bool bTopLevel = key.find('/') == std::string::npos;
-    const QString rest = QString::fromStdString(key.substr(section.size()));
-    const std::string line = EscapedKey(rest) + "=" + fileText + lineEnd;
     if (!section.empty() || bTopLevel) {
-        const SSection& place = m_sections[section];
-        m_text.insert(place.insertAt, (place.bEndsLine ? "" : lineEnd) + line);
-        Parse();
-        return;
+        const SSection& place = m_sections.at(section);
+        const std::string line = EscapedKey(QString::fromStdString(key.substr(section.size()))) +
+                                 "=" + fileText + lineEnd;
+        // After the section's last line, else right after its header.
+        for (const auto& [at, bEndsLine] : {std::pair{place.insertAt, place.bEndsLine},
+                                            std::pair{place.headerEnd, place.bHeaderEndsLine}}) {
+            candidates.push_back(m_text);
+            candidates.back().insert(at, (bEndsLine ? "" : lineEnd) + line);
+        }
     }
-    const QString qKey = QString::fromStdString(key);
-    const qsizetype slash = qKey.indexOf(u'/');
-    std::string added;
-    if (!m_text.empty() && m_text.back() != '\n') {
-        added += lineEnd;
+    if (!bTopLevel) {
+        const QString qKey = QString::fromStdString(key);
+        const qsizetype slash = qKey.indexOf(u'/');
+        std::string added;
+        if (!m_text.empty() && m_text.back() != '\n') {
+            added += lineEnd;
+        }
+        if (!m_text.empty()) {
+            added += lineEnd;
+        }
+        added += "[" + EscapedKey(qKey.first(slash)) + "]" + lineEnd +
+                 EscapedKey(qKey.sliced(slash + 1)) + "=" + fileText + lineEnd;
+        candidates.push_back(m_text + added);
     }
-    if (!m_text.empty()) {
-        added += lineEnd;
-    }
-    added += "[" + EscapedKey(qKey.first(slash)) + "]" + lineEnd +
-             EscapedKey(qKey.sliced(slash + 1)) + "=" + fileText + lineEnd;
-    m_text += added;
-    Parse();
+    return candidates;
 }
 
 std::string IniTextOf(std::int32_t nValue) {

@@ -43,11 +43,16 @@ public:
     // Gives `key` the value whose text in the file is `fileText` (see IniTextOf): the value
     // part of its line is replaced when the key is there (the key is written as it stands);
     // otherwise a line is added after the last line of the section that holds the longest
-    // part of the key, or in a new section at the end. Every other byte stays.
-    void Set(const std::string& key, const std::string& fileText);
+    // part of the key (or right after its header), or in a new section at the end. Every other
+    // byte stays. Only a change after which the value reads back and every other value reads
+    // as before is kept; false, with nothing changed, when there is none (a quote left open
+    // to the end of the file swallows whatever is added).
+    bool Set(const std::string& key, const std::string& fileText);
 
 private:
     void Parse();
+    // The texts that Set tries, best first.
+    std::vector<std::string> Candidates(const std::string& key, const std::string& fileText) const;
 
     // Where a key's value stands in m_text, and which occurrence QSettings takes.
     struct SPlace {
@@ -59,7 +64,9 @@ private:
     // Where the lines of a section end: the last occurrence of its header.
     struct SSection {
         std::size_t insertAt = 0;
-        bool bEndsLine = true;  // whether m_text has a line end just before insertAt
+        bool bEndsLine = true;      // whether m_text has a line end just before insertAt
+        std::size_t headerEnd = 0;  // just past the header's line
+        bool bHeaderEndsLine = true;
     };
 
     std::string m_text;

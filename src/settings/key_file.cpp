@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/key_file.h"
 
+#include <QtGlobal>
+
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <utility>
 
+#include "res/translation.h"
 #include "settings/key_phrase.h"
 
 CKeyFile::CKeyFile(std::string path) : m_strPath(std::move(path)) {}
@@ -26,10 +29,16 @@ const CPasswordCipher* CKeyFile::ForStoring() {
         return pCipher;
     }
     struct stat info {};
-    if (m_strPath.empty() || ::lstat(m_strPath.c_str(), &info) == 0 || errno != ENOENT) {
+    if (!m_strPath.empty() && ::lstat(m_strPath.c_str(), &info) == 0) {
+        // Made by another process since it was looked for: its key is the one to use.
+        m_bRead = false;
+        return Existing();
+    }
+    if (m_strPath.empty() || errno != ENOENT) {
         // What is there is never replaced: the passwords stored with its key would be lost.
         if (m_strPath.empty()) {
-            m_strProblem = "no key file is named";
+            m_strProblem =
+                Translate("Settings", QT_TRANSLATE_NOOP("Settings", "no key file is named"));
         }
         return nullptr;
     }

@@ -18,14 +18,16 @@ public:
     CKeyringSecretStore(const CKeyringSecretStore&) = delete;
     CKeyringSecretStore& operator=(const CKeyringSecretStore&) = delete;
 
-    // Each blocks the calling thread until the keyring has answered, or the time is up;
-    // FAILED, saying what to do, when the module cannot be opened.
+    // Each blocks the calling thread until the keyring has answered, or the time is up. Every
+    // FAILED result names the way out: keeping the passwords in the key file instead
+    // (larkbell --config set POP "Password Store" file).
     SSecretResult Read(const std::string& key) override;
     SSecretResult Write(const std::string& key, const std::string& secret) override;
     SSecretResult Remove(const std::string& key) override;
 
     // Whether a session bus is there (never started for this) and a Secret Service owns, or
-    // can be started for, its name on it. Without a session bus the module is not opened.
+    // can be started for, its name on it, with a default collection to store items in.
+    // Without a session bus the module is not opened.
     bool Answers() override;
 
     // A person may take this long to answer the keyring's unlock prompt.

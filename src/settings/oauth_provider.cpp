@@ -63,7 +63,11 @@ SOAuthProvider OAuthPreset(std::string_view serverName) {
 }
 
 SOAuthProvider OAuthProviderOf(const CSettings& settings) {
-    const SOAuthProvider preset = OAuthPreset(settings.m_strServerName);
+    return OAuthProviderOf(settings, settings.m_strServerName);
+}
+
+SOAuthProvider OAuthProviderOf(const CSettings& settings, std::string_view serverName) {
+    const SOAuthProvider preset = OAuthPreset(serverName);
     return {Either(settings.m_strOAuthAuthorizationUrl, preset.strAuthorizationUrl),
             Either(settings.m_strOAuthTokenUrl, preset.strTokenUrl),
             Either(settings.m_strOAuthClientId, preset.strClientId),

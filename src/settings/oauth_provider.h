@@ -24,6 +24,8 @@ SOAuthProvider OAuthPreset(std::string_view serverName);
 
 // The provider of `settings`: each [OAuth] value, or the preset's where it is empty.
 SOAuthProvider OAuthProviderOf(const CSettings& settings);
+// The same with the preset of `serverName` (a server name not yet in the settings).
+SOAuthProvider OAuthProviderOf(const CSettings& settings, std::string_view serverName);
 
 // Why `url` cannot be an endpoint, one line; empty when it can: https with a host, or plain
 // http to a loopback address (127.0.0.0/8, ::1, localhost), as a local identity provider is.

@@ -9,6 +9,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QThread>
 #include <chrono>
 #include <clocale>
@@ -147,9 +148,40 @@ bool CQtKeychainSecretStore::Answers() {
             bAnswers = bus.interface()->isServiceRegistered(SECRETS_NAME).value() ||
                        bus.interface()->activatableServiceNames().value().contains(SECRETS_NAME);
         }
+        bAnswers = bAnswers && HasDefaultCollection(bus);
     }
     QDBusConnection::disconnectFromBus(PROBE_CONNECTION);
     return bAnswers;
+}
+
+bool CQtKeychainSecretStore::HasDefaultCollection(const QDBusConnection& bus) const {
+    const QDBusMessage reply =
+        bus.call(QDBusMessage::createMethodCall(
+                     SECRETS_NAME, QStringLiteral("/org/freedesktop/secrets"),
+                     QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("ReadAlias"))
+                     << QStringLiteral("default"),
+                 QDBus::Block, m_nTimeoutMs);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        // A service without aliases stores where it likes; only a missing answer is a no.
+        return reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
+    }
+    if (reply.arguments().size() != 1) {
+        return false;
+    }
+    // "/" names no collection. A fresh keyring daemon that nobody has unlocked has none, yet
+    // may name "login" as the default all the same: the collection must be one it has.
+    const QString path = qdbus_cast<QDBusObjectPath>(reply.arguments().at(0)).path();
+    const QDBusMessage collections = bus.call(
+        QDBusMessage::createMethodCall(SECRETS_NAME, QStringLiteral("/org/freedesktop/secrets"),
+                                       QStringLiteral("org.freedesktop.DBus.Properties"),
+                                       QStringLiteral("Get"))
+            << QStringLiteral("org.freedesktop.Secret.Service") << QStringLiteral("Collections"),
+        QDBus::Block, m_nTimeoutMs);
+    if (path == QStringLiteral("/") || collections.arguments().size() != 1) {
+        return false;
+    }
+    const QDBusVariant value = qdbus_cast<QDBusVariant>(collections.arguments().at(0));
+    return qdbus_cast<QList<QDBusObjectPath>>(value.variant()).contains(QDBusObjectPath(path));
 }
 
 bool CQtKeychainSecretStore::IsLocked(const std::string& key) const {

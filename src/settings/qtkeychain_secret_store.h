@@ -11,6 +11,7 @@
 #include "settings/secret_store.h"
 
 class QCoreApplication;
+class QDBusConnection;
 class QObject;
 class QThread;
 namespace QKeychain {
@@ -32,8 +33,8 @@ public:
     SSecretResult Write(const std::string& key, const std::string& secret) override;
     SSecretResult Remove(const std::string& key) override;
 
-    // Whether a session bus is there (never started for this) and a Secret Service owns, or
-    // can be started for, its name on it.
+    // Whether a session bus is there (never started for this), a Secret Service owns, or can
+    // be started for, its name on it, and it has a default collection to store items in.
     bool Answers() override;
 
     // A person may take this long to answer the keyring's unlock prompt.
@@ -46,6 +47,9 @@ private:
 
     // Whether the Secret Service holds an item of `key` in a locked collection.
     bool IsLocked(const std::string& key) const;
+
+    // Whether the Secret Service on `bus` names a default collection (ReadAlias "default").
+    bool HasDefaultCollection(const QDBusConnection& bus) const;
 
     // False, with the reason, when there is no session bus to ask.
     bool HasSessionBus(std::string& reason) const;

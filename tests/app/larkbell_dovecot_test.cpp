@@ -302,6 +302,28 @@ TEST_F(LarkbellDovecotTest, ViewPrintsTheMessage) {
     EXPECT_EQ(m_pServer->MessageFileCount(), 2u);
 }
 
+// A message as a mail program sends it: --view reads it as a person would, --source prints
+// exactly what the server holds, its dotted line included, and no line more.
+TEST_F(LarkbellDovecotTest, ViewReadsTheMessageAndSourcePrintsItAsSent) {
+    const std::string message =
+        "From: =?UTF-8?Q?J=C3=B6rg?= <j@example.org>\nTo: Ann <ann@example.org>\n"
+        "Subject: =?UTF-8?B?R3LDvMOf?= =?UTF-8?B?ZQ==?=\nDate: Thu, 4 Jan 2024 11:00:00 +0000\n"
+        "Message-ID: <3@example.org>\nMIME-Version: 1.0\n"
+        "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: quoted-printable\n"
+        "\nGr=C3=BC=C3=9Fe aus K=C3=B6ln\n.dot\n";
+    m_pServer->AddMessage(message);
+    EXPECT_EQ(Run({"--view", "3"}), 0) << Err();
+    EXPECT_EQ(Out(),
+              "From: J\xC3\xB6rg <j@example.org>\nTo: Ann <ann@example.org>\n"
+              "Date: Thu, 4 Jan 2024 11:00:00 +0000\nSubject: Gr\xC3\xBC\xC3\x9F"
+              "e\n\n"
+              "Gr\xC3\xBC\xC3\x9F"
+              "e aus K\xC3\xB6ln\n.dot\n");
+    EXPECT_EQ(Run({"--view", "3", "--source"}), 0) << Err();
+    EXPECT_EQ(Out(), message);
+    EXPECT_EQ(Run({"--check", "--source"}), 2);
+}
+
 TEST_F(LarkbellDovecotTest, DeleteWithYesRemovesTheMessageOnTheServer) {
     // Without --yes and without a terminal the answer is No.
     EXPECT_EQ(Run({"--delete", "1"}), 1);
@@ -345,6 +367,7 @@ TEST_F(LarkbellDovecotTest, AnEscapeSequenceInAHeaderIsPrintedHarmlessly) {
 TEST_F(LarkbellDovecotTest, WatchPrintsNewMailAndEndsCleanlyOnSigint) {
     Set("0", "Checking", "Update Interval", "0");
     Set("0", "Checking", "Check On Startup", "1");
+    Set("0", "Checking", "Auto Notify", "0");
     std::unique_ptr<CProgramRun> run = Start({"--watch"});
     ASSERT_TRUE(run->WaitForOutput("\n2\t")) << run->Errors();
     const std::string third =
@@ -417,6 +440,26 @@ TEST_F(LarkbellDovecotTest, ACheckLoadsOnlyWhatItUses) {
 // A program without its modules (copied away from them): the plain ASCII mailbox is checked
 // all the same, an encoded subject is listed as it came with a note why; TLS fails, saying
 // which module is missing and what to do. A damaged module is reported the same way.
+TEST_F(LarkbellDovecotTest, WithoutTheSaslModuleAutoSignsInAnotherWay) {
+    m_pServer->SetAuthMechanisms("scram-sha-256 plain");
+    std::string error;
+    ASSERT_TRUE(m_pServer->Start(error)) << error;
+    ConfigureForServer(0);
+    CTempDir alone;
+    const std::filesystem::path binary = alone / "larkbell";
+    std::filesystem::copy_file(LARKBELL_BINARY, binary);
+    Set("0", "POP", "Port", std::to_string(m_pServer->PlainPort()));
+    Set("0", "POP", "Security", "0");
+    // With the module SCRAM is taken; without it USER and PASS, as the server offers them.
+    m_pRun = Start({"--check", "--verbose"});
+    EXPECT_EQ(m_pRun->Wait(), 0) << Err();
+    EXPECT_NE(Err().find("Signing in: AUTH SCRAM-SHA-256 ********\n"), std::string::npos) << Err();
+    m_pRun = Start({"--check", "--verbose"}, "", binary.string());
+    EXPECT_EQ(m_pRun->Wait(), 0) << Err();
+    EXPECT_EQ(Out(), Rows());
+    EXPECT_NE(Err().find("Signing in: USER larkbell, PASS ********\n"), std::string::npos) << Err();
+}
+
 TEST_F(LarkbellDovecotTest, AMissingOrBrokenModuleIsReportedWithWhatToDo) {
     CTempDir alone;
     const std::filesystem::path binary = alone / "larkbell";
@@ -444,6 +487,11 @@ TEST_F(LarkbellDovecotTest, AMissingOrBrokenModuleIsReportedWithWhatToDo) {
                          looked + "; install larkbell again (make install) to have it\n"),
               std::string::npos)
         << Err();
+    // With its modules the program reads the remembered row again, without the server.
+    m_pRun = Start({"--check"});
+    EXPECT_EQ(m_pRun->Wait(), 0) << Err();
+    EXPECT_EQ(Out(), Rows() + Row(3, "Cy <cy@example.org>", "caf\xC3\xA9",
+                                  "Thu, 4 Jan 2024 11:00:00 +0000", encoded));
 
     ConfigureForServer(0);
     m_pRun = Start({"--check"}, "", binary.string());

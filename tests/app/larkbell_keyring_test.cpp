@@ -29,8 +29,8 @@ protected:
                             "libsecret-tools");
     }
 
-    void StartKeyring(bool bWithKeyring = true) {
-        m_pKeyring = std::make_unique<CPrivateKeyring>(m_bus.Path(), bWithKeyring);
+    void StartKeyring(bool bWithKeyring = true, bool bWithCollection = true) {
+        m_pKeyring = std::make_unique<CPrivateKeyring>(m_bus.Path(), bWithKeyring, bWithCollection);
         ASSERT_TRUE(m_pKeyring->IsRunning());
     }
 
@@ -125,7 +125,8 @@ TEST_F(LarkbellKeyringTest, ALockedKeyringIsReportedAndNothingFallsBackToTheFile
 
     EXPECT_EQ(Get("0", "Password"),
               "unknown: the desktop keyring did not answer: the keyring is locked and was not "
-              "unlocked\n");
+              "unlocked; to keep the passwords in the key file instead: larkbell --config set "
+              "POP \"Password Store\" file\n");
     EXPECT_EQ(Run({"--set-password"}, "another\n"), 1);
     EXPECT_THAT(Err(), HasSubstr("the desktop keyring did not answer"));
     EXPECT_EQ(Run({"--config", "set", "POP", "Password Store", "file"}), 1);
@@ -138,15 +139,33 @@ TEST_F(LarkbellKeyringTest, WithoutASecretServiceANewProfileUsesTheFile) {
     StartKeyring(false);
     EXPECT_EQ(Get("0", "Password Store"), "file\n");
     Set("0", "Password Store", "keyring");
-    EXPECT_EQ(Run({"--set-password"}, "nowhere to go\n"), 1);
+    EXPECT_EQ(Run({"--set-password"}, "nowhere to go\n"), 1) << Err();
     EXPECT_THAT(Err(), HasSubstr("the desktop keyring did not answer: "));
+    EXPECT_THAT(Err(), HasSubstr("larkbell --config set POP \"Password Store\" file"));
     EXPECT_THAT(SettingsText(), Not(HasSubstr("POP\\Password=")));
 
     // No session bus at all: none is started, and the reason is given.
     EXPECT_EQ(Run({"--config", "get", "POP", "Password"}, "", {"DBUS_SESSION_BUS_ADDRESS="}), 0);
     EXPECT_EQ(Out(),
               "unknown: the desktop keyring did not answer: no desktop session bus "
-              "(DBUS_SESSION_BUS_ADDRESS is not set)\n");
+              "(DBUS_SESSION_BUS_ADDRESS is not set); to keep the passwords in the key file "
+              "instead: larkbell --config set POP \"Password Store\" file\n");
+}
+
+// A fresh session (dbus-run-session) runs a Secret Service with nowhere to store an item.
+TEST_F(LarkbellKeyringTest, AKeyringWithoutADefaultCollectionIsNotChosen) {
+    StartKeyring(true, false);
+    EXPECT_EQ(Get("0", "Password Store"), "file\n");
+    Set("0", "Save Password", "1");
+    EXPECT_EQ(Run({"--set-password"}, "stored in the file\n"), 0) << Err();
+    EXPECT_THAT(SettingsText(), HasSubstr("POP\\Password=\""));
+
+    // Chosen by hand, the move fails, names the way out, and leaves the password in the file.
+    EXPECT_EQ(Run({"--config", "set", "POP", "Password Store", "keyring"}), 1);
+    EXPECT_THAT(Err(), HasSubstr("collection/login"));
+    EXPECT_THAT(Err(), HasSubstr("larkbell --config set POP \"Password Store\" file"));
+    EXPECT_EQ(Get("0", "Password Store"), "file\n");
+    EXPECT_THAT(SettingsText(), HasSubstr("POP\\Password=\""));
 }
 
 TEST_F(LarkbellKeyringTest, TwoProfilesOfOneUserOnTwoServersAreKeptApart) {

@@ -146,7 +146,8 @@ TEST_F(MailboxStoreTest, RawValuesAndTheUndecodedMarkAreKept) {
     CMailEntry& undecoded = mailbox.mails.ElementAt(1);
     undecoded.m_strSubject = "=?UTF-8?B?SGVsbG8=?= =?UTF-8?B?IHdvcmxk?=";
     undecoded.m_strRawSubject = " =?UTF-8?B?SGVsbG8=?=\r\n =?UTF-8?B?IHdvcmxk?=";
-    undecoded.m_strRawFrom = std::string(" J\xF6rg \0<j@example.org>", 25);
+    const char rawFrom[] = " J\xF6rg \0<j@example.org>";
+    undecoded.m_strRawFrom = std::string(rawFrom, sizeof rawFrom - 1);
     undecoded.m_bUndecoded = true;
     CMailboxStore store;
     std::string reason;

@@ -100,6 +100,18 @@ const SMessageCase MESSAGE_CASES[] = {
      "Subject: Photo\r\n",
      "Look!\r\n\r\nAttachment: cat.jpg (image/jpeg, 13 bytes)\r\n"
      "Attachment: (no name) (application/octet-stream, 3 bytes)\r\n"},
+    {"Outlook: a long non-ASCII file name as encoded words in quotes, RFC 2231 from Thunderbird",
+     "Subject: Files\r\nContent-Type: multipart/mixed; boundary=\"_004_\"\r\n\r\n--_004_\r\n"
+     "Content-Type: application/pdf;\r\n\tname=\"=?utf-8?B?SGVsbG8=?= "
+     "=?utf-8?B?IHfDtnJsZC5wZGY=?=\"\r\n"
+     "Content-Disposition: attachment;\r\n"
+     "\tfilename=\"=?utf-8?B?SGVsbG8=?= =?utf-8?B?IHfDtnJsZC5wZGY=?=\"; size=3\r\n"
+     "Content-Transfer-Encoding: base64\r\n\r\nYWJj\r\n--_004_\r\n"
+     "Content-Type: text/plain; name=\"x.txt\"\r\n"
+     "Content-Disposition: attachment; filename*=utf-8''K%C3%B6ln.txt\r\n\r\nhi\r\n--_004_--\r\n",
+     "Subject: Files\r\n",
+     "Attachment: Hello w\xC3\xB6rld.pdf (application/pdf, 3 bytes)\r\n"
+     "Attachment: K\xC3\xB6ln.txt (text/plain, 2 bytes)\r\n"},
     {"a bounce: the forwarded message named by its subject",
      "From: MAILER-DAEMON@example.org\r\nSubject: Undelivered\r\n"
      "Content-Type: multipart/report; report-type=delivery-status; boundary=r\r\n\r\n--r\r\n"

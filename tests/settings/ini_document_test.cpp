@@ -130,6 +130,40 @@ TEST(IniDocumentReading, ReadsRandomFilesAsQSettingsDoes) {
     }
 }
 
+TEST(IniDocumentWriting, AChangeToARandomFileChangesThatValueAlone) {
+    CQtReader qt;
+    std::mt19937 random(4711);
+    int nChanged = 0;
+    for (int i = 0; i < 1500; ++i) {
+        const std::string text = RandomText(random);
+        CIniDocument document(text);
+        SValues expected = document.Values();
+        const std::string key = i % 2 == 0 ? "S/k" : "Settings/POP/Port";
+        if (!document.Set(key, IniTextOf("v, \"1\""))) {
+            EXPECT_EQ(document.Text(), text);
+            continue;
+        }
+        ++nChanged;
+        expected[key] = SIniValue{SIniValue::EKind::TEXT, "v, \"1\""};
+        ASSERT_EQ(Reachable(qt.Read(document.Text())), Reachable(expected))
+            << "file: " << text << "\nchanged: " << document.Text();
+    }
+    // Only files with a quote left open refuse.
+    EXPECT_GT(nChanged, 1000);
+}
+
+TEST(IniDocumentWriting, AQuoteLeftOpenToTheEndRefusesWhatWouldBeSwallowed) {
+    // The open quote makes the rest of the file one value: a new key goes before it.
+    CIniDocument before("[Settings]\nPOP\\Login=\"open\nstill open\n");
+    EXPECT_TRUE(before.Set("Settings/POP/Port", IniTextOf(110)));
+    EXPECT_EQ(before.Text(), "[Settings]\nPOP\\Port=110\nPOP\\Login=\"open\nstill open\n");
+    // Left open in the header, it swallows whatever is added anywhere.
+    const std::string text = "[Settings] \"open\nPOP\\Login=1\n";
+    CIniDocument document(text);
+    EXPECT_FALSE(document.Set("Settings/POP/Port", IniTextOf(110)));
+    EXPECT_EQ(document.Text(), text);
+}
+
 TEST(IniDocumentReading, NamesTheLinesThatCannotBeParsed) {
     const CIniDocument document(
         "; fine\n[Settings]\nno equals\nk=1\n[unclosed\n\n\"quoted\nstill\"\nok=2\n");

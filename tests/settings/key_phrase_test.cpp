@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <optional>
 #include <regex>
+#include <thread>
+#include <vector>
 
 #include "file_helpers.h"
 #include "scoped_env.h"
@@ -77,6 +81,54 @@ TEST(KeyPhrase, PathFollowsTheEnvironment) {
     }
     CScopedEnv key("LARKBELL_KEY_FILE", nullptr);
     EXPECT_EQ(KeyFilePath(), beside);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeyPhrase, EachFailureNamesItsCause) {
+    CTempDir dir;
+    const std::string path = (dir / "file/inside.key").string();
+    WriteWholeFile(dir / "file", "x");
+    std::string problem;
+    EXPECT_EQ(CreateKeyPhrase(path, &problem), std::nullopt);
+    EXPECT_EQ(problem, "no key file can be made at " + path + ": its folder cannot be made");
+
+    const std::string existing = (dir / "Larkbell.key").string();
+    WriteWholeFile(existing, "phrase\n");
+    EXPECT_EQ(CreateKeyPhrase(existing, &problem), std::nullopt);
+    EXPECT_EQ(problem, "the key file " + existing + " exists already");
+    EXPECT_EQ(ReadWholeFile(existing), "phrase\n");
+
+    EXPECT_EQ(ReadKeyPhrase((dir / "none.key").string(), &problem), std::nullopt);
+    EXPECT_EQ(problem, "the key file " + (dir / "none.key").string() + " does not exist");
+}
+
+TEST(KeyPhrase, MadeAtOnceByManyThreadsItIsOneKey) {
+    CTempDir dir;
+    const std::string path = (dir / "Larkbell.key").string();
+    // The random source is set up once per process, here, before the threads race; what is
+    // tested is the file, not the library's start.
+    CTempDir warmUp;
+    ASSERT_TRUE(LoadOrCreateKeyPhrase((warmUp / "first.key").string()).has_value());
+    std::vector<std::optional<std::string>> made(10);
+    std::vector<std::thread> threads;
+    for (auto& phrase : made) {
+        threads.emplace_back([&] { phrase = LoadOrCreateKeyPhrase(path); });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    const std::string kept = ReadWholeFile(path);
+    for (const auto& phrase : made) {
+        ASSERT_TRUE(phrase.has_value());
+        EXPECT_EQ(*phrase + "\n", kept);
+    }
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ bool CPrivateKeyring::DaemonInstalled() {
     return ::access("/usr/bin/gnome-keyring-daemon", X_OK) == 0;
 }
 
-CPrivateKeyring::CPrivateKeyring(const std::filesystem::path& folder, bool bWithKeyring)
+CPrivateKeyring::CPrivateKeyring(const std::filesystem::path& folder, bool bWithKeyring,
+                                 bool bWithCollection)
     : m_folder(folder) {
     for (const char* sub : {"home", "data", "run"}) {
         std::filesystem::create_directories(m_folder / sub);
@@ -84,12 +85,18 @@ CPrivateKeyring::CPrivateKeyring(const std::filesystem::path& folder, bool bWith
     if (pipe2(in, O_CLOEXEC) != 0) {
         return;
     }
-    m_nKeyring = Start({"gnome-keyring-daemon", "--unlock", "--components=secrets", "--foreground"},
-                       in[0], -1);
+    if (bWithCollection) {
+        m_nKeyring =
+            Start({"gnome-keyring-daemon", "--unlock", "--components=secrets", "--foreground"},
+                  in[0], -1);
+    } else {
+        m_nKeyring =
+            Start({"gnome-keyring-daemon", "--components=secrets", "--foreground"}, -1, -1);
+    }
     close(in[0]);
     const std::string password = KEYRING_PASSWORD;
-    const bool bFed =
-        write(in[1], password.data(), password.size()) == static_cast<ssize_t>(password.size());
+    const bool bFed = !bWithCollection || write(in[1], password.data(), password.size()) ==
+                                              static_cast<ssize_t>(password.size());
     close(in[1]);
     const auto deadline = std::chrono::steady_clock::now() + CHILD_START_LIMIT;
     while (bFed && m_nKeyring > 0 && std::chrono::steady_clock::now() < deadline) {
@@ -148,7 +155,10 @@ pid_t CPrivateKeyring::Start(const std::vector<std::string>& arguments, int stdi
 }
 
 std::vector<std::string> CPrivateKeyring::Environment() const {
+    // A system bus where nothing listens: the daemon looks for one, and must not find the
+    // machine's.
     return {"DBUS_SESSION_BUS_ADDRESS=" + m_strAddress,
+            "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (m_folder / "no-system-bus").string(),
             "HOME=" + (m_folder / "home").string(),
             "XDG_DATA_HOME=" + (m_folder / "data").string(),
             "XDG_RUNTIME_DIR=" + (m_folder / "run").string(),

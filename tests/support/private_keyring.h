@@ -14,7 +14,10 @@
 class CPrivateKeyring {
 public:
     // The files live in `folder`. `bWithKeyring`: false for a bus where no Secret Service runs.
-    explicit CPrivateKeyring(const std::filesystem::path& folder, bool bWithKeyring = true);
+    // `bWithCollection`: false for a Secret Service that nobody has unlocked yet, as in a
+    // fresh dbus-run-session: it has no collection at all, no default one either.
+    explicit CPrivateKeyring(const std::filesystem::path& folder, bool bWithKeyring = true,
+                             bool bWithCollection = true);
     ~CPrivateKeyring();
     CPrivateKeyring(const CPrivateKeyring&) = delete;
     CPrivateKeyring& operator=(const CPrivateKeyring&) = delete;

@@ -7,10 +7,10 @@
 #include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
-#include <fstream>
 #include <optional>
 #include <string>
 
+#include "platform/bounded_file.h"
 #include "platform/ui/wave_file.h"
 
 namespace {
@@ -20,21 +20,15 @@ namespace {
 constexpr int END_GRACE_MS = 3000;
 
 // Wave files are loaded whole to be played; larger ones than this are refused.
-constexpr std::uintmax_t MAX_WAVE_BYTES = 64u << 20;
+constexpr std::size_t MAX_WAVE_BYTES = 64u << 20;
 
 // The header of `file`, when it is a wave file the player can take.
 std::optional<SWaveInfo> PlayableWave(const std::filesystem::path& file) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size > MAX_WAVE_BYTES) {
+    const SBoundedRead read = ReadBoundedFile(file.string(), MAX_WAVE_BYTES);
+    if (read.nResult != BOUNDED_READ_OK) {
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-        return std::nullopt;
-    }
-    return ParseWaveHeader(bytes);
+    return ParseWaveHeader(read.bytes);
 }
 
 QUrl SourceOf(const std::filesystem::path& file) {

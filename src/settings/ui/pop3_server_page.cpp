@@ -17,6 +17,7 @@
 #include "res/dialog_ids.h"
 #include "settings/setting_descriptor.h"
 #include "settings/settings.h"
+#include "settings/ui/oauth_sign_in_control.h"
 #include "settings/ui/option_texts.h"
 
 namespace {
@@ -25,12 +26,19 @@ constexpr unsigned HELP_TOPIC = 10001;
 constexpr int PORT_MAX = 65535;
 
 constexpr std::array CONTROL_HELP = {
-    SControlHelp{IDC_POP_LOGIN, 1001},          SControlHelp{IDC_POP_PASSWORD, 1002},
-    SControlHelp{IDC_POP_SERVER, 1003},         SControlHelp{IDC_POP_SAVE_PASSWORD, 1006},
-    SControlHelp{IDC_POP_ASK_ALWAYS, 1004},     SControlHelp{IDC_POP_ASK_AT_STARTUP, 1005},
-    SControlHelp{IDC_POP_SECURITY, 1007},       SControlHelp{IDC_POP_PORT, 1008},
-    SControlHelp{IDC_POP_CA_FILE, 1009},        SControlHelp{IDC_POP_CA_BROWSE, 504},
-    SControlHelp{IDC_POP_PASSWORD_STORE, 1010}, SControlHelp{IDC_POP_AUTHENTICATION, 1011},
+    SControlHelp{IDC_POP_LOGIN, 1001},
+    SControlHelp{IDC_POP_PASSWORD, 1002},
+    SControlHelp{IDC_POP_SERVER, 1003},
+    SControlHelp{IDC_POP_SAVE_PASSWORD, 1006},
+    SControlHelp{IDC_POP_ASK_ALWAYS, 1004},
+    SControlHelp{IDC_POP_ASK_AT_STARTUP, 1005},
+    SControlHelp{IDC_POP_SECURITY, 1007},
+    SControlHelp{IDC_POP_PORT, 1008},
+    SControlHelp{IDC_POP_CA_FILE, 1009},
+    SControlHelp{IDC_POP_CA_BROWSE, 504},
+    SControlHelp{IDC_POP_PASSWORD_STORE, 1010},
+    SControlHelp{IDC_POP_AUTHENTICATION, 1011},
+    SControlHelp{IDC_POP_SIGN_IN, SIGN_IN_HELP_TOPIC},
 };
 
 // The entries of the "Keep passwords in" box, in the order of IDS_POP_STORE_*.
@@ -119,6 +127,15 @@ CPPOpt2::CPPOpt2(CSettings& settings, IUiServices& ui)
         authentication->addItem(AuthenticationText(i));
     }
     AddLabelled(*server, 6, IDS_POP_AUTHENTICATION, authentication);
+    // The sign-in takes the names as they stand in the fields, committed or not.
+    server->addWidget(
+        new COAuthSignInControl(
+            settings, ui,
+            [this] {
+                UpdateData(true);
+                return COAuthSignInControl::SAccountFields{m_strLogin, m_strServerName};
+            }),
+        7, 1);
 
     auto* password = new QVBoxLayout(AddGroup(*layout, IDS_POP_GROUP_PASSWORD));
     AddCheck(*password, IDS_POP_ASK_ALWAYS, IDC_POP_ASK_ALWAYS);

@@ -34,6 +34,7 @@ constexpr std::array TOPICS{
     SHelpTopic{1008, POP3, "port"},
     SHelpTopic{1009, POP3, "ca-file"},
     SHelpTopic{1011, POP3, "sign-in"},
+    SHelpTopic{1012, POP3, "oauth-sign-in"},
     SHelpTopic{2001, CHECKING, "check-on-startup"},
     SHelpTopic{2002, CHECKING, "start-hidden"},
     SHelpTopic{2003, CHECKING, "automatic-checking"},

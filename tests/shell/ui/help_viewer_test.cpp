@@ -80,6 +80,7 @@ TEST_F(HelpViewerTest, EveryTopicNumberOfTheProgramOpensAnExistingPlace) {
         topics.push_back(topic);
     }
     topics.push_back(1011);  // the sign-in
+    topics.push_back(1012);  // the OAuth sign-in's button
     for (unsigned topic = 6001; topic <= 6008; ++topic) {
         topics.push_back(topic);
     }
