@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <vector>
 
 extern char** environ;
@@ -70,11 +72,20 @@ std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra
     return merged;
 }
 
+std::string& UsageLauncher() {
+    static std::string launcher;
+    return launcher;
+}
+
 double Seconds(const timeval& time) {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
 }
 
 }  // namespace
+
+void SetUsageLauncher(const std::string& launcher) {
+    UsageLauncher() = launcher;
+}
 
 SChildResult RunChild(const std::vector<std::string>& argv, const std::string& input,
                       const std::vector<std::string>& environment, bool bDiscardErrors) {
@@ -90,6 +101,17 @@ SChildResult RunChild(const std::vector<std::string>& argv, const std::string& i
         return result;
     }
     std::vector<std::string> args = argv;
+    // The launcher's report, when one runs the program.
+    std::string usageFile;
+    if (!UsageLauncher().empty()) {
+        char name[] = "/tmp/larkbell-bench-usage-XXXXXX";
+        const int fd = ::mkstemp(name);
+        if (fd >= 0) {
+            ::close(fd);
+            usageFile = name;
+            args.insert(args.begin(), {UsageLauncher(), usageFile});
+        }
+    }
     std::vector<char*> pointers;
     for (std::string& arg : args) {
         pointers.push_back(arg.data());
@@ -141,5 +163,16 @@ SChildResult RunChild(const std::vector<std::string>& argv, const std::string& i
     result.dCpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
     result.nPeakKib = usage.ru_maxrss;
     result.nExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!usageFile.empty()) {
+        std::ifstream report(usageFile);
+        double user = 0;
+        double system = 0;
+        if (report >> result.nPeakKib >> user >> system) {
+            result.dCpuSeconds = user + system;
+        } else {
+            result.nPeakKib = -1;
+        }
+        ::unlink(usageFile.c_str());
+    }
     return result;
 }

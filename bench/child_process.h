@@ -21,6 +21,10 @@ struct SChildResult {
 // with `environment` (NAME=VALUE) added to ours, writes `input` to its standard input and
 // closes it, then reads its standard output until it ends and waits for it. Standard error
 // stays the caller's, or goes to /dev/null with `bDiscardErrors`.
+// From then on RunChild starts every program through `launcher` (larkbell_bench_launch), so
+// that the peak memory and processor time are the program's own; empty: directly.
+void SetUsageLauncher(const std::string& launcher);
+
 SChildResult RunChild(const std::vector<std::string>& argv, const std::string& input,
                       const std::vector<std::string>& environment = {},
                       bool bDiscardErrors = false);

@@ -8,6 +8,13 @@
 // refuses CAPA.
 //
 //   larkbell_bench [--counts 0,1000,5000,20000] [--runs 5] [--baseline-larkbell PATH]
+//                  [--rtt-ms 20]
+//
+// With --rtt-ms every client reaches the server through a relay of the benchmark's own that
+// holds each piece half that time in each direction (plain text and TLS only: without
+// pipelining every message costs a round trip), and each row gets its floor: the round trips
+// the conversation cannot do without times the delay, plus the bare client's time for the
+// same check without the delay (what the transfer and the server cost).
 //
 // First a start-up table: `larkbell --version` and `larkbell --help`, 20 runs per --runs each,
 // wall time and peak memory (medians); with --baseline-larkbell the same for that other
@@ -18,7 +25,9 @@
 // then `runs` times in turn, as a "full" check (nothing known: the headers of every message)
 // and as an "unchanged" one (the mailbox as the client saw it before). The figures are
 // medians: the wall time of the process from its start to its end, its processor time and
-// its peak resident size, taken by wait4.
+// its peak resident size, taken by wait4 in a small launcher (larkbell_bench_launch) so that
+// none of the benchmark's own memory is counted. A "one new" check (larkbell alone) finds
+// one message more than it remembers.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -37,6 +46,7 @@
 
 #include "capa_refusing_relay.h"
 #include "child_process.h"
+#include "delaying_relay.h"
 #include "sample_mailbox.h"
 #include "settings/settings.h"
 #include "support/dovecot_server.h"
@@ -56,14 +66,16 @@ struct SOptions {
     int nServe = -1;
     // Another larkbell binary whose start-up is measured beside ours (an older build).
     std::string strBaselineLarkbell;
+    // The round trip that the delaying relay makes, in ms; 0: straight to the server.
+    int nRttMs = 0;
 };
 
 // How the clients reach the server.
 enum class EVariant { Plain, Tls, NoPipelining };
 constexpr EVariant VARIANTS[] = {EVariant::Plain, EVariant::Tls, EVariant::NoPipelining};
 
-enum class EMode { Full, Unchanged };
-constexpr EMode MODES[] = {EMode::Full, EMode::Unchanged};
+enum class EMode { Full, Unchanged, OneNew };
+constexpr EMode MODES[] = {EMode::Full, EMode::Unchanged, EMode::OneNew};
 
 const char* VariantName(EVariant variant) {
     switch (variant) {
@@ -77,7 +89,22 @@ const char* VariantName(EVariant variant) {
 }
 
 const char* ModeName(EMode mode) {
-    return mode == EMode::Full ? "full" : "unchanged";
+    switch (mode) {
+        case EMode::Full:
+            return "full";
+        case EMode::Unchanged:
+            return "unchanged";
+        default:
+            return "one new";
+    }
+}
+
+// The round trips a check cannot do without where the server pipelines: the greeting (half
+// of one), CAPA, USER, PASS, then STAT with the ids, and for a full or one-new check the
+// headers and sizes (QUIT is not waited for). TLS adds its handshake before the greeting.
+double NeededRoundTrips(EVariant variant, EMode mode) {
+    const double trips = mode == EMode::Unchanged ? 4.5 : 5.5;
+    return variant == EVariant::Tls ? trips + 1.5 : trips;
 }
 
 // One measured run.
@@ -135,11 +162,30 @@ struct SEndpoint {
 
 class CBench {
 public:
-    CBench(CDovecotServer& server, std::uint16_t relayPort) : m_server(server) {
-        m_endpoints[EVariant::Plain] = {"127.0.0.1", server.PlainPort(), SECURITY_NONE};
-        m_endpoints[EVariant::Tls] = {"localhost", server.TlsPort(), SECURITY_TLS};
+    // `plainPort` and `tlsPort`: where the clients reach the server (a delaying relay, or
+    // the server itself).
+    CBench(CDovecotServer& server, std::uint16_t relayPort, std::uint16_t plainPort,
+           std::uint16_t tlsPort, bool bDelayed)
+        : m_server(server), m_bDelayed(bDelayed) {
+        m_endpoints[EVariant::Plain] = {"127.0.0.1", plainPort, SECURITY_NONE};
+        m_endpoints[EVariant::Tls] = {"localhost", tlsPort, SECURITY_TLS};
         m_endpoints[EVariant::NoPipelining] = {"127.0.0.1", relayPort, SECURITY_NONE};
+        m_direct[EVariant::Plain] = {"127.0.0.1", server.PlainPort(), SECURITY_NONE};
+        m_direct[EVariant::Tls] = {"localhost", server.TlsPort(), SECURITY_TLS};
+        m_direct[EVariant::NoPipelining] = m_endpoints[EVariant::NoPipelining];
     }
+
+    // The variants measured: through the delaying relay, only those that pipeline.
+    std::vector<EVariant> Variants() const {
+        if (m_bDelayed) {
+            return {EVariant::Plain, EVariant::Tls};
+        }
+        return {std::begin(VARIANTS), std::end(VARIANTS)};
+    }
+
+    // Makes the state that a one-new check starts from: a check of the server as it is now,
+    // one message short of what it will hold.
+    bool RememberAllButTheNext(EVariant variant);
 
     // Writes every client's configuration; false when larkbell's cannot be made.
     bool Prepare();
@@ -159,7 +205,17 @@ public:
         if (variant == EVariant::NoPipelining) {
             return {"larkbell", "poplib", "bare"};
         }
-        return {"larkbell", "poplib", "bare", "fetchmail", "mpop", "window"};
+        std::vector<std::string> clients = {"larkbell", "poplib",      "bare",  "fetchmail",
+                                            "mpop",     "mpop-serial", "window"};
+        if (m_bDelayed) {
+            clients.emplace_back("bare-direct");
+        }
+        return clients;
+    }
+
+    // Whether `client` runs checks of `mode` (one new: larkbell alone).
+    static bool RunsMode(const std::string& client, EMode mode) {
+        return mode != EMode::OneNew || client == "larkbell" || client == "bare-direct";
     }
 
     // One run; nothing when it failed (said on standard error).
@@ -168,9 +224,9 @@ public:
 private:
     std::optional<SSample> RunLarkbell(EVariant variant, EMode mode);
     std::optional<SSample> RunPoplib(EVariant variant, EMode mode);
-    std::optional<SSample> RunBare(EVariant variant, EMode mode, int n);
+    std::optional<SSample> RunBare(EVariant variant, EMode mode, int n, bool bDirect);
     std::optional<SSample> RunFetchmail(EVariant variant);
-    std::optional<SSample> RunMpop(EVariant variant);
+    std::optional<SSample> RunMpop(EVariant variant, bool bPipelining);
     std::optional<SSample> RunWindow(EVariant variant, EMode mode, int n);
     // Runs `argv` with `environment`; a sample when it exited with one of `statuses`.
     std::optional<SSample> Measure(const std::vector<std::string>& argv,
@@ -182,7 +238,9 @@ private:
     }
 
     CDovecotServer& m_server;
+    bool m_bDelayed;
     std::map<EVariant, SEndpoint> m_endpoints;
+    std::map<EVariant, SEndpoint> m_direct;  // the server itself
     CTempDir m_dir;
 };
 
@@ -257,14 +315,16 @@ std::optional<SSample> CBench::Run(const std::string& client, EVariant variant, 
     if (client == "poplib") {
         return RunPoplib(variant, mode);
     }
-    if (client == "bare") {
-        return RunBare(variant, mode, n);
+    if (client == "bare" || client == "bare-direct") {
+        // One new message costs the bare client what a full check does.
+        return RunBare(variant, mode == EMode::OneNew ? EMode::Full : mode, n,
+                       client == "bare-direct");
     }
     if (client == "fetchmail") {
         return RunFetchmail(variant);
     }
-    if (client == "mpop") {
-        return RunMpop(variant);
+    if (client == "mpop" || client == "mpop-serial") {
+        return RunMpop(variant, client == "mpop");
     }
     return RunWindow(variant, mode, n);
 }
@@ -272,15 +332,32 @@ std::optional<SSample> CBench::Run(const std::string& client, EVariant variant, 
 std::optional<SSample> CBench::RunLarkbell(EVariant variant, EMode mode) {
     // What a check knows from the runs before it lives in the state folder: a fresh one for
     // a full check, the one the previous runs left for an unchanged one.
-    const fs::path state = ConfigHome(variant) / (mode == EMode::Full ? "state-fresh" : "state");
+    const fs::path state = ConfigHome(variant) / (mode == EMode::Full        ? "state-fresh"
+                                                  : mode == EMode::Unchanged ? "state"
+                                                                             : "state-one-new");
     if (mode == EMode::Full) {
         fs::remove_all(state);
+    }
+    if (mode == EMode::OneNew) {
+        fs::remove_all(state);
+        fs::copy(ConfigHome(variant) / "state-all-but-one", state, fs::copy_options::recursive);
     }
     fs::create_directories(state);
     return Measure({LARKBELL_BINARY, "--check"},
                    {"XDG_CONFIG_HOME=" + ConfigHome(variant).string(),
                     "LARKBELL_KEY_FILE=", "XDG_STATE_HOME=" + state.string()},
                    "", {0});
+}
+
+bool CBench::RememberAllButTheNext(EVariant variant) {
+    const fs::path state = ConfigHome(variant) / "state-all-but-one";
+    fs::remove_all(state);
+    fs::create_directories(state);
+    return Measure({LARKBELL_BINARY, "--check"},
+                   {"XDG_CONFIG_HOME=" + ConfigHome(variant).string(),
+                    "LARKBELL_KEY_FILE=", "XDG_STATE_HOME=" + state.string()},
+                   "", {0})
+        .has_value();
 }
 
 std::optional<SSample> CBench::RunPoplib(EVariant variant, EMode mode) {
@@ -291,8 +368,8 @@ std::optional<SSample> CBench::RunPoplib(EVariant variant, EMode mode) {
                    {}, m_server.Password() + "\n", {0});
 }
 
-std::optional<SSample> CBench::RunBare(EVariant variant, EMode mode, int n) {
-    const SEndpoint& endpoint = m_endpoints[variant];
+std::optional<SSample> CBench::RunBare(EVariant variant, EMode mode, int n, bool bDirect) {
+    const SEndpoint& endpoint = bDirect ? m_direct[variant] : m_endpoints[variant];
     // Pipelined where the server offers it, as larkbell then is.
     std::string output;
     std::optional<SSample> sample =
@@ -315,8 +392,9 @@ std::optional<SSample> CBench::RunFetchmail(EVariant variant) {
                    {"HOME=" + home.string(), "FETCHMAILHOME=" + home.string()}, "", {0, 1});
 }
 
-std::optional<SSample> CBench::RunMpop(EVariant variant) {
-    return Measure({"mpop", "-C", (ConfigHome(variant) / "mpoprc").string(), "-s"},
+std::optional<SSample> CBench::RunMpop(EVariant variant, bool bPipelining) {
+    return Measure({"mpop", "-C", (ConfigHome(variant) / "mpoprc").string(),
+                    bPipelining ? "--pipelining=auto" : "--pipelining=off", "-s"},
                    {"HOME=" + ConfigHome(variant).string()}, "", {0});
 }
 
@@ -328,10 +406,16 @@ std::optional<SSample> CBench::RunWindow(EVariant variant, EMode mode, int n) {
     fs::remove_all(state);
     fs::create_directories(state);
     std::string output;
+    // The window measures from this moment, taken just before it is started, to its
+    // "N Messages in Box": its whole start-up and first check, as a user waits for them.
+    const auto spawnNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
     std::optional<SSample> sample =
         Measure({LARKBELL_WINDOW_BENCH, endpoint.strHost, std::to_string(endpoint.nPort),
                  std::to_string(endpoint.nSecurity), m_server.CaFile().string(), m_server.User()},
-                {"QT_QPA_PLATFORM=offscreen", "XDG_STATE_HOME=" + state.string()},
+                {"QT_QPA_PLATFORM=offscreen", "XDG_STATE_HOME=" + state.string(),
+                 "LARKBELL_BENCH_SPAWN_NS=" + std::to_string(spawnNs)},
                 m_server.Password() + "\n", {0}, &output);
     if (!sample) {
         return std::nullopt;
@@ -342,14 +426,16 @@ std::optional<SSample> CBench::RunWindow(EVariant variant, EMode mode, int n) {
     double unchanged = 0;
     long long longestBlockMs = 0;
     int messages = -1;
-    words >> ok >> full >> unchanged >> longestBlockMs >> messages;
+    double untilListed = 0;
+    words >> ok >> full >> unchanged >> longestBlockMs >> messages >> untilListed;
     if (ok != "ok" || messages != n) {
         std::cerr << "\nthe window's check listed " << messages << " of " << n << "\n";
         return std::nullopt;
     }
-    // The window's figure is its check alone, measured inside; the longest block of its loop
-    // goes into the processor column's place in its own table.
-    sample->dSeconds = mode == EMode::Full ? full : unchanged;
+    // The window's full figure is its process from its start to its listing; the unchanged one
+    // its second check, measured inside. The longest block of its loop goes into the
+    // processor column's place in its own table.
+    sample->dSeconds = mode == EMode::Full ? untilListed : unchanged;
     sample->dCpuSeconds = static_cast<double>(longestBlockMs) / 1000.0;
     return sample;
 }
@@ -398,7 +484,18 @@ std::string Megabytes(const SFigures& figures) {
 
 using SResults = std::map<SRowKey, std::map<std::string, SFigures>>;
 
-void PrintTables(const SResults& results) {
+// The floor of a row: its needed round trips times `rttMs`, plus the bare client's time for
+// the same check straight to the server.
+SFigures Floor(const SRowKey& key, const SFigures& direct, int rttMs) {
+    const auto& [variant, n, mode] = key;
+    SFigures floor = direct;
+    if (direct.bMeasured) {
+        floor.dSeconds = NeededRoundTrips(variant, mode) * rttMs / 1000.0 + direct.dSeconds;
+    }
+    return floor;
+}
+
+void PrintTables(const SResults& results, int rttMs) {
     const auto figure = [&results](const SRowKey& key, const std::string& client) {
         const auto row = results.find(key);
         if (row == results.end()) {
@@ -415,21 +512,47 @@ void PrintTables(const SResults& results) {
         "it), what the round trips and the TLS\nlibrary alone cost. unchanged: the client's "
         "second look at a mailbox it has seen (what it\nremembers: larkbell its state folder, "
         "the window its list, mpop its UIDL file; poplib and\nthe bare client stop after STAT; "
-        "fetchmail -c keeps nothing).\n\n");
+        "fetchmail -c keeps nothing). one new: larkbell's check of a mailbox with one message\n"
+        "more than it remembers. window (full): its whole process from its start to its \"N\n"
+        "Messages in Box\", beside `larkbell --check` as a whole process; window (unchanged):\n"
+        "its second check, inside. mpop -s pipelines where the server offers it, mpop\n"
+        "--pipelining=off never.\n");
+    if (rttMs > 0) {
+        std::printf(
+            "Through a relay that holds each piece %d ms each way (a %d ms round trip). floor:\n"
+            "the round trips the check needs (greeting 0.5, CAPA, USER, PASS, STAT with UIDL,\n"
+            "and for full and one-new checks the headers; TLS 1.5 more) times %d ms, plus the\n"
+            "bare client's time for the same check straight to the server.\n",
+            rttMs / 2, rttMs, rttMs);
+    }
     std::printf(
-        "| server | n | check | larkbell | poplib | ratio | fetchmail -c | ratio | mpop -s |"
-        " ratio | window | window/headless | bare | ratio |\n");
-    std::printf("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        "\n| server | n | check | larkbell | floor | ratio | poplib | ratio | fetchmail -c | ratio "
+        "|"
+        " mpop -s | ratio | mpop --pipelining=off | ratio | window | window/headless | bare |"
+        " ratio |\n");
+    std::printf(
+        "|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+        "\n");
     for (const auto& [key, row] : results) {
         const auto& [variant, n, mode] = key;
         const SFigures ours = figure(key, "larkbell");
+        const SFigures floor =
+            rttMs > 0 ? Floor(key,
+                              figure({variant, n, mode == EMode::OneNew ? EMode::Full : mode},
+                                     "bare-direct"),
+                              rttMs)
+                      : SFigures{};
         std::printf(
-            "| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n",
+            "| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s "
+            "| %s |\n",
             VariantName(variant), n, ModeName(mode), Milliseconds(ours).c_str(),
+            Milliseconds(floor).c_str(), Ratio(ours, floor).c_str(),
             Milliseconds(figure(key, "poplib")).c_str(), Ratio(ours, figure(key, "poplib")).c_str(),
             Milliseconds(figure(key, "fetchmail")).c_str(),
             Ratio(ours, figure(key, "fetchmail")).c_str(),
             Milliseconds(figure(key, "mpop")).c_str(), Ratio(ours, figure(key, "mpop")).c_str(),
+            Milliseconds(figure(key, "mpop-serial")).c_str(),
+            Ratio(ours, figure(key, "mpop-serial")).c_str(),
             Milliseconds(figure(key, "window")).c_str(), Ratio(figure(key, "window"), ours).c_str(),
             Milliseconds(figure(key, "bare")).c_str(), Ratio(ours, figure(key, "bare")).c_str());
     }
@@ -597,7 +720,9 @@ bool ParseOptions(int argc, char** argv, SOptions& options) {
             return false;
         }
         const std::string value = argv[++i];
-        if (option == "--counts") {
+        if (option == "--rtt-ms") {
+            options.nRttMs = std::stoi(value);
+        } else if (option == "--counts") {
             options.counts = ParseCounts(value);
         } else if (option == "--runs") {
             options.nRuns = std::stoi(value);
@@ -609,10 +734,12 @@ bool ParseOptions(int argc, char** argv, SOptions& options) {
             return false;
         }
     }
-    return !options.counts.empty() && options.counts.front() >= 0 && options.nRuns > 0;
+    return !options.counts.empty() && options.counts.front() >= 0 && options.nRuns > 0 &&
+           options.nRttMs >= 0;
 }
 
 int RunBenchmark(const SOptions& options) {
+    SetUsageLauncher(LARKBELL_BENCH_LAUNCHER);
     if (options.nServe < 0 && !RunStartupTable(options)) {
         return 1;
     }
@@ -631,7 +758,17 @@ int RunBenchmark(const SOptions& options) {
         std::cerr << "the relay cannot listen\n";
         return 1;
     }
-    CBench bench(server, relay.Port());
+    // Half the round trip each way.
+    CDelayingRelay plainRelay;
+    CDelayingRelay tlsRelay;
+    const bool bDelayed = options.nRttMs > 0;
+    if (bDelayed && (!plainRelay.Start(server.PlainPort(), options.nRttMs / 2) ||
+                     !tlsRelay.Start(server.TlsPort(), options.nRttMs / 2))) {
+        std::cerr << "the delaying relay cannot listen\n";
+        return 1;
+    }
+    CBench bench(server, relay.Port(), bDelayed ? plainRelay.Port() : server.PlainPort(),
+                 bDelayed ? tlsRelay.Port() : server.TlsPort(), bDelayed);
     if (!bench.Prepare()) {
         return 1;
     }
@@ -650,11 +787,21 @@ int RunBenchmark(const SOptions& options) {
     SResults results;
     int filled = 0;
     for (const int n : options.counts) {
-        // The mailbox only grows, so each size adds to the one before.
+        // The mailbox only grows, so each size adds to the one before; the state that a
+        // one-new check starts from knows all but the last.
+        while (filled + 1 < n) {
+            server.AddMessage(SampleMessage(++filled));
+        }
+        const bool bOneNew = filled + 1 == n;
+        for (const EVariant variant : bench.Variants()) {
+            if (bOneNew && !bench.RememberAllButTheNext(variant)) {
+                return 1;
+            }
+        }
         while (filled < n) {
             server.AddMessage(SampleMessage(++filled));
         }
-        for (const EVariant variant : VARIANTS) {
+        for (const EVariant variant : bench.Variants()) {
             std::cerr << VariantName(variant) << " n=" << n << ":";
             std::map<std::pair<std::string, EMode>, std::vector<SSample>> samples;
             for (int round = -1; round < options.nRuns; ++round) {
@@ -662,6 +809,10 @@ int RunBenchmark(const SOptions& options) {
                           << std::flush;
                 for (const std::string& client : bench.Clients(variant)) {
                     for (const EMode mode : MODES) {
+                        if (!CBench::RunsMode(client, mode) ||
+                            (mode == EMode::OneNew && !bOneNew)) {
+                            continue;
+                        }
                         const std::optional<SSample> sample = bench.Run(client, variant, mode, n);
                         if (!sample) {
                             std::cerr << client << ", " << ModeName(mode) << "\n"
@@ -680,7 +831,7 @@ int RunBenchmark(const SOptions& options) {
             }
         }
     }
-    PrintTables(results);
+    PrintTables(results, options.nRttMs);
     PrintMarginalCpu(results);
     std::fflush(stdout);
     return 0;
@@ -699,7 +850,7 @@ int main(int argc, char** argv) {
     if (!bParsed) {
         std::cerr << "usage: " << argv[0]
                   << " [--counts 0,1000,5000,20000] [--runs 5] [--serve N]"
-                     " [--baseline-larkbell PATH]\n";
+                     " [--baseline-larkbell PATH] [--rtt-ms MS]\n";
         return 2;
     }
     return RunBenchmark(options);

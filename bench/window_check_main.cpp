@@ -6,12 +6,15 @@
 //
 //   larkbell_window_bench HOST PORT SECURITY CA_FILE USER   (password on standard input)
 //
-// Prints "ok FULL_SECONDS UNCHANGED_SECONDS LONGEST_BLOCK_MS MESSAGES".
+// Prints "ok FULL_SECONDS UNCHANGED_SECONDS LONGEST_BLOCK_MS MESSAGES UNTIL_LISTED_SECONDS",
+// the last from the moment in LARKBELL_BENCH_SPAWN_NS to the end of the first check.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -83,6 +86,19 @@ double TimeCheck(CDesktopFrontEnd& frontEnd) {
     return static_cast<double>(clock.nsecsElapsed()) / 1e9;
 }
 
+// Seconds from the moment the benchmark named in LARKBELL_BENCH_SPAWN_NS (the steady
+// clock's nanoseconds, taken just before it started this process) until now; 0 without it.
+double SecondsSinceSpawn() {
+    const char* spawn = std::getenv("LARKBELL_BENCH_SPAWN_NS");
+    if (spawn == nullptr) {
+        return 0;
+    }
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count();
+    return static_cast<double>(now - std::atoll(spawn)) / 1e9;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +126,7 @@ int main(int argc, char** argv) {
     CLoopProbe probe;
     probe.Start();
     const double full = TimeCheck(frontEnd);
+    const double untilListed = SecondsSinceSpawn();
     const int messages = frontEnd.Document().GetMailCount();
     const double unchanged = TimeCheck(frontEnd);
     const bool bOk = frontEnd.Frame().GetIcon() != IDI_ERROR_STATE;
@@ -117,7 +134,7 @@ int main(int argc, char** argv) {
         std::cerr << "the check failed\n";
         return 1;
     }
-    std::printf("ok %.6f %.6f %lld %d\n", full, unchanged,
-                static_cast<long long>(probe.LongestMs()), messages);
+    std::printf("ok %.6f %.6f %lld %d %.6f\n", full, unchanged,
+                static_cast<long long>(probe.LongestMs()), messages, untilListed);
     return 0;
 }

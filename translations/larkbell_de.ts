@@ -254,6 +254,37 @@ die Optionen.
     </message>
 </context>
 <context>
+    <name>Modules</name>
+    <message>
+        <source>desktop notifications cannot be shown: %1</source>
+        <translation>Desktop-Benachrichtigungen können nicht angezeigt werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>the module %1 is not installed (looked in %2); install larkbell again (make install) to have it</source>
+        <translation>das Modul %1 ist nicht installiert (gesucht in %2); installieren Sie larkbell erneut (make install), um es zu bekommen</translation>
+    </message>
+    <message>
+        <source>the module %1 cannot be loaded (%2); install larkbell again (make install) to repair it</source>
+        <translation>das Modul %1 kann nicht geladen werden (%2); installieren Sie larkbell erneut (make install), um es zu reparieren</translation>
+    </message>
+    <message>
+        <source>unknown reason</source>
+        <translation>unbekannter Grund</translation>
+    </message>
+    <message>
+        <source>the module %1 lacks %2 (it belongs to another version); install larkbell again (make install)</source>
+        <translation>dem Modul %1 fehlt %2 (es gehört zu einer anderen Version); installieren Sie larkbell erneut (make install)</translation>
+    </message>
+    <message>
+        <source>the module %1 belongs to another version; install larkbell again (make install)</source>
+        <translation>das Modul %1 gehört zu einer anderen Version; installieren Sie larkbell erneut (make install)</translation>
+    </message>
+</context>
+<context>
     <name>OAuthSignIn</name>
     <message>
         <source>Sign I&amp;n...</source>
@@ -399,6 +430,185 @@ die Optionen.
     <message>
         <source>The connection editor could not be started.</source>
         <translation>Der Verbindungseditor konnte nicht gestartet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>no key file is named</source>
+        <translation>es ist keine Schlüsseldatei genannt</translation>
+    </message>
+    <message>
+        <source>no key file can be made at %1: </source>
+        <translation>unter %1 kann keine Schlüsseldatei angelegt werden: </translation>
+    </message>
+    <message>
+        <source>its folder cannot be made</source>
+        <translation>ihr Ordner kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>the system's random source cannot be read</source>
+        <translation>die Zufallsquelle des Systems kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the key file %1 exists already</source>
+        <translation>die Schlüsseldatei %1 gibt es bereits</translation>
+    </message>
+    <message>
+        <source>the key file %1</source>
+        <translation>die Schlüsseldatei %1</translation>
+    </message>
+    <message>
+        <source>%1 does not exist</source>
+        <translation>%1 gibt es nicht</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 ist keine normale Datei</translation>
+    </message>
+    <message>
+        <source>%1 is larger than 4 KiB, which no key file is</source>
+        <translation>%1 ist größer als 4 KiB, was keine Schlüsseldatei ist</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read (%2)</source>
+        <translation>%1 kann nicht gelesen werden (%2)</translation>
+    </message>
+    <message>
+        <source>%1 holds no key (its first line is empty)</source>
+        <translation>%1 enthält keinen Schlüssel (ihre erste Zeile ist leer)</translation>
+    </message>
+    <message>
+        <source>to keep the passwords in the key file instead: larkbell --config set POP "Password Store" file</source>
+        <translation>um die Passwörter stattdessen mit der Schlüsseldatei aufzubewahren: larkbell --config set POP "Password Store" file</translation>
+    </message>
+    <message>
+        <source>the desktop keyring cannot be used: %1, or keep the password in the key file (larkbell --config set POP "Password Store" file)</source>
+        <translation>der Schlüsselbund der Arbeitsumgebung kann nicht verwendet werden: %1, oder bewahren Sie das Passwort mit der Schlüsseldatei auf (larkbell --config set POP "Password Store" file)</translation>
+    </message>
+    <message>
+        <source>the settings folder</source>
+        <translation>der Einstellungsordner</translation>
+    </message>
+    <message>
+        <source>the settings file</source>
+        <translation>die Einstellungsdatei</translation>
+    </message>
+    <message>
+        <source>the key file</source>
+        <translation>die Schlüsseldatei</translation>
+    </message>
+    <message>
+        <source>the file</source>
+        <translation>die Datei</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder, so it is not used; put the right one there or move what is there away</source>
+        <translation>%1 ist kein Ordner und wird deshalb nicht verwendet; legen Sie den richtigen dorthin oder verschieben Sie, was dort ist</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file, so it is not used; put the right one there or move what is there away</source>
+        <translation>%1 ist keine normale Datei und wird deshalb nicht verwendet; legen Sie die richtige dorthin oder verschieben Sie, was dort ist</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user (uid %2), so it is not used; it must belong to uid %3</source>
+        <translation>%1 gehört einem anderen Benutzer (uid %2) und wird deshalb nicht verwendet; es muss uid %3 gehören</translation>
+    </message>
+    <message>
+        <source>%1 is shared with other users, so it is not used</source>
+        <translation>%1 wird mit anderen Benutzern geteilt und deshalb nicht verwendet</translation>
+    </message>
+    <message>
+        <source>%1 can be changed by other users and its mode cannot be set to 0700</source>
+        <translation>%1 kann von anderen Benutzern geändert werden, und die Rechte lassen sich nicht auf 0700 setzen</translation>
+    </message>
+    <message>
+        <source>%1 can be read by other users and its mode cannot be set to 0600</source>
+        <translation>%1 kann von anderen Benutzern gelesen werden, und die Rechte lassen sich nicht auf 0600 setzen</translation>
+    </message>
+    <message>
+        <source>%1 could be changed by other users; it is now mode 0700</source>
+        <translation>%1 konnte von anderen Benutzern geändert werden; die Rechte sind jetzt 0700</translation>
+    </message>
+    <message>
+        <source>%1 could be read by other users; it is now mode 0600</source>
+        <translation>%1 konnte von anderen Benutzern gelesen werden; die Rechte sind jetzt 0600</translation>
+    </message>
+    <message>
+        <source>the desktop keyring did not answer: %1; going on without the POP3 password</source>
+        <translation>der Schlüsselbund der Arbeitsumgebung hat nicht geantwortet: %1; es geht ohne das POP3-Passwort weiter</translation>
+    </message>
+    <message>
+        <source>the stored POP3 password cannot be read with the key file %1 (the key file is missing, holds another key or the stored text is damaged); put the right key file there, or set the password again with larkbell --set-password</source>
+        <translation>das gespeicherte POP3-Passwort kann mit der Schlüsseldatei %1 nicht gelesen werden (die Schlüsseldatei fehlt, enthält einen anderen Schlüssel, oder der gespeicherte Text ist beschädigt); legen Sie die richtige Schlüsseldatei dorthin oder setzen Sie das Passwort mit larkbell --set-password neu</translation>
+    </message>
+    <message>
+        <source> and %1 more</source>
+        <translation> und %1 weitere</translation>
+    </message>
+    <message>
+        <source>the settings file %1 has a line that cannot be read (line %2): neither a setting with "=", a [section] nor a ;comment; it is skipped and kept as it is; correct or remove it in an editor</source>
+        <translation>die Einstellungsdatei %1 hat eine Zeile, die nicht gelesen werden kann (Zeile %2): weder eine Einstellung mit „=“ noch ein [Abschnitt] noch ein ;Kommentar; sie wird übergangen und bleibt, wie sie ist; berichtigen oder entfernen Sie sie in einem Editor</translation>
+    </message>
+    <message>
+        <source>the settings file %1 has lines that cannot be read (line %2): neither a setting with "=", a [section] nor a ;comment; they are skipped and kept as they are; correct or remove them in an editor</source>
+        <translation>die Einstellungsdatei %1 hat Zeilen, die nicht gelesen werden können (Zeile %2): weder eine Einstellung mit „=“ noch ein [Abschnitt] noch ein ;Kommentar; sie werden übergangen und bleiben, wie sie sind; berichtigen oder entfernen Sie sie in einem Editor</translation>
+    </message>
+    <message>
+        <source>the settings file %1</source>
+        <translation>die Einstellungsdatei %1</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file, so it is not read; put the settings file there, or move what is there away to start from the defaults</source>
+        <translation>%1 ist keine normale Datei und wird deshalb nicht gelesen; legen Sie die Einstellungsdatei dorthin, oder verschieben Sie, was dort ist, um mit den Vorgaben zu beginnen</translation>
+    </message>
+    <message>
+        <source>%1 is larger than 1 MiB, which no settings file is, so it is not read; put the right file there, or move this one away to start from the defaults</source>
+        <translation>%1 ist größer als 1 MiB, was keine Einstellungsdatei ist, und wird deshalb nicht gelesen; legen Sie die richtige Datei dorthin, oder verschieben Sie diese, um mit den Vorgaben zu beginnen</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read (%2); make it readable for its owner, or move it away to start from the defaults</source>
+        <translation>%1 kann nicht gelesen werden (%2); machen Sie sie für ihren Eigentümer lesbar, oder verschieben Sie sie, um mit den Vorgaben zu beginnen</translation>
+    </message>
+    <message>
+        <source>this program has no keyring access</source>
+        <translation>dieses Programm hat keinen Zugang zum Schlüsselbund</translation>
+    </message>
+    <message>
+        <source>there is no key in the key file %1</source>
+        <translation>in der Schlüsseldatei %1 ist kein Schlüssel</translation>
+    </message>
+    <message>
+        <source>the password cannot be stored: %1; the key file is never replaced (passwords stored with it would be lost), put the right one there or keep the password in the desktop keyring (larkbell --config set POP "Password Store" keyring)</source>
+        <translation>das Passwort kann nicht gespeichert werden: %1; die Schlüsseldatei wird nie ersetzt (mit ihr gespeicherte Passwörter gingen verloren), legen Sie die richtige dorthin oder bewahren Sie das Passwort im Schlüsselbund der Arbeitsumgebung auf (larkbell --config set POP "Password Store" keyring)</translation>
+    </message>
+    <message>
+        <source>the password cannot be enciphered</source>
+        <translation>das Passwort kann nicht verschlüsselt werden</translation>
+    </message>
+    <message>
+        <source>the password cannot be moved, since it cannot be read: %1</source>
+        <translation>das Passwort kann nicht verschoben werden, da es nicht gelesen werden kann: %1</translation>
+    </message>
+    <message>
+        <source>it did not keep the password</source>
+        <translation>er hat das Passwort nicht behalten</translation>
+    </message>
+    <message>
+        <source>the desktop keyring did not answer: %1; the password was not stored</source>
+        <translation>der Schlüsselbund der Arbeitsumgebung hat nicht geantwortet: %1; das Passwort wurde nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>the password is in the settings file now, but the desktop keyring still holds a copy under "%1"</source>
+        <translation>das Passwort ist jetzt in der Einstellungsdatei, aber der Schlüsselbund der Arbeitsumgebung hat noch eine Kopie unter „%1“</translation>
+    </message>
+    <message>
+        <source>the settings cannot be written to %1</source>
+        <translation>die Einstellungen können nicht nach %1 geschrieben werden</translation>
+    </message>
+    <message>
+        <source>a value cannot be stored in %1</source>
+        <translation>ein Wert kann nicht in %1 gespeichert werden</translation>
     </message>
 </context>
 <context>
@@ -874,8 +1084,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>POP3-Server</translation>
     </message>
     <message>
-        <source>POP3 &amp;Server Settings</source>
-        <translation>POP3-&amp;Servereinstellungen</translation>
+        <source>POP3 Server Settings</source>
+        <translation>POP3-Servereinstellungen</translation>
     </message>
     <message>
         <source>&amp;Login</source>
@@ -890,19 +1100,19 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>Server&amp;name</translation>
     </message>
     <message>
-        <source>Password &amp;Options</source>
-        <translation>Passwort&amp;optionen</translation>
+        <source>Password Options</source>
+        <translation>Passwortoptionen</translation>
     </message>
     <message>
         <source>Ask on &amp;View and Delete</source>
         <translation>Beim Anzeigen und &amp;Löschen fragen</translation>
     </message>
     <message>
-        <source>&amp;Ask at Startup</source>
+        <source>Ask at Star&amp;tup</source>
         <translation>Beim Star&amp;t fragen</translation>
     </message>
     <message>
-        <source>&amp;Save Password</source>
+        <source>Save Pass&amp;word</source>
         <translation>Passwort spei&amp;chern</translation>
     </message>
     <message>
@@ -910,8 +1120,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>Prüfen</translation>
     </message>
     <message>
-        <source>&amp;Startup</source>
-        <translation>&amp;Start</translation>
+        <source>Startup</source>
+        <translation>Start</translation>
     </message>
     <message>
         <source>&amp;Check on Startup</source>
@@ -922,12 +1132,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>&amp;Versteckt starten</translation>
     </message>
     <message>
-        <source>&amp;Automatic Checking</source>
-        <translation>&amp;Automatisch prüfen</translation>
-    </message>
-    <message>
-        <source>Check every </source>
-        <translation>Prüfen alle </translation>
+        <source>Check &amp;every </source>
+        <translation>Prüfen all&amp;e </translation>
     </message>
     <message>
         <source>minutes and</source>
@@ -946,8 +1152,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>Benachrichtigen</translation>
     </message>
     <message>
-        <source>&amp;Sound Card Options</source>
-        <translation>&amp;Soundkarte</translation>
+        <source>Sound Card Options</source>
+        <translation>Soundkarte</translation>
     </message>
     <message>
         <source>Play &amp;wave file on new mail</source>
@@ -962,8 +1168,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>&amp;Durchsuchen</translation>
     </message>
     <message>
-        <source>&amp;Under-Equipped Computer Options</source>
-        <translation>&amp;Rechner ohne Soundkarte</translation>
+        <source>Under-Equipped Computer Options</source>
+        <translation>Rechner ohne Soundkarte</translation>
     </message>
     <message>
         <source>&amp;Speaker Beep</source>
@@ -990,8 +1196,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>Weitere Einstellungen</translation>
     </message>
     <message>
-        <source>&amp;Logging</source>
-        <translation>&amp;Protokoll</translation>
+        <source>Logging</source>
+        <translation>Protokoll</translation>
     </message>
     <message>
         <source>Enable &amp;logging</source>
@@ -1006,8 +1212,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>Protokoll &amp;leeren</translation>
     </message>
     <message>
-        <source>&amp;User Interface</source>
-        <translation>&amp;Benutzeroberfläche</translation>
+        <source>User Interface</source>
+        <translation>Benutzeroberfläche</translation>
     </message>
     <message>
         <source>&amp;Message Box on Errors</source>
@@ -1030,7 +1236,7 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>&amp;In den Infobereich schließen</translation>
     </message>
     <message>
-        <source>Start &amp;at login (hidden in the tray)</source>
+        <source>Start at lo&amp;gin (hidden in the tray)</source>
         <translation>Bei der Anmeldung s&amp;tarten (versteckt im Infobereich)</translation>
     </message>
     <message>
@@ -1186,8 +1392,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>Larkbell an&amp;zeigen</translation>
     </message>
     <message>
-        <source>Larkbell keeps watching your mailbox in the tray. Choose Exit in its menu to quit.</source>
-        <translation>Larkbell überwacht Ihr Postfach weiter im Infobereich. Wählen Sie dort „Beenden“ im Menü, um das Programm zu schließen.</translation>
+        <source>Larkbell keeps checking your mailbox from the tray, every %s. Choose Exit in its menu to quit.</source>
+        <translation>Larkbell prüft Ihr Postfach weiter vom Infobereich aus, alle %s. Wählen Sie dort „Beenden“ im Menü, um das Programm zu schließen.</translation>
     </message>
     <message>
         <source>No mailbox is set up yet</source>
@@ -1288,6 +1494,14 @@ Statusleiste umschalten</translation>
         <translation>Automatische Prüfungen warten, bis sich das Passwort oder die Einstellungen ändern</translation>
     </message>
     <message>
+        <source>Signing in: %s</source>
+        <translation>Anmeldung: %s</translation>
+    </message>
+    <message>
+        <source>The POP3 server refused the access token. Open the options to sign in again?</source>
+        <translation>Der POP3-Server hat das Zugriffstoken abgelehnt. Die Optionen öffnen, um sich erneut anzumelden?</translation>
+    </message>
+    <message>
         <source>… message continues on the server</source>
         <translation>… die Nachricht geht auf dem Server weiter</translation>
     </message>
@@ -1302,6 +1516,233 @@ Statusleiste umschalten</translation>
     <message>
         <source>(no name)</source>
         <translation>(ohne Namen)</translation>
+    </message>
+    <message>
+        <source>Automatic Checking</source>
+        <translation>Automatisch prüfen</translation>
+    </message>
+    <message>
+        <source>A&amp;utomatic Checking</source>
+        <translation>A&amp;utomatisch prüfen</translation>
+    </message>
+    <message>
+        <source>Larkbell stays in the tray. Automatic checking is off, so mail is checked only when you choose Check Mail. Choose Exit in its menu to quit.</source>
+        <translation>Larkbell bleibt im Infobereich. Das automatische Prüfen ist aus, E-Mail wird also nur geprüft, wenn Sie „E-Mail prüfen“ wählen. Wählen Sie dort „Beenden“ im Menü, um das Programm zu schließen.</translation>
+    </message>
+    <message>
+        <source>Automatic checking is off: mail is checked only when you choose Check Mail.</source>
+        <translation>Das automatische Prüfen ist aus: E-Mail wird nur geprüft, wenn Sie „E-Mail prüfen“ wählen.</translation>
+    </message>
+    <message>
+        <source>If the server&apos;s certificate comes from an authority of its own, name that authority&apos;s certificate file in &quot;CA File&quot; on the &quot;POP3 Server&quot; page of the options.</source>
+        <translation>Stammt das Zertifikat des Servers von einer eigenen Zertifizierungsstelle, geben Sie deren Zertifikatsdatei unter „CA-Datei“ auf der Seite „POP3-Server“ der Optionen an.</translation>
+    </message>
+    <message>
+        <source>1 new message not seen yet</source>
+        <translation>1 neue, noch nicht gesehene Nachricht</translation>
+    </message>
+    <message>
+        <source>%d new messages not seen yet</source>
+        <translation>%d neue, noch nicht gesehene Nachrichten</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Free software under the GNU General Public License, version 3 or any later version (GPL-3.0-or-later).</source>
+        <translation>Freie Software unter der GNU General Public License, Version 3 oder jeder späteren Version (GPL-3.0-or-later).</translation>
+    </message>
+    <message>
+        <source>Built with %s.</source>
+        <translation>Erstellt mit %s.</translation>
+    </message>
+    <message>
+        <source>Mailbox %s, printed %s</source>
+        <translation>Postfach %s, gedruckt %s</translation>
+    </message>
+    <message>
+        <source>%d minutes</source>
+        <translation>%d Minuten</translation>
+    </message>
+    <message>
+        <source>1 minute</source>
+        <translation>1 Minute</translation>
+    </message>
+    <message>
+        <source>%d seconds</source>
+        <translation>%d Sekunden</translation>
+    </message>
+    <message>
+        <source>1 second</source>
+        <translation>1 Sekunde</translation>
+    </message>
+</context>
+<context>
+    <name>Terminal</name>
+    <message>
+        <source>Try `larkbell --help`.</source>
+        <translation>Versuchen Sie `larkbell --help`.</translation>
+    </message>
+    <message>
+        <source>this build has no window; use --check or --watch to check mail without one</source>
+        <translation>diese Ausgabe hat kein Fenster; prüfen Sie E-Mails ohne Fenster mit --check oder --watch</translation>
+    </message>
+    <message>
+        <source>the window program (%1) is not installed; use --check or --watch to check mail without a window</source>
+        <translation>das Fensterprogramm (%1) ist nicht installiert; prüfen Sie E-Mails ohne Fenster mit --check oder --watch</translation>
+    </message>
+    <message>
+        <source>cannot start %1: %2</source>
+        <translation>%1 kann nicht gestartet werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 takes no value</source>
+        <translation>%1 nimmt keinen Wert</translation>
+    </message>
+    <message>
+        <source>--profile needs a whole number, not "%1"</source>
+        <translation>--profile braucht eine ganze Zahl, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>unbekannte Option %1</translation>
+    </message>
+    <message>
+        <source>--config takes get, set or list, not "%1"</source>
+        <translation>--config nimmt get, set oder list, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>%1 needs a row number from 1 on, not "%2"</source>
+        <translation>%1 braucht eine Zeilennummer ab 1, nicht „%2“</translation>
+    </message>
+    <message>
+        <source>--json goes only with --check</source>
+        <translation>--json gibt es nur mit --check</translation>
+    </message>
+    <message>
+        <source>--new goes only with --check</source>
+        <translation>--new gibt es nur mit --check</translation>
+    </message>
+    <message>
+        <source>--yes goes only with --delete</source>
+        <translation>--yes gibt es nur mit --delete</translation>
+    </message>
+    <message>
+        <source>--source goes only with --view</source>
+        <translation>--source gibt es nur mit --view</translation>
+    </message>
+    <message>
+        <source>--verbose goes only with --check, --watch, --view or --delete</source>
+        <translation>--verbose gibt es nur mit --check, --watch, --view oder --delete</translation>
+    </message>
+    <message>
+        <source>%1 cannot be combined with another command</source>
+        <translation>%1 lässt sich nicht mit einem anderen Befehl verbinden</translation>
+    </message>
+    <message>
+        <source>%1 is missing an operand</source>
+        <translation>bei %1 fehlt ein Operand</translation>
+    </message>
+    <message>
+        <source>%1; nothing changed</source>
+        <translation>%1; nichts wurde geändert</translation>
+    </message>
+    <message>
+        <source>there is no setting "%1" in section "%2"; `larkbell --config list` shows them all</source>
+        <translation>es gibt keine Einstellung „%1“ im Abschnitt „%2“; `larkbell --config list` zeigt alle</translation>
+    </message>
+    <message>
+        <source>0 or 1</source>
+        <translation>0 oder 1</translation>
+    </message>
+    <message>
+        <source>a whole number</source>
+        <translation>eine ganze Zahl</translation>
+    </message>
+    <message>
+        <source>passwords are not taken from the command line, where other users of this machine can read them; use `larkbell --set-password`</source>
+        <translation>Passwörter werden nicht von der Befehlszeile genommen, wo andere Benutzer dieses Rechners sie lesen können; verwenden Sie `larkbell --set-password`</translation>
+    </message>
+    <message>
+        <source> for the POP3 password (the dial-up password is set in the options)</source>
+        <translation> für das POP3-Passwort (das Einwahlpasswort wird in den Optionen gesetzt)</translation>
+    </message>
+    <message>
+        <source>"%1" takes %2</source>
+        <translation>„%1“ nimmt %2</translation>
+    </message>
+    <message>
+        <source> from %1 to %2</source>
+        <translation> von %1 bis %2</translation>
+    </message>
+    <message>
+        <source> (0 none, 1 STLS, 2 TLS) or one of the words none, starttls, stls, tls</source>
+        <translation> (0 keine, 1 STLS, 2 TLS) oder eines der Wörter none, starttls, stls, tls</translation>
+    </message>
+    <message>
+        <source>, not "%1"</source>
+        <translation>, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>"%1" takes %2, not "%3"</source>
+        <translation>„%1“ nimmt %2, nicht „%3“</translation>
+    </message>
+    <message>
+        <source>"%1" takes UTF-8 text; the value given is not valid UTF-8 (is the terminal's character set UTF-8?)</source>
+        <translation>„%1“ nimmt UTF-8-Text; der angegebene Wert ist kein gültiges UTF-8 (ist der Zeichensatz des Terminals UTF-8?)</translation>
+    </message>
+    <message>
+        <source>"%1" cannot hold a line break (CR or LF) or a NUL character; nothing changed</source>
+        <translation>„%1“ darf keinen Zeilenumbruch (CR oder LF) und kein NUL-Zeichen enthalten; nichts wurde geändert</translation>
+    </message>
+    <message>
+        <source>"Save Password" is off in this profile, so a password would not be kept; turn it on first: larkbell --config set POP "Save Password" 1</source>
+        <translation>„Save Password“ ist in diesem Profil aus, ein Passwort würde also nicht aufbewahrt; schalten Sie es zuerst ein: larkbell --config set POP "Save Password" 1</translation>
+    </message>
+    <message>
+        <source>POP3 password for %1: </source>
+        <translation>POP3-Passwort für %1: </translation>
+    </message>
+    <message>
+        <source>no password was given; nothing changed</source>
+        <translation>es wurde kein Passwort angegeben; nichts wurde geändert</translation>
+    </message>
+    <message>
+        <source>a password cannot hold a carriage return or a NUL character; nothing changed</source>
+        <translation>ein Passwort darf keinen Wagenrücklauf und kein NUL-Zeichen enthalten; nichts wurde geändert</translation>
+    </message>
+    <message>
+        <source>The POP3 password is now empty.</source>
+        <translation>Das POP3-Passwort ist jetzt leer.</translation>
+    </message>
+    <message>
+        <source>The POP3 password is stored.</source>
+        <translation>Das POP3-Passwort ist gespeichert.</translation>
+    </message>
+    <message>
+        <source>no "%1" is set in profile %2; set it with: %3</source>
+        <translation>in Profil %2 ist kein „%1“ eingestellt; stellen Sie es ein mit: %3</translation>
+    </message>
+    <message>
+        <source>; if the server's certificate comes from an authority of its own, name that authority's certificate file: larkbell --config set POP "CA File" FILE</source>
+        <translation>; stammt das Zertifikat des Servers von einer eigenen Zertifizierungsstelle, nennen Sie deren Zertifikatsdatei: larkbell --config set POP "CA File" DATEI</translation>
+    </message>
+    <message>
+        <source>Listing messages: %1 of %2</source>
+        <translation>Nachrichten werden aufgelistet: %1 von %2</translation>
+    </message>
+    <message>
+        <source>there is no message %1; the mailbox holds %2</source>
+        <translation>es gibt keine Nachricht %1; das Postfach enthält %2</translation>
+    </message>
+    <message>
+        <source>message %1 cannot be selected now</source>
+        <translation>Nachricht %1 kann jetzt nicht ausgewählt werden</translation>
+    </message>
+    <message>
+        <source>standard output cannot be written: %1</source>
+        <translation>die Standardausgabe kann nicht geschrieben werden: %1</translation>
     </message>
 </context>
 </TS>

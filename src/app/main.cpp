@@ -2,6 +2,7 @@
 // Larkbell: picks the front end for the command line and runs it. This program links only
 // Qt Core and SQLite; the window is a program of its own that it starts in its place, and
 // what needs GMime, OpenSSL, QtKeychain or Qt DBus is in modules opened when first needed.
+#include <QtGlobal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -22,15 +23,21 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const SCommandLine line = ParseCommandLine(arguments);
     if (!line.strError.empty()) {
-        std::cerr << "larkbell: " << line.strError << "\nTry `larkbell --help`.\n";
+        std::cerr << "larkbell: " << line.strError << "\n"
+                  << Translate("Terminal", QT_TRANSLATE_NOOP("Terminal", "Try `larkbell --help`."))
+                  << "\n";
         return EXIT_USAGE;
     }
     if (line.command == ECommand::Window) {
 #if LARKBELL_HAVE_WINDOW_PROGRAM
         return ExecWindowProgram(argv, LARKBELL_WINDOW_PROGRAM);
 #else
-        std::cerr << "larkbell: this build has no window; use --check or --watch to check mail "
-                     "without one\n";
+        std::cerr << "larkbell: "
+                  << Translate("Terminal", QT_TRANSLATE_NOOP("Terminal",
+                                                             "this build has no window; use "
+                                                             "--check or --watch to check mail "
+                                                             "without one"))
+                  << "\n";
         return EXIT_FAILED;
 #endif
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window program that `larkbell` starts in its place for the window. Given a terminal
 // command it runs that too, so it behaves as `larkbell` does whatever it is asked.
+#include <QtGlobal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const SCommandLine line = ParseCommandLine(arguments);
     if (!line.strError.empty()) {
-        std::cerr << "larkbell: " << line.strError << "\nTry `larkbell --help`.\n";
+        std::cerr << "larkbell: " << line.strError << "\n"
+                  << Translate("Terminal", QT_TRANSLATE_NOOP("Terminal", "Try `larkbell --help`."))
+                  << "\n";
         return EXIT_USAGE;
     }
     if (line.command == ECommand::Window) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window_program.h"
 
+#include <QtGlobal>
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +10,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "res/translation.h"
 #include "shell/config_command.h"
 
 namespace {
@@ -42,14 +45,21 @@ int ExecWindowProgram(char** argv, const std::string& relativeInstallPath) {
     const std::filesystem::path program =
         error ? std::filesystem::path{} : FindWindowProgram(self, relativeInstallPath);
     if (program.empty()) {
-        std::cerr << "larkbell: the window program (" << WINDOW_PROGRAM_NAME
-                  << ") is not installed; use --check or --watch to check mail without a "
-                     "window\n";
+        std::cerr << "larkbell: "
+                  << TranslateWith("Terminal",
+                                   QT_TRANSLATE_NOOP("Terminal",
+                                                     "the window program (%1) is not installed; "
+                                                     "use --check or --watch to check mail "
+                                                     "without a window"),
+                                   {WINDOW_PROGRAM_NAME})
+                  << "\n";
         return EXIT_FAILED;
     }
     ::execv(program.c_str(), argv);
     const int reason = errno;
-    std::cerr << "larkbell: cannot start " << program.string() << ": " << std::strerror(reason)
+    std::cerr << "larkbell: "
+              << TranslateWith("Terminal", QT_TRANSLATE_NOOP("Terminal", "cannot start %1: %2"),
+                               {program.string(), std::strerror(reason)})
               << "\n";
     return EXIT_FAILED;
 }

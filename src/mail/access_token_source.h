@@ -8,7 +8,8 @@
 //   order) and asks them in turn, on the worker thread, each time it signs in.
 // - HasSignIn: cheap and without waiting on anyone; whether this source can give an access
 //   token for this profile and user at all. Mechanism "auto" picks an OAuth mechanism only
-//   when some source says yes.
+//   when some source says yes. Also called on the user-interface thread (before a check, to
+//   know whether a password must be asked for), never while the worker uses the source.
 // - Fetch: the secret. OK with the token (or password) in strSecret ends the search; NONE
 //   ("nothing here for this profile") asks the next source; FAILED ends the search with
 //   strProblem shown to the user (one line, no secret in it); CANCELLED when the request's
@@ -16,7 +17,10 @@
 //   at the flag at least every 100 ms and gives up within its own time limit.
 // - Refused: the server refused the secret that this source's last Fetch gave; a source
 //   that keeps tokens drops that one, so that the next Fetch does not give it again (it
-//   refreshes, or says NONE). The login never sends a refused secret twice on its own.
+//   refreshes, or says NONE). The login never sends a refused secret twice on its own:
+//   automatic checks stop until the settings change, unless RenewsAfterRefusal says that
+//   the next Fetch gives another token (a refresh token is at hand), when they go on.
+// - A request with bAccessToken false asks for a password: a source of tokens only says NONE.
 // - Secrets never go into a log, a message, or a command line.
 #pragma once
 
@@ -64,6 +68,12 @@ public:
 
     // The server refused the secret that the last Fetch for `request` gave.
     virtual void Refused(const CSettings& /*settings*/, const SSignInRequest& /*request*/) {}
+
+    // After Refused: whether the next Fetch for `request` gives another token.
+    virtual bool RenewsAfterRefusal(const CSettings& /*settings*/,
+                                    const SSignInRequest& /*request*/) {
+        return false;
+    }
 };
 
 // The program's sources, in the order they are asked.

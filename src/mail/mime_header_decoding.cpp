@@ -140,7 +140,20 @@ GMimeParserOptions* MimeLibraryOptions() {
     return options;
 }
 
+namespace {
+
+bool IsUtf8Name(std::string_view charset) {
+    return charset.size() == 5 && (charset[0] | 0x20) == 'u' && (charset[1] | 0x20) == 't' &&
+           (charset[2] | 0x20) == 'f' && charset[3] == '-' && charset[4] == '8';
+}
+
+}  // namespace
+
 std::optional<std::string> MimeCharsetToUtf8(std::string_view charset, std::string_view bytes) {
+    // Most mail is UTF-8 already: no converter is opened for it.
+    if (IsUtf8Name(charset) && IsValidUtf8(bytes)) {
+        return std::string(bytes);
+    }
     MimeLibraryOptions();
     std::vector<std::string> names = IconvCharsetNames(charset);
     // GMime knows a few more of the names mail programs write.

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "mail/sign_in_choice.h"
 #include "platform/command_output.h"
 #include "settings/settings.h"
 
@@ -94,7 +95,11 @@ bool CPasswordCommandSource::HasSignIn(const CSettings& /*settings*/,
 
 SAccessToken CPasswordCommandSource::Fetch(const CSettings& settings,
                                            const SSignInRequest& request) {
-    if (settings.m_strPasswordCommand.empty()) {
+    // A token only when the mechanism is set to an OAuth one: what the command prints is
+    // otherwise the password.
+    const bool bTokenMechanism = UsesAccessToken(
+        AuthMechanismFromSetting(settings.m_strAuthentication).value_or(EAuthMechanism::AUTO));
+    if (settings.m_strPasswordCommand.empty() || (request.bAccessToken && !bTokenMechanism)) {
         return {};
     }
     return RunPasswordCommand(settings.m_strPasswordCommand, m_nLimitMs, request.pCancel);

@@ -19,8 +19,8 @@ inline constexpr int PASSWORD_COMMAND_LIMIT_MS = 30000;
 SAccessToken RunPasswordCommand(const std::string& command, int limitMs,
                                 const std::atomic<bool>* pCancel);
 
-// The source: asked for a password, and for a token only when the mechanism asks for one
-// explicitly (it never makes "auto" choose OAuth, since what it prints could be either).
+// The source: asked for a password, and for a token only when "Authentication" is an OAuth
+// mechanism (it never makes "auto" choose OAuth, since what it prints could be either).
 class CPasswordCommandSource final : public CAccessTokenSource {
 public:
     explicit CPasswordCommandSource(int limitMs = PASSWORD_COMMAND_LIMIT_MS)

@@ -15,6 +15,7 @@
 #include "mail/pop_socket.h"
 #include "mail/sasl_client.h"
 #include "mail/uid_reply.h"
+#include "platform/messages.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "settings/protocol_text.h"
@@ -82,7 +83,15 @@ bool CPopSession::Authenticate() {
         });
     context.bOAuthSignIn = configured == EAuthMechanism::AUTO && bOffersOAuth &&
                            AnyHasSignIn(m_tokenSources, GetSettings(), SignInRequest(true));
-    const std::optional<EAuthMechanism> chosen = ChooseAuthMechanism(configured, offer, context);
+    std::optional<EAuthMechanism> chosen = ChooseAuthMechanism(configured, offer, context);
+    std::string saslError;
+    if (configured == EAuthMechanism::AUTO && chosen && UsesSaslLibrary(*chosen) &&
+        !CSaslClient::IsAvailable(saslError)) {
+        // A broken installation still signs in where the server offers another way.
+        CMailLog::Write(saslError);
+        context.bSaslLibrary = false;
+        chosen = ChooseAuthMechanism(configured, offer, context);
+    }
     if (!chosen || (SendsPasswordReadable(*chosen) && !bTls && !context.bPlainAllowed)) {
         ReportSignInProblem(IDS_ERR_NO_SIGN_IN_METHOD,
                             chosen ? std::string(AuthMechanismName(*chosen)) +
@@ -91,6 +100,8 @@ bool CPopSession::Authenticate() {
                                      "readable, and the connection has no TLS");
         return false;
     }
+    // The terminal's --verbose and the window's status line tell which way was taken.
+    m_windows.SendMessage(m_hMainWnd, WM_SHOW_SIGN_IN, static_cast<WPARAM>(*chosen), 0);
     std::string secret;
     if (ObtainSecret(*chosen, secret) < 0) {
         return false;
@@ -310,17 +321,22 @@ int CPopSession::RunSaslExchange(
 }
 
 void CPopSession::ReportSignInRefusal(const std::string& reply, bool bToken) {
-    const ESignInRefusal refusal = RefusalOf(reply);
+    ESignInRefusal refusal = RefusalOf(reply);
     UINT id = bToken ? IDS_ERR_TOKEN_REFUSED : IDS_ERR_PASS_REFUSED;
     if (refusal == ESignInRefusal::TEMPORARY) {
         id = IDS_ERR_SIGN_IN_LATER;
     } else if (refusal == ESignInRefusal::PERMANENT) {
         id = IDS_ERR_SIGN_IN_REFUSED;
     }
-    SetErrorDetail(SErrorDetail{id, ReplyLine(reply), refusal, true});
     if (refusal == ESignInRefusal::CREDENTIALS && bToken && m_pTokenGiver != nullptr) {
-        m_pTokenGiver->Refused(GetSettings(), SignInRequest(true));
+        const SSignInRequest request = SignInRequest(true);
+        m_pTokenGiver->Refused(GetSettings(), request);
+        // A renewed token is not the refused one: the next check may send it.
+        if (m_pTokenGiver->RenewsAfterRefusal(GetSettings(), request)) {
+            refusal = ESignInRefusal::TEMPORARY;
+        }
     }
+    SetErrorDetail(SErrorDetail{id, ReplyLine(reply), refusal, true});
     ReportError(id, reply);
 }
 

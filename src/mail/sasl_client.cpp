@@ -3,6 +3,11 @@
 
 #include "platform/optional_module.h"
 
+bool CSaslClient::IsAvailable(std::string& error) {
+    return ModuleEntries<SSaslModuleEntries>(SASL_MODULE_NAME, SASL_MODULE_ENTRIES,
+                                             SASL_MODULE_VERSION, error) != nullptr;
+}
+
 std::unique_ptr<CSaslClient> CSaslClient::Create(const std::string& mechanism,
                                                  const SSaslCredentials& credentials,
                                                  std::string& error) {

@@ -28,6 +28,9 @@ public:
     static std::unique_ptr<CSaslClient> Create(const std::string& mechanism,
                                                const SSaslCredentials& credentials,
                                                std::string& error);
+    // Whether the module can be opened; when not, `error` says why and what to do.
+    static bool IsAvailable(std::string& error);
+
     virtual ~CSaslClient() = default;
 
     // The response to `challenge` (decoded bytes; empty for the first step, before the

@@ -41,7 +41,10 @@ std::string Upper(std::string_view text) {
     return upper;
 }
 
-bool Offers(const SSignInOffer& offer, EAuthMechanism mechanism) {
+bool Offers(const SSignInOffer& offer, const SSignInContext& context, EAuthMechanism mechanism) {
+    if (UsesSaslLibrary(mechanism) && !context.bSaslLibrary) {
+        return false;
+    }
     switch (mechanism) {
         case EAuthMechanism::USER:
             // RFC 2449 lists USER; a server without CAPA is taken to have it, as always.
@@ -128,14 +131,14 @@ std::optional<EAuthMechanism> ChooseAuthMechanism(EAuthMechanism configured,
     }
     if (context.bOAuthSignIn) {
         for (const EAuthMechanism oauth : {EAuthMechanism::OAUTHBEARER, EAuthMechanism::XOAUTH2}) {
-            if (Offers(offer, oauth)) {
+            if (Offers(offer, context, oauth)) {
                 return oauth;
             }
         }
     }
     for (const EAuthMechanism strong : {EAuthMechanism::SCRAM_SHA_256, EAuthMechanism::SCRAM_SHA_1,
                                         EAuthMechanism::CRAM_MD5, EAuthMechanism::APOP}) {
-        if (Offers(offer, strong)) {
+        if (Offers(offer, context, strong)) {
             return strong;
         }
     }
@@ -145,12 +148,23 @@ std::optional<EAuthMechanism> ChooseAuthMechanism(EAuthMechanism configured,
     // Equally readable inside TLS; USER needs no library of its own, so it goes first.
     for (const EAuthMechanism readable :
          {EAuthMechanism::USER, EAuthMechanism::PLAIN, EAuthMechanism::LOGIN}) {
-        if (Offers(offer, readable)) {
+        if (Offers(offer, context, readable)) {
             return readable;
         }
     }
     // A server that lists neither USER nor a mechanism we know may still take USER.
     return EAuthMechanism::USER;
+}
+
+std::string SignInLogText(EAuthMechanism mechanism, const std::string& user) {
+    switch (mechanism) {
+        case EAuthMechanism::USER:
+            return "USER " + user + ", PASS ********";
+        case EAuthMechanism::APOP:
+            return "APOP " + user + " ********";
+        default:
+            return std::string("AUTH ") + AuthMechanismName(mechanism) + " ********";
+    }
 }
 
 EResponseCode ResponseCodeOf(std::string_view reply) {

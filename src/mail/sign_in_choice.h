@@ -54,16 +54,22 @@ struct SSignInContext {
     bool bTls = false;           // the connection runs TLS now
     bool bPlainAllowed = false;  // "Security" is none: readable secrets may go without TLS
     bool bOAuthSignIn = false;   // a token source has a sign-in for the account
+    bool bSaslLibrary = true;    // the SASL module can be opened
 };
 
 // The mechanism for "Authentication" `configured`: itself unless AUTO; for AUTO the strongest
 // that `offer` lists and the secret fits: an OAuth one (OAUTHBEARER, then XOAUTH2) when
 // `bOAuthSignIn`, else SCRAM-SHA-256, SCRAM-SHA-1, CRAM-MD5, APOP, then (over TLS or with
 // `bPlainAllowed`) USER, PLAIN, LOGIN. A server that answered no CAPA is taken to offer USER.
-// nullopt when nothing fits: the readable ones alone are offered and may not be used.
+// Without `bSaslLibrary` the mechanisms of GNU SASL are passed over. nullopt when nothing
+// fits: the readable ones alone are offered and may not be used.
 std::optional<EAuthMechanism> ChooseAuthMechanism(EAuthMechanism configured,
                                                   const SSignInOffer& offer,
                                                   const SSignInContext& context);
+
+// The sign-in as the log shows it, the secret masked: "AUTH SCRAM-SHA-256 ********",
+// "APOP alice ********", "USER alice, PASS ********".
+std::string SignInLogText(EAuthMechanism mechanism, const std::string& user);
 
 // Response codes of a refusal (RFC 2449, RFC 3206).
 enum class EResponseCode { NONE, IN_USE, LOGIN_DELAY, AUTH, SYS_TEMP, SYS_PERM, OTHER };

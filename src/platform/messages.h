@@ -22,6 +22,7 @@ inline constexpr UINT WM_USER = 0x0400;
 //   WM_VIEW_DONE      worker     wParam: 1 fetched completely, 0 otherwise
 //   WM_SHOW_PROGRESS  worker     wParam: string id, lParam: percent
 //   WM_LISTING_REPORT worker     posted: listing progress or new rows wait in the document
+//   WM_SHOW_SIGN_IN   session    wParam: the sign-in mechanism chosen (EAuthMechanism)
 inline constexpr UINT WM_CHECK_DONE = WM_USER + 1;
 inline constexpr UINT WM_HOST_RESOLVED = WM_USER + 2;
 inline constexpr UINT WM_WORKER_PING = WM_USER + 3;
@@ -31,6 +32,7 @@ inline constexpr UINT WM_DELETE_DONE = WM_USER + 6;
 inline constexpr UINT WM_VIEW_DONE = WM_USER + 7;
 inline constexpr UINT WM_SHOW_PROGRESS = WM_USER + 8;
 inline constexpr UINT WM_LISTING_REPORT = WM_USER + 9;
+inline constexpr UINT WM_SHOW_SIGN_IN = WM_USER + 28;
 
 // Timers of the main window (WM_TIMER carries the id in wParam).
 inline constexpr UINT_PTR TIMER_AUTOCHECK = 1;

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/notification_sender.h"
 
+#include <QtGlobal>
+
 #include "platform/optional_module.h"
+#include "res/translation.h"
 
 std::unique_ptr<INotificationSender> MakeNotificationSender(const std::string& busAddress,
                                                             const std::string& appName,
@@ -12,6 +15,8 @@ std::unique_ptr<INotificationSender> MakeNotificationSender(const std::string& b
     if (entries != nullptr) {
         return entries->create(busAddress, appName, keptFile);
     }
-    error = "desktop notifications cannot be shown: " + error;
+    error = TranslateWith("Modules",
+                          QT_TRANSLATE_NOOP("Modules", "desktop notifications cannot be shown: %1"),
+                          {error});
     return nullptr;
 }

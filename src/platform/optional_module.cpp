@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/optional_module.h"
 
+#include <QtGlobal>
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <system_error>
 
 #include "platform/mutex.h"
+#include "res/translation.h"
 
 #ifndef LARKBELL_MODULE_DIR
 #define LARKBELL_MODULE_DIR ""
@@ -37,19 +40,32 @@ SModule OpenModule(const std::string& name) {
     if (path.empty()) {
         const std::filesystem::path folder = self.parent_path();
         const std::string installed(LARKBELL_MODULE_DIR);
+        const std::string places =
+            installed.empty() ? folder.string()
+                              : TranslateWith("Modules", QT_TRANSLATE_NOOP("Modules", "%1 and %2"),
+                                              {folder.string(),
+                                               (folder / installed).lexically_normal().string()});
         module.strError =
-            "the module " + file + " is not installed (looked in " + folder.string() +
-            (installed.empty() ? "" : " and " + (folder / installed).lexically_normal().string()) +
-            "); install larkbell again (make install) to have it";
+            TranslateWith("Modules",
+                          QT_TRANSLATE_NOOP("Modules",
+                                            "the module %1 is not installed (looked in %2); "
+                                            "install larkbell again (make install) to have it"),
+                          {file, places});
         return module;
     }
     ::dlerror();
     module.pHandle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module.pHandle == nullptr) {
         const char* reason = ::dlerror();
-        module.strError = "the module " + path.string() + " cannot be loaded (" +
-                          (reason != nullptr ? reason : "unknown reason") +
-                          "); install larkbell again (make install) to repair it";
+        module.strError = TranslateWith(
+            "Modules",
+            QT_TRANSLATE_NOOP("Modules",
+                              "the module %1 cannot be loaded (%2); install larkbell again (make "
+                              "install) to repair it"),
+            {path.string(),
+             reason != nullptr
+                 ? std::string(reason)
+                 : Translate("Modules", QT_TRANSLATE_NOOP("Modules", "unknown reason"))});
     }
     return module;
 }
@@ -90,13 +106,20 @@ void* ModuleEntry(const std::string& name, const char* symbol, std::string& erro
     }
     void* entry = ::dlsym(module.pHandle, symbol);
     if (entry == nullptr) {
-        error = "the module " + ModuleFileName(name) + " lacks " + symbol +
-                " (it belongs to another version); install larkbell again (make install)";
+        error = TranslateWith("Modules",
+                              QT_TRANSLATE_NOOP("Modules",
+                                                "the module %1 lacks %2 (it belongs to another "
+                                                "version); install larkbell again (make install)"),
+                              {ModuleFileName(name), symbol});
     }
     return entry;
 }
 
 std::string ModuleVersionError(const std::string& name) {
-    return "the module " + ModuleFileName(name) +
-           " belongs to another version; install larkbell again (make install)";
+    return TranslateWith(
+        "Modules",
+        QT_TRANSLATE_NOOP(
+            "Modules",
+            "the module %1 belongs to another version; install larkbell again (make install)"),
+        {ModuleFileName(name)});
 }

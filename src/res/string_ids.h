@@ -111,6 +111,8 @@ inline constexpr UINT IDS_ERR_SECRET = 32183;
 inline constexpr UINT IDS_ERR_SASL = 32184;
 inline constexpr UINT IDS_ERR_TOKEN_REFUSED = 32185;
 inline constexpr UINT IDS_SIGN_IN_WAITS = 32186;
+inline constexpr UINT IDS_SIGNING_IN = 32187;  // %s: the sign-in as the log shows it
+inline constexpr UINT IDS_ASK_SIGN_IN_AGAIN = 32188;
 
 // The message as the quick view and --view show it: the mark where the fetched lines end
 // before the message does, and the line naming an attachment ("Attachment: %s"), its size
@@ -119,3 +121,21 @@ inline constexpr UINT IDS_MESSAGE_CONTINUES = 32190;
 inline constexpr UINT IDS_ATTACHMENT_LINE = 32191;
 inline constexpr UINT IDS_ATTACHMENT_BYTES = 32192;
 inline constexpr UINT IDS_ATTACHMENT_UNNAMED = 32193;
+
+// Texts of a notifier that watches by itself: the close to the tray with automatic checking
+// off, the "Checking" page's word on it, the hint to an authority of the server's own, the
+// unseen count of the tray's tip, the error area's button, the About box's lines and the
+// printout's heading.
+inline constexpr UINT IDS_TRAY_NOT_WATCHING = 32200;
+inline constexpr UINT IDS_CHK_AUTO_OFF = 32201;
+inline constexpr UINT IDS_CA_FILE_HINT = 32202;
+inline constexpr UINT IDS_ONE_UNSEEN = 32203;
+inline constexpr UINT IDS_N_UNSEEN = 32204;
+inline constexpr UINT IDS_DISMISS = 32205;
+inline constexpr UINT IDS_ABOUT_LICENCE = 32206;
+inline constexpr UINT IDS_ABOUT_LIBRARIES = 32207;
+inline constexpr UINT IDS_PRINT_HEADING = 32208;
+inline constexpr UINT IDS_INTERVAL_MINUTES = 32209;
+inline constexpr UINT IDS_INTERVAL_ONE_MINUTE = 32210;
+inline constexpr UINT IDS_INTERVAL_SECONDS = 32211;
+inline constexpr UINT IDS_INTERVAL_ONE_SECOND = 32212;

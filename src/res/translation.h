@@ -8,6 +8,7 @@
 
 #include <QTranslator>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -27,3 +28,9 @@ QTranslator* LoadedTranslation();
 // The text of `source` in the loaded language, or `source` itself when there is no catalogue
 // or no translation of it. `context` is the group the text was marked in (QT_TRANSLATE_NOOP).
 std::string Translate(const char* context, std::string_view source);
+
+// Translate(context, source) with %1 to %9 filled by `args` (the first, the second, ...), so
+// that a translation may put them where its language wants them. A placeholder without a
+// value stays as it is; the values themselves are never searched for placeholders.
+std::string TranslateWith(const char* context, const char* source,
+                          std::initializer_list<std::string_view> args);

@@ -129,7 +129,8 @@ void CCommandLineReader::ReadLongWithValue(const std::string& argument) {
     m_inlineValue = argument.substr(equals + 1);
     ReadLong(option);
     if (m_inlineValue) {
-        Fail(option + " takes no value");
+        Fail(TranslateWith("Terminal", QT_TRANSLATE_NOOP("Terminal", "%1 takes no value"),
+                           {option}));
     }
     m_inlineValue.reset();
 }
@@ -144,7 +145,10 @@ void CCommandLineReader::ReadLong(const std::string& option) {
         }
         const std::optional<std::int32_t> profile = StrictProfileNumber(*operand);
         if (!profile) {
-            Fail("--profile needs a whole number, not \"" + *operand + "\"");
+            Fail(TranslateWith(
+                "Terminal",
+                QT_TRANSLATE_NOOP("Terminal", "--profile needs a whole number, not \"%1\""),
+                {*operand}));
             return;
         }
         m_result.nProfile = *profile;
@@ -179,7 +183,8 @@ void CCommandLineReader::ReadLong(const std::string& option) {
     } else if (option == "--reverse") {
         m_result.bReverse = true;
     } else {
-        Fail("unknown option " + option);
+        Fail(TranslateWith("Terminal", QT_TRANSLATE_NOOP("Terminal", "unknown option %1"),
+                           {option}));
     }
 }
 
@@ -192,7 +197,8 @@ void CCommandLineReader::ReadShort(const std::string& option) {
         // Qt's own option: the window's application object reads it from the arguments.
         m_result.bReverse = true;
     } else {
-        Fail("unknown option " + option);
+        Fail(TranslateWith("Terminal", QT_TRANSLATE_NOOP("Terminal", "unknown option %1"),
+                           {option}));
     }
 }
 
@@ -211,7 +217,10 @@ void CCommandLineReader::ReadConfig() {
     } else if (*action == "list") {
         SetCommand(ECommand::ConfigList, "--config list");
     } else {
-        Fail("--config takes get, set or list, not \"" + *action + "\"");
+        Fail(TranslateWith(
+            "Terminal",
+            QT_TRANSLATE_NOOP("Terminal", "--config takes get, set or list, not \"%1\""),
+            {*action}));
         return;
     }
     for (std::size_t i = 0; i < operands && m_result.strError.empty(); ++i) {
@@ -229,7 +238,10 @@ void CCommandLineReader::ReadRowCommand(ECommand command, const std::string& opt
     }
     const std::optional<int> row = StrictRowNumber(*operand);
     if (!row) {
-        Fail(option + " needs a row number from 1 on, not \"" + *operand + "\"");
+        Fail(TranslateWith(
+            "Terminal",
+            QT_TRANSLATE_NOOP("Terminal", "%1 needs a row number from 1 on, not \"%2\""),
+            {option, *operand}));
         return;
     }
     m_result.nRow = *row;
@@ -238,22 +250,28 @@ void CCommandLineReader::ReadRowCommand(ECommand command, const std::string& opt
 void CCommandLineReader::CheckModifiers() {
     const ECommand command = m_result.command;
     if (m_result.bJson && command != ECommand::Check) {
-        Fail("--json goes only with --check");
+        Fail(Translate("Terminal", QT_TRANSLATE_NOOP("Terminal", "--json goes only with --check")));
     } else if (m_result.bNewOnly && command != ECommand::Check) {
-        Fail("--new goes only with --check");
+        Fail(Translate("Terminal", QT_TRANSLATE_NOOP("Terminal", "--new goes only with --check")));
     } else if (m_result.bYes && command != ECommand::Delete) {
-        Fail("--yes goes only with --delete");
+        Fail(Translate("Terminal", QT_TRANSLATE_NOOP("Terminal", "--yes goes only with --delete")));
     } else if (m_result.bSource && command != ECommand::View) {
-        Fail("--source goes only with --view");
+        Fail(
+            Translate("Terminal", QT_TRANSLATE_NOOP("Terminal", "--source goes only with --view")));
     } else if (m_result.bVerbose && command != ECommand::Check && command != ECommand::Watch &&
                command != ECommand::View && command != ECommand::Delete) {
-        Fail("--verbose goes only with --check, --watch, --view or --delete");
+        Fail(Translate(
+            "Terminal",
+            QT_TRANSLATE_NOOP("Terminal",
+                              "--verbose goes only with --check, --watch, --view or --delete")));
     }
 }
 
 void CCommandLineReader::SetCommand(ECommand command, const std::string& option) {
     if (m_bCommandSet) {
-        Fail(option + " cannot be combined with another command");
+        Fail(TranslateWith(
+            "Terminal", QT_TRANSLATE_NOOP("Terminal", "%1 cannot be combined with another command"),
+            {option}));
         return;
     }
     m_bCommandSet = true;
@@ -272,7 +290,8 @@ std::optional<std::string> CCommandLineReader::NextOperand(const std::string& op
         ++m_nNext;
     }
     if (m_nNext >= m_arArguments.size()) {
-        Fail(option + " is missing an operand");
+        Fail(TranslateWith("Terminal", QT_TRANSLATE_NOOP("Terminal", "%1 is missing an operand"),
+                           {option}));
         return std::nullopt;
     }
     return m_arArguments[m_nNext++];

@@ -5,7 +5,10 @@
 #include <ostream>
 #include <string_view>
 
+#include <QtGlobal>
+
 #include "mail/host_lookup.h"
+#include "res/translation.h"
 #include "settings/protocol_text.h"
 #include "settings/setting_descriptor.h"
 #include "settings/settings.h"
@@ -78,7 +81,10 @@ bool WriteOrExplain(CSettings& settings, std::ostream& err) {
     if (settings.WriteProfile()) {
         return true;
     }
-    err << "larkbell: " << settings.WriteProblem() << "; nothing changed\n";
+    err << "larkbell: "
+        << TranslateWith("Terminal", QT_TRANSLATE_NOOP("Terminal", "%1; nothing changed"),
+                         {settings.WriteProblem()})
+        << "\n";
     return false;
 }
 
@@ -94,14 +100,20 @@ const SSettingDescriptor* FindOrExplain(const std::string& group, const std::str
                                         std::ostream& err) {
     const SSettingDescriptor* descriptor = FindSetting(group, name);
     if (descriptor == nullptr) {
-        err << "larkbell: there is no setting \"" << name << "\" in section \"" << group
-            << "\"; `larkbell --config list` shows them all\n";
+        err << "larkbell: "
+            << TranslateWith("Terminal",
+                             QT_TRANSLATE_NOOP("Terminal",
+                                               "there is no setting \"%1\" in section \"%2\"; "
+                                               "`larkbell --config list` shows them all"),
+                             {name, group})
+            << "\n";
     }
     return descriptor;
 }
 
 const char* ExpectedForm(ESettingKind kind) {
-    return kind == ESettingKind::FLAG ? "0 or 1" : "a whole number";
+    return kind == ESettingKind::FLAG ? QT_TRANSLATE_NOOP("Terminal", "0 or 1")
+                                      : QT_TRANSLATE_NOOP("Terminal", "a whole number");
 }
 
 void ExplainSetFailure(ESetResult result, const SSettingDescriptor& descriptor,
@@ -109,31 +121,51 @@ void ExplainSetFailure(ESetResult result, const SSettingDescriptor& descriptor,
     err << "larkbell: ";
     switch (result) {
         case ESetResult::PASSWORD:
-            err << "passwords are not taken from the command line, where other users of this "
-                   "machine can read them; use `larkbell --set-password`";
+            err << Translate("Terminal",
+                             QT_TRANSLATE_NOOP(
+                                 "Terminal",
+                                 "passwords are not taken from the command line, where other users "
+                                 "of this machine can read them; use `larkbell --set-password`"));
             if (std::string_view(descriptor.pszGroup) != SECTION_POP) {
-                err << " for the POP3 password (the dial-up password is set in the options)";
+                err << Translate(
+                    "Terminal",
+                    QT_TRANSLATE_NOOP(
+                        "Terminal",
+                        " for the POP3 password (the dial-up password is set in the options)"));
             }
             break;
         case ESetResult::NOT_A_NUMBER:
         case ESetResult::OUT_OF_RANGE:
-            err << "\"" << descriptor.pszName << "\" takes " << ExpectedForm(descriptor.kind);
+            err << TranslateWith(
+                "Terminal", QT_TRANSLATE_NOOP("Terminal", "\"%1\" takes %2"),
+                {descriptor.pszName, Translate("Terminal", ExpectedForm(descriptor.kind))});
             if (descriptor.kind != ESettingKind::FLAG) {
-                err << " from " << descriptor.nMin << " to " << descriptor.nMax;
+                err << TranslateWith(
+                    "Terminal", QT_TRANSLATE_NOOP("Terminal", " from %1 to %2"),
+                    {std::to_string(descriptor.nMin), std::to_string(descriptor.nMax)});
             }
             if (Is(descriptor, SECTION_POP, "Security")) {
-                err << " (0 none, 1 STLS, 2 TLS) or one of the words none, starttls, stls, tls";
+                err << Translate(
+                    "Terminal",
+                    QT_TRANSLATE_NOOP(
+                        "Terminal",
+                        " (0 none, 1 STLS, 2 TLS) or one of the words none, starttls, stls, tls"));
             }
-            err << ", not \"" << value << "\"";
+            err << TranslateWith("Terminal", QT_TRANSLATE_NOOP("Terminal", ", not \"%1\""),
+                                 {value});
             break;
         case ESetResult::NOT_A_CHOICE:
-            err << "\"" << descriptor.pszName << "\" takes " << ChoicesText(descriptor)
-                << ", not \"" << value << "\"";
+            err << TranslateWith("Terminal",
+                                 QT_TRANSLATE_NOOP("Terminal", "\"%1\" takes %2, not \"%3\""),
+                                 {descriptor.pszName, ChoicesText(descriptor), value});
             break;
         case ESetResult::NOT_UTF8:
-            err << "\"" << descriptor.pszName
-                << "\" takes UTF-8 text; the value given is not valid UTF-8 (is the terminal's "
-                   "character set UTF-8?)";
+            err << TranslateWith(
+                "Terminal",
+                QT_TRANSLATE_NOOP("Terminal",
+                                  "\"%1\" takes UTF-8 text; the value given is not valid UTF-8 (is "
+                                  "the terminal's character set UTF-8?)"),
+                {descriptor.pszName});
             break;
         case ESetResult::OK:
             break;
@@ -179,8 +211,13 @@ int RunConfigSet(CSettings& settings, const std::string& group, const std::strin
         return EXIT_USAGE;
     }
     if (IsProtocolText(*descriptor) && HasControlCharacter(value)) {
-        err << "larkbell: \"" << descriptor->pszName
-            << "\" cannot hold a line break (CR or LF) or a NUL character; nothing changed\n";
+        err << "larkbell: "
+            << TranslateWith("Terminal",
+                             QT_TRANSLATE_NOOP("Terminal",
+                                               "\"%1\" cannot hold a line break (CR or LF) or a "
+                                               "NUL character; nothing changed"),
+                             {descriptor->pszName})
+            << "\n";
         return EXIT_USAGE;
     }
     const std::string typed =
@@ -214,22 +251,35 @@ int RunConfigList(const CSettings& settings, std::ostream& out) {
 int RunSetPassword(CSettings& settings, std::istream& in, bool interactive, std::ostream& out,
                    std::ostream& err) {
     if (!settings.m_bSavePassword) {
-        err << "larkbell: \"Save Password\" is off in this profile, so a password would not be "
-               "kept; turn it on first: larkbell --config set POP \"Save Password\" 1\n";
+        err << "larkbell: "
+            << Translate(
+                   "Terminal",
+                   QT_TRANSLATE_NOOP(
+                       "Terminal",
+                       "\"Save Password\" is off in this profile, so a password would not be kept; "
+                       "turn it on first: larkbell --config set POP \"Save Password\" 1"))
+            << "\n";
         return EXIT_FAILED;
     }
     if (interactive) {
-        err << "POP3 password for " << settings.m_strUserName << "@" << settings.m_strServerName
-            << ": " << std::flush;
+        err << TranslateWith("Terminal", QT_TRANSLATE_NOOP("Terminal", "POP3 password for %1: "),
+                             {settings.m_strUserName + "@" + settings.m_strServerName})
+            << std::flush;
     }
     const std::optional<std::string> password = ReadPasswordLine(in);
     if (!password) {
-        err << "larkbell: no password was given; nothing changed\n";
+        err << "larkbell: "
+            << Translate("Terminal",
+                         QT_TRANSLATE_NOOP("Terminal", "no password was given; nothing changed"))
+            << "\n";
         return EXIT_FAILED;
     }
     if (HasControlCharacter(*password)) {
-        err << "larkbell: a password cannot hold a carriage return or a NUL character; nothing "
-               "changed\n";
+        err << "larkbell: "
+            << Translate("Terminal", QT_TRANSLATE_NOOP("Terminal",
+                                                       "a password cannot hold a carriage return "
+                                                       "or a NUL character; nothing changed"))
+            << "\n";
         return EXIT_FAILED;
     }
     settings.m_strPassword = *password;
@@ -239,7 +289,11 @@ int RunSetPassword(CSettings& settings, std::istream& in, bool interactive, std:
     if (!WriteOrExplain(settings, err)) {
         return EXIT_FAILED;
     }
-    out << (password->empty() ? "The POP3 password is now empty.\n"
-                              : "The POP3 password is stored.\n");
+    out << (password->empty()
+                ? Translate("Terminal",
+                            QT_TRANSLATE_NOOP("Terminal", "The POP3 password is now empty."))
+                : Translate("Terminal",
+                            QT_TRANSLATE_NOOP("Terminal", "The POP3 password is stored.")))
+        << "\n";
     return EXIT_DONE;
 }

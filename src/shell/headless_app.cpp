@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/headless_app.h"
 
+#include <QtGlobal>
+
 #include <malloc.h>
 #include <unistd.h>
 
@@ -16,11 +18,13 @@
 #include "res/command_ids.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "res/translation.h"
 #include "settings/key_phrase.h"
 #include "settings/profile_opener.h"
 #include "settings/protocol_text.h"
 #include "settings/settings.h"
 #include "shell/config_command.h"
+#include "shell/error_detail.h"
 #include "shell/main_frame.h"
 #include "shell/password_prompt.h"
 #include "shell/signal_watcher.h"
@@ -214,11 +218,18 @@ bool CHeadlessApp::ExplainMissingServer(const CSettings& settings) {
                                                            : nullptr;
     if (missing != nullptr) {
         const std::string example = std::string(missing) == "Server Name" ? "HOST" : "NAME";
-        m_output.Err(std::string("larkbell: no \"") + missing + "\" is set in profile " +
-                     std::to_string(m_line.nProfile) + "; set it with: larkbell" +
-                     (m_line.nProfile != 0 ? " --profile " + std::to_string(m_line.nProfile)
-                                           : std::string()) +
-                     " --config set POP \"" + missing + "\" " + example + "\n");
+        const std::string command =
+            std::string("larkbell") +
+            (m_line.nProfile != 0 ? " --profile " + std::to_string(m_line.nProfile)
+                                  : std::string()) +
+            " --config set POP \"" + missing + "\" " + example;
+        m_output.Err("larkbell: " +
+                     TranslateWith("Terminal",
+                                   QT_TRANSLATE_NOOP("Terminal",
+                                                     "no \"%1\" is set in profile %2; set it "
+                                                     "with: %3"),
+                                   {missing, std::to_string(m_line.nProfile), command}) +
+                     "\n");
         return false;
     }
     if (HasControlCharacter(settings.m_strServerName) ||
@@ -234,14 +245,18 @@ std::string CHeadlessApp::ErrorDetail(const std::string& text) const {
         return {};
     }
     const CPopSession::SErrorDetail detail = m_pFrame->Session().LastErrorDetail();
-    if (detail.strText.empty() || LoadString(detail.id) != text) {
+    const std::string said = SessionErrorDetail(detail, text);
+    if (said.empty()) {
         return {};
     }
-    std::string shown = EscapeTerminalText(detail.strText);
-    if (detail.id == IDS_ERR_TLS && detail.strText.rfind("certificate verify failed", 0) == 0) {
-        shown +=
-            "; if the server's certificate comes from an authority of its own, name that "
-            "authority's certificate file: larkbell --config set POP \"CA File\" FILE";
+    std::string shown = EscapeTerminalText(said);
+    if (IsUnverifiedCertificate(detail)) {
+        shown += Translate(
+            "Terminal",
+            QT_TRANSLATE_NOOP("Terminal",
+                              "; if the server's certificate comes from an authority of its "
+                              "own, name that authority's certificate file: larkbell --config "
+                              "set POP \"CA File\" FILE"));
     }
     return shown;
 }
@@ -254,8 +269,8 @@ std::string CHeadlessApp::ProgressLine() const {
     if (total == 0) {
         return {};
     }
-    return "Listing messages: " + std::to_string(m_pDoc->GetMailCount()) + " of " +
-           std::to_string(total);
+    return TranslateWith("Terminal", QT_TRANSLATE_NOOP("Terminal", "Listing messages: %1 of %2"),
+                         {std::to_string(m_pDoc->GetMailCount()), std::to_string(total)});
 }
 
 void CHeadlessApp::Interrupt() {
@@ -332,8 +347,13 @@ void CHeadlessApp::OnCheckEnded(bool bSucceeded) {
 void CHeadlessApp::RunRowCommand() {
     const int count = m_pDoc->GetMailCount();
     if (m_line.nRow > count) {
-        m_output.Err("larkbell: there is no message " + std::to_string(m_line.nRow) +
-                     "; the mailbox holds " + std::to_string(count) + "\n");
+        m_output.Err("larkbell: " +
+                     TranslateWith("Terminal",
+                                   QT_TRANSLATE_NOOP("Terminal",
+                                                     "there is no message %1; the mailbox holds "
+                                                     "%2"),
+                                   {std::to_string(m_line.nRow), std::to_string(count)}) +
+                     "\n");
         Finish(EXIT_FAILED);
         return;
     }
@@ -341,8 +361,12 @@ void CHeadlessApp::RunRowCommand() {
         m_line.command == ECommand::View ? ID_MAIL_VIEW_SELECTED : ID_MAIL_DELETE_SELECTED;
     m_pDoc->SetSelection(m_line.nRow - 1);
     if (!m_pFrame->IsCommandEnabled(command)) {
-        m_output.Err("larkbell: message " + std::to_string(m_line.nRow) +
-                     " cannot be selected now\n");
+        m_output.Err(
+            "larkbell: " +
+            TranslateWith("Terminal",
+                          QT_TRANSLATE_NOOP("Terminal", "message %1 cannot be selected now"),
+                          {std::to_string(m_line.nRow)}) +
+            "\n");
         Finish(EXIT_FAILED);
         return;
     }
@@ -367,7 +391,12 @@ bool CHeadlessApp::ConfirmPrinted(bool bPrinted) {
     if (bPrinted) {
         return true;
     }
-    m_output.Err("larkbell: standard output cannot be written: " + m_output.OutErrorText() + "\n");
+    m_output.Err(
+        "larkbell: " +
+        TranslateWith("Terminal",
+                      QT_TRANSLATE_NOOP("Terminal", "standard output cannot be written: %1"),
+                      {m_output.OutErrorText()}) +
+        "\n");
     Finish(EXIT_FAILED);
     return false;
 }

@@ -9,6 +9,7 @@
 #include "mail/host_lookup.h"
 #include "mail/oauth_tokens.h"
 #include "mail/pop_session.h"
+#include "mail/sign_in_choice.h"
 #include "mailbox/email_doc.h"
 #include "mailbox/mail_reader.h"
 #include "platform/messages.h"
@@ -18,6 +19,7 @@
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "settings/settings.h"
+#include "shell/error_detail.h"
 #include "shell/password_prompt.h"
 #include "shell/state_icons.h"
 #include "shell/terminal_text.h"
@@ -34,6 +36,7 @@ bool IsWorkerReport(UINT message) {
         case WM_DELETE_DONE:
         case WM_SHOW_STATUS:
         case WM_SHOW_PROGRESS:
+        case WM_SHOW_SIGN_IN:
         case WM_FRAME_FINISH_TRANSFER:
         case WM_FRAME_ASK_DISCONNECT:
             return true;
@@ -211,6 +214,12 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_FRAME_ASK_PASSWORD:
             OnAskPassword();
             return 0;
+        case WM_SHOW_SIGN_IN:
+            m_window.SetProgressText(
+                FormatText(LoadString(IDS_SIGNING_IN),
+                           SignInLogText(static_cast<EAuthMechanism>(wParam),
+                                         EscapeTerminalText(GetSettings().m_strUserName))));
+            return 1;
         default:
             return 0;
     }
@@ -249,7 +258,9 @@ void CMainFrame::OnTimer(UINT_PTR id) {
 void CMainFrame::OnStartupTimer() {
     m_windows.KillTimer(m_hWnd, TIMER_STARTUP);
     m_dwCheckStart = 0;
-    if (GetSettings().m_bCheckOnStartup) {
+    // A check asked for at once (the terminal's --watch) may have been done already: the
+    // start has been checked, and a refused password is not sent a second time.
+    if (GetSettings().m_bCheckOnStartup && !m_bChecked) {
         StartCheck();
     } else {
         ArmAutoCheck();
@@ -362,10 +373,20 @@ void CMainFrame::StartCheck(bool bManual) {
         return;
     }
     const CSettings& settings = GetSettings();
+    if (!bManual && (settings.m_strServerName.empty() || settings.m_strUserName.empty())) {
+        // Nothing is set up to watch yet: an automatic check would only fail. The next one
+        // comes at the interval, by when the mailbox may be set up.
+        ArmAutoCheck();
+        return;
+    }
     m_windows.KillTimer(m_hWnd, TIMER_AUTOCHECK);
     m_windows.KillTimer(m_hWnd, TIMER_WAKE);
     m_bWakePending = false;
-    AskMissingPassword();
+    // Asked at the first check and when the user checks; declined, automatic checks fail
+    // quietly rather than ask at every interval.
+    if (bManual || !m_bChecked) {
+        AskMissingPassword();
+    }
     SetTransferMenus(true);
     m_nState = STATE_DIALLING;
     m_eOperation = EFrameOperation::Check;
@@ -458,8 +479,13 @@ void CMainFrame::OnRasDialEvent(WPARAM state, LPARAM error) {
         // program never gives: it counts as failed.
         m_dialUp.HangUp();
         FinishTransferHere(OUTCOME_ERROR, 0);
+        m_strDialDetail.clear();
         if (const auto text = m_dialUp.ErrorText(static_cast<DWORD>(error))) {
-            m_ui.MessageBox(*text, MB_OK, 0);
+            m_strDialDetail = *text;
+            // An automatic check tells it with its error, never in a box that stops checking.
+            if (m_bManualOperation) {
+                m_ui.MessageBox(*text, MB_OK, 0);
+            }
         }
         ShowStatus(IDS_ERR_DIAL, SHOW_ERROR);
         EndOperation();
@@ -490,6 +516,7 @@ void CMainFrame::OnCheckDone(WPARAM wParam) {
         bSucceeded = AsInt(wParam) != -1;
         if (bSucceeded) {
             m_strLastError.clear();
+            m_window.ClearErrorReport();
             m_bSignInRefused = false;
             m_bHasSucceeded = true;
             m_nLastSuccessTime = static_cast<std::int64_t>(std::time(nullptr));
@@ -527,10 +554,11 @@ void CMainFrame::OnSignInRefused() {
     const bool bWasWaiting = m_bSignInRefused;
     m_bSignInRefused = true;
     m_nRefusedSignIn = SignInHash(settings);
-    // A token, or a password from a command, is mended where it comes from, not typed here.
+    // A password from a command is mended where it comes from; a token by a new sign-in.
     const bool bTypedPassword =
         detail.id == IDS_ERR_PASS_REFUSED && settings.m_strPasswordCommand.empty();
-    if (bTypedPassword && m_window.AsksForPassword()) {
+    const bool bSignIn = detail.id == IDS_ERR_TOKEN_REFUSED;
+    if ((bTypedPassword || bSignIn) && m_window.AsksForPassword()) {
         m_windows.PostMessage(m_hWnd, WM_FRAME_ASK_PASSWORD, 0, 0);
     } else if (!bWasWaiting) {
         m_window.OnSignInWaits();
@@ -542,6 +570,16 @@ void CMainFrame::OnAskPassword() {
         return;
     }
     CSettings& settings = GetSettings();
+    if (m_pSession->LastErrorDetail().id == IDS_ERR_TOKEN_REFUSED) {
+        if (m_ui.MessageBox(LoadString(IDS_ASK_SIGN_IN_AGAIN), MB_YESNO | MB_ICONQUESTION, 0) ==
+            IDYES) {
+            OnOptions();
+        }
+        if (m_bSignInRefused) {
+            m_window.OnSignInWaits();
+        }
+        return;
+    }
     if (AskSignInPassword(m_ui, settings) && !settings.m_strPassword.empty()) {
         m_bSignInRefused = false;
         m_nFailedAutoChecks = 0;
@@ -800,7 +838,10 @@ void CMainFrame::OnOptions() {
     }
     // The settings may have mended what failed: the next check comes at the interval again.
     m_nFailedAutoChecks = 0;
-    m_bSignInRefused = false;
+    // Only a change of what the sign-in sends lifts the wait after a refusal.
+    if (m_bSignInRefused && SignInHash(settings) != m_nRefusedSignIn) {
+        m_bSignInRefused = false;
+    }
     SetNotify(settings.m_bAutoNotify);
 }
 
@@ -929,11 +970,26 @@ void CMainFrame::ShowError(const std::string& text) {
     m_strLastError = text;
     const std::string shown = ErrorDisplay();
     m_window.SetStatusText(shown);
-    if (bNews && GetSettings().m_bMessageBoxOnErrors) {
+    SErrorReport report = ErrorReport(text);
+    report.bAtOnce = m_bManualOperation;
+    report.bTell = bNews && GetSettings().m_bMessageBoxOnErrors;
+    if (!m_window.ShowErrorReport(report) && report.bTell) {
         TellError(text);
     }
     SetStateIcon(IDI_ERROR_STATE);
     ShowStatus(shown, SHOW_TITLE);
+}
+
+SErrorReport CMainFrame::ErrorReport(const std::string& text) const {
+    SErrorReport report;
+    report.strText = text;
+    const CPopSession::SErrorDetail detail = m_pSession->LastErrorDetail();
+    report.strDetail = SessionErrorDetail(detail, text);
+    report.bCaFileHint = !report.strDetail.empty() && IsUnverifiedCertificate(detail);
+    if (report.strDetail.empty() && text == LoadString(IDS_ERR_DIAL)) {
+        report.strDetail = m_strDialDetail;
+    }
+    return report;
 }
 
 void CMainFrame::TellError(const std::string& text) {
@@ -968,10 +1024,22 @@ void CMainFrame::OnMailSeen() {
     }
     m_pDoc->MarkAllSeen();
     m_pDoc->UpdateAllViews(0, nullptr);
+    ShowSeenCount();
+}
+
+void CMainFrame::OnRowsSeen(const std::vector<int>& rows) {
+    if (m_pDoc == nullptr || m_pDoc->MarkSeen(rows) == 0) {
+        return;
+    }
+    m_pDoc->UpdateAllViews(0, nullptr);
+    ShowSeenCount();
+}
+
+void CMainFrame::ShowSeenCount() {
     // An error or the transfer animation stays until the next outcome replaces it.
     const bool bShowsCount = m_nIcon >= IDI_NO_MAIL && m_nIcon <= IDI_MAIL_MANY;
-    if (IsIdle() && bShowsCount) {
-        SetStateIcon(CountIcon(0));
+    if (IsIdle() && bShowsCount && GetSettings().m_bRememberSeenMail) {
+        SetStateIcon(CountIcon(m_pDoc->GetUnseenCount()));
     }
 }
 

@@ -367,6 +367,7 @@ TEST_F(LarkbellDovecotTest, AnEscapeSequenceInAHeaderIsPrintedHarmlessly) {
 TEST_F(LarkbellDovecotTest, WatchPrintsNewMailAndEndsCleanlyOnSigint) {
     Set("0", "Checking", "Update Interval", "0");
     Set("0", "Checking", "Check On Startup", "1");
+    Set("0", "Checking", "Auto Notify", "0");
     std::unique_ptr<CProgramRun> run = Start({"--watch"});
     ASSERT_TRUE(run->WaitForOutput("\n2\t")) << run->Errors();
     const std::string third =
@@ -439,6 +440,26 @@ TEST_F(LarkbellDovecotTest, ACheckLoadsOnlyWhatItUses) {
 // A program without its modules (copied away from them): the plain ASCII mailbox is checked
 // all the same, an encoded subject is listed as it came with a note why; TLS fails, saying
 // which module is missing and what to do. A damaged module is reported the same way.
+TEST_F(LarkbellDovecotTest, WithoutTheSaslModuleAutoSignsInAnotherWay) {
+    m_pServer->SetAuthMechanisms("scram-sha-256 plain");
+    std::string error;
+    ASSERT_TRUE(m_pServer->Start(error)) << error;
+    ConfigureForServer(0);
+    CTempDir alone;
+    const std::filesystem::path binary = alone / "larkbell";
+    std::filesystem::copy_file(LARKBELL_BINARY, binary);
+    Set("0", "POP", "Port", std::to_string(m_pServer->PlainPort()));
+    Set("0", "POP", "Security", "0");
+    // With the module SCRAM is taken; without it USER and PASS, as the server offers them.
+    m_pRun = Start({"--check", "--verbose"});
+    EXPECT_EQ(m_pRun->Wait(), 0) << Err();
+    EXPECT_NE(Err().find("Signing in: AUTH SCRAM-SHA-256 ********\n"), std::string::npos) << Err();
+    m_pRun = Start({"--check", "--verbose"}, "", binary.string());
+    EXPECT_EQ(m_pRun->Wait(), 0) << Err();
+    EXPECT_EQ(Out(), Rows());
+    EXPECT_NE(Err().find("Signing in: USER larkbell, PASS ********\n"), std::string::npos) << Err();
+}
+
 TEST_F(LarkbellDovecotTest, AMissingOrBrokenModuleIsReportedWithWhatToDo) {
     CTempDir alone;
     const std::filesystem::path binary = alone / "larkbell";

@@ -139,7 +139,7 @@ TEST_F(LarkbellKeyringTest, WithoutASecretServiceANewProfileUsesTheFile) {
     StartKeyring(false);
     EXPECT_EQ(Get("0", "Password Store"), "file\n");
     Set("0", "Password Store", "keyring");
-    EXPECT_EQ(Run({"--set-password"}, "nowhere to go\n"), 1);
+    EXPECT_EQ(Run({"--set-password"}, "nowhere to go\n"), 1) << Err();
     EXPECT_THAT(Err(), HasSubstr("the desktop keyring did not answer: "));
     EXPECT_THAT(Err(), HasSubstr("larkbell --config set POP \"Password Store\" file"));
     EXPECT_THAT(SettingsText(), Not(HasSubstr("POP\\Password=")));

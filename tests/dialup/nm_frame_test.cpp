@@ -10,6 +10,7 @@
 #include "res/command_ids.h"
 #include "shell/frame_fixture.h"
 #include "shell/state_icons.h"
+#include "support/unresolvable_host.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ TEST_F(NetworkManagerFrameTest, OfflineTheAutomaticChecksComeAtTheDialUpPace) {
 
     // Online again: the update interval counts.
     m_nm.AddActiveConnection(m_strProfile);
-    m_settings->m_strServerName = "no-such-host.invalid";
+    m_settings->m_strServerName = UNRESOLVABLE_HOST;
     for (int tick = 1; tick <= 10; ++tick) {
         Advance(6000);
         ASSERT_EQ(m_frame.GetState(), STATE_IDLE) << "tick " << tick;

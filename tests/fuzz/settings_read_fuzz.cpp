@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a settings file that anyone could have edited by hand: whatever it holds, the record
-// read from it is written back so that reading it again gives the same values.
+// read from it is written back so that reading it again gives the same values, and a change
+// to one value leaves every other one as it was.
 #include <unistd.h>
 
 #include <cstddef>
@@ -74,6 +75,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CQSettingsProfileStore store(file.string());
         const CSettings settings(store, cipher, 0);
         FuzzRequire(ValuesOf(settings) == first, "values read back as they were written");
+    }
+    // A change (the window's place, stored on every close) changes that value alone.
+    bool bWritten = false;
+    {
+        CQSettingsProfileStore store(file.string());
+        CSettings settings(store, cipher, 0);
+        settings.m_strWindowPosition = "10,20,640,480";
+        bWritten = settings.WriteProfile();
+    }
+    {
+        CQSettingsProfileStore store(file.string());
+        const CSettings settings(store, cipher, 0);
+        if (bWritten) {
+            first["User Interface/Window Position"] = "10,20,640,480";
+        }
+        FuzzRequire(ValuesOf(settings) == first, "a change leaves every other value as it was");
     }
     std::filesystem::remove(file);
     return 0;

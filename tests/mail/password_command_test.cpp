@@ -93,6 +93,10 @@ TEST(PasswordCommandTest, TheSourceHasNothingWithoutACommandAndNeverOffersOAuth)
     EXPECT_EQ(answer.strSecret, "from-the-command");
     request.bAccessToken = true;
     EXPECT_FALSE(source.HasSignIn(settings, request));
+    // A token only for a mechanism set to OAuth.
+    EXPECT_EQ(source.Fetch(settings, request).status, EAccessTokenStatus::NONE);
+    settings.m_strAuthentication = "oauthbearer";
+    EXPECT_EQ(source.Fetch(settings, request).strSecret, "from-the-command");
 }
 
 }  // namespace

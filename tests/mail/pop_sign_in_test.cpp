@@ -185,3 +185,71 @@ TEST_F(PopSignInTest, NoTokenAtAllIsSaidBeforeAnythingIsSent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A token source that has a sign-in and renews its token once the server refused it, as one
+// with a refresh token does.
+class CRenewingSource final : public CAccessTokenSource {
+public:
+    explicit CRenewingSource(bool bRenews) : m_bRenews(bRenews) {}
+    bool HasSignIn(const CSettings&, const SSignInRequest& request) override {
+        return request.bAccessToken;
+    }
+    SAccessToken Fetch(const CSettings&, const SSignInRequest& request) override {
+        if (!request.bAccessToken) {
+            return {};
+        }
+        return {EAccessTokenStatus::OK, "token-" + std::to_string(m_nToken), {}};
+    }
+    void Refused(const CSettings&, const SSignInRequest&) override { ++m_nToken; }
+    bool RenewsAfterRefusal(const CSettings&, const SSignInRequest&) override { return m_bRenews; }
+
+private:
+    bool m_bRenews;
+    int m_nToken = 1;
+};
+
+class PopSignInSourceTest : public PopSessionTest, public testing::WithParamInterface<bool> {};
+
+// "auto" takes OAuth when a source has a sign-in; a refused token is handed back, and only a
+// source that renews it lets automatic checks go on.
+TEST_P(PopSignInSourceTest, ARefusedTokenGoesBackToItsSource) {
+    std::vector<std::unique_ptr<CAccessTokenSource>> sources;
+    sources.push_back(std::make_unique<CRenewingSource>(GetParam()));
+    m_pSession->SetAccessTokenSources(std::move(sources));
+    m_pSettings->m_strPassword.clear();
+    CPeerPort port;
+    auto first = std::make_unique<CScriptedPopPeer>(
+        std::vector{
+            ServerSays("+OK ready\r\n"), ClientSends("CAPA"),
+            ServerSays("+OK\r\nUSER\r\nSASL PLAIN XOAUTH2\r\n.\r\n"),
+            ClientSends("AUTH XOAUTH2 " + Base64Encode(Xoauth2Response(TEST_USER, "token-1"))),
+            ServerSays("-ERR [AUTH] expired\r\n"), ClientSends("QUIT"), ClientCloses()},
+        port);
+    UsePeer(*first);
+    EXPECT_EQ(Conversation([] { return 0; }), -1);
+    EXPECT_THAT(first->Finish(), IsEmpty());
+    EXPECT_EQ(m_pSession->LastErrorDetail().id, IDS_ERR_TOKEN_REFUSED);
+    EXPECT_EQ(m_pSession->LastErrorDetail().eRefusal,
+              GetParam() ? ESignInRefusal::TEMPORARY : ESignInRefusal::CREDENTIALS);
+    first.reset();
+    // The next conversation sends the new token.
+    CScriptedPopPeer second(
+        std::vector{
+            ServerSays("+OK ready\r\n"), ClientSends("CAPA"),
+            ServerSays("+OK\r\nSASL XOAUTH2\r\n.\r\n"),
+            ClientSends("AUTH XOAUTH2 " + Base64Encode(Xoauth2Response(TEST_USER, "token-2"))),
+            ServerSays("+OK\r\n"), ClientSends("STAT"), ServerSays("+OK 0 0\r\n"),
+            ClientSends("QUIT"), ClientCloses()},
+        port);
+    EXPECT_EQ(Conversation([] { return 0; }), 0);
+    EXPECT_THAT(second.Finish(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, PopSignInSourceTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& renews) {
+                             return renews.param ? "Renews" : "DoesNotRenew";
+                         });
+
+}  // namespace

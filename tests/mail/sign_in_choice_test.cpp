@@ -34,7 +34,7 @@ class ChooseCase : public testing::TestWithParam<SChoiceCase> {};
 TEST_P(ChooseCase, PicksTheStrongestThatFits) {
     const SChoiceCase& c = GetParam();
     EXPECT_EQ(ChooseAuthMechanism(c.configured, Offer(c.greeting, c.capa),
-                                  {c.bTls, c.bPlainAllowed, c.bOAuth}),
+                                  {c.bTls, c.bPlainAllowed, c.bOAuth, true}),
               c.expected);
 }
 
@@ -77,6 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
         SChoiceCase{"ConfiguredIsKept", M::CRAM_MD5, "+OK\r\n", "+OK\r\nUSER\r\n.\r\n", true, false,
                     false, M::CRAM_MD5}),
     CaseName());
+
+TEST(ChooseAuthMechanismTest, WithoutTheSaslModuleTheOtherWaysAreTaken) {
+    SSignInContext context{true, false, false};
+    context.bSaslLibrary = false;
+    EXPECT_EQ(ChooseAuthMechanism(M::AUTO, Offer(GREETING_WITH_STAMP, ALL), context), M::APOP);
+    EXPECT_EQ(ChooseAuthMechanism(M::AUTO, Offer("+OK\r\n", ALL), context), M::USER);
+    context.bOAuthSignIn = true;
+    EXPECT_EQ(ChooseAuthMechanism(M::AUTO, Offer("+OK\r\n", ALL), context), M::OAUTHBEARER);
+}
 
 TEST(SignInOfferTest, TheApopTimestampIsAMessageIdOfTheGreeting) {
     EXPECT_EQ(Offer(GREETING_WITH_STAMP, nullptr).strApopTimestamp,

@@ -160,8 +160,15 @@ TEST(StringTableTest, OnlyFormatTextsCarryConversions) {
         {IDS_LIST_SIZE_FORMAT, {"%lu"}},
         {IDS_LAST_SUCCESS, {"%s"}},
         {IDS_PASSWORD_FOR, {"%s"}},
+        {IDS_KEEPS_WATCHING, {"%s"}},
+        {IDS_N_UNSEEN, {"%d"}},
+        {IDS_ABOUT_LIBRARIES, {"%s"}},
+        {IDS_PRINT_HEADING, {"%s", "%s"}},
+        {IDS_INTERVAL_MINUTES, {"%d"}},
+        {IDS_INTERVAL_SECONDS, {"%d"}},
         {IDS_ATTACHMENT_LINE, {"%s"}},
         {IDS_ATTACHMENT_BYTES, {"%s"}},
+        {IDS_SIGNING_IN, {"%s"}},
     };
     for (unsigned id : AllStringIds()) {
         // Addresses are configured at build time and never used as formats.

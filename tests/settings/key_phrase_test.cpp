@@ -108,6 +108,10 @@ TEST(KeyPhrase, EachFailureNamesItsCause) {
 TEST(KeyPhrase, MadeAtOnceByManyThreadsItIsOneKey) {
     CTempDir dir;
     const std::string path = (dir / "Larkbell.key").string();
+    // The random source is set up once per process, here, before the threads race; what is
+    // tested is the file, not the library's start.
+    CTempDir warmUp;
+    ASSERT_TRUE(LoadOrCreateKeyPhrase((warmUp / "first.key").string()).has_value());
     std::vector<std::optional<std::string>> made(10);
     std::vector<std::thread> threads;
     for (auto& phrase : made) {

@@ -8,6 +8,7 @@
 #include "res/command_ids.h"
 #include "shell/frame_fixture.h"
 #include "shell/state_icons.h"
+#include "support/unresolvable_host.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ class FrameErrorTest : public FrameTest {
 protected:
     FrameErrorTest() {
         m_settings->m_bMessageBoxOnErrors = true;
-        // A name that never resolves: every check fails the same way.
-        m_settings->m_strServerName = "no-such-host.invalid";
+        // A name that never resolves, without a name server: every check fails the same way.
+        m_settings->m_strServerName = UNRESOLVABLE_HOST;
         m_settings->m_dwUpdateInterval = 60;
     }
 
@@ -49,7 +50,7 @@ protected:
         UsePeer(peer);
         const int ticks = TicksUntilNextCheckEnds();
         EXPECT_THAT(peer.Finish(), IsEmpty());
-        m_settings->m_strServerName = "no-such-host.invalid";
+        m_settings->m_strServerName = UNRESOLVABLE_HOST;
         return ticks;
     }
 

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "mail/sign_in_choice.h"
 #include "res/command_ids.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
@@ -151,5 +152,53 @@ TEST_F(FrameSignInTest, WithoutAStoredPasswordTheWindowAsksAtTheFirstCheck) {
     EXPECT_THAT(m_window.m_ends, ElementsAre(std::pair{EFrameOperation::Check, true}));
     EXPECT_NE(m_window.Status(), LoadString(IDS_ERR_CONFIG_EMPTY));
 }
+
+TEST_F(FrameSignInTest, ADeclinedPromptIsNotRepeatedByAutomaticChecks) {
+    m_window.m_bAsksForPassword = true;
+    m_settings->m_strPassword.clear();
+    Start();
+    Command(ID_MAIL_CHECK);  // no answer queued: Cancel
+    PumpUntilEnds(1);
+    EXPECT_EQ(m_ui.PasswordPrompts(), 1);
+    EXPECT_TRUE(CheckWithin(30));
+    EXPECT_TRUE(CheckWithin(60));
+    EXPECT_EQ(m_ui.PasswordPrompts(), 1);
+    EXPECT_EQ(m_window.Status(), LoadString(IDS_ERR_CONFIG_EMPTY));
+}
+
+class FrameTokenRefusedTest : public FrameSignInTest, public testing::WithParamInterface<bool> {};
+
+// A refused token: the window offers a new sign-in in the options; only a new sign-in (or
+// other sign-in settings) lifts the wait.
+TEST_P(FrameTokenRefusedTest, TheWindowOffersANewSignIn) {
+    const bool bSignsInAgain = GetParam();
+    m_window.m_bAsksForPassword = true;
+    m_settings->m_strAuthentication = "xoauth2";
+    m_settings->m_strPasswordCommand = "echo tok-1";
+    m_ui.QueueMessageBoxAnswer(bSignsInAgain ? IDYES : IDNO);
+    m_window.m_onOptions = [this] { m_settings->m_strPasswordCommand = "echo tok-2"; };
+    m_pPeer = std::make_unique<CScriptedPopPeer>(
+        std::vector{
+            ServerSays("+OK ready\r\n"), ClientSends("CAPA"),
+            ServerSays("-ERR unknown command\r\n"),
+            ClientSends("AUTH XOAUTH2 " + Base64Encode(Xoauth2Response(TEST_USER, "tok-1"))),
+            ServerSays("-ERR [AUTH] invalid token\r\n"), ClientSends("QUIT"), ClientCloses()},
+        m_port);
+    UsePeer(*m_pPeer);
+    Start();
+    Command(ID_MAIL_CHECK);
+    PumpUntilEnds(1);
+    EXPECT_THAT(m_pPeer->Finish(), IsEmpty());
+    PumpUntil([this] { return m_ui.MessageBoxes().size() == 1; }, "the sign-in question");
+    EXPECT_EQ(m_ui.MessageBoxes()[0].strText, LoadString(IDS_ASK_SIGN_IN_AGAIN));
+    EXPECT_EQ(m_window.m_nOptionSheets, bSignsInAgain ? 1 : 0);
+    EXPECT_EQ(m_frame.IsSignInRefused(), !bSignsInAgain);
+    EXPECT_EQ(m_ui.PasswordPrompts(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FrameTokenRefusedTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& yes) {
+                             return yes.param ? "SignsInAgain" : "Declines";
+                         });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -142,6 +143,7 @@ protected:
         close(fds[1]);
         CObservedStream out;
         CObservedStream err;
+        m_pErr = &err;
         const SHeadlessEnvironment env{
             SettingsFile(),   KeyFile(), fds[0],          out, err, false,
             bErrorIsTerminal, m_starter, m_strStateFolder};
@@ -158,8 +160,12 @@ protected:
             }
         }
         close(fds[0]);
+        m_pErr = nullptr;
         return {status, out.Text(), err.Text()};
     }
+
+    // Standard error of the command that Run runs, for its `during`.
+    CObservedStream* m_pErr = nullptr;
 
     std::string SettingsFile() const { return (m_dir / "Larkbell.conf").string(); }
     std::string KeyFile() const { return (m_dir / "Larkbell.key").string(); }
@@ -254,6 +260,29 @@ TEST_F(HeadlessAppTest, VerboseAddsTheProgressSteps) {
                                    "Updating mail: Host name lookup (DNS) launched\n"));
     EXPECT_THAT(run.err, HasSubstr("Establishing connection to POP3 Server..0%\n"));
     EXPECT_THAT(run.err, HasSubstr("Getting Mail Sizes..90%\n"));
+    // The way of signing in, never the secret.
+    EXPECT_THAT(run.err, HasSubstr("Signing in: USER bob, PASS ********\n"));
+    EXPECT_THAT(run.err, Not(HasSubstr(TEST_PASSWORD)));
+}
+
+TEST_F(HeadlessAppTest, WatchSaysOnceThatARefusedPasswordIsNotSentAgain) {
+    CScriptedPopPeer peer({ServerSays("+OK ready\r\n"), ClientSends("CAPA"),
+                           ServerSays("-ERR unknown command\r\n"),
+                           ClientSends(std::string("USER ") + TEST_USER), ServerSays("+OK\r\n"),
+                           ClientSends(std::string("PASS ") + TEST_PASSWORD),
+                           ServerSays("-ERR [AUTH] no\r\n"), ClientSends("QUIT"), ClientCloses()});
+    UsePeer(peer);
+    Configure([](CSettings& settings) { settings.m_dwUpdateInterval = 0; });
+    const SRun run = Run({"--watch"}, "", [&](CHeadlessApp& app, CObservedStream&) {
+        m_pErr->WaitFor("the settings change\n");
+        // A check every second would come now; none does, and the wait is said only once.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        app.Interrupt();
+    });
+    EXPECT_THAT(peer.Finish(), IsEmpty());
+    EXPECT_EQ(run.err,
+              "Error: POP3 Server refused Username/Password: -ERR [AUTH] no\n"
+              "Automatic checks wait until the password or the settings change\n");
 }
 
 TEST_F(HeadlessAppTest, JsonGivesCountNewMailAndTheMessages) {

@@ -14,6 +14,7 @@
 #include "shell/frame_fixture.h"
 #include "shell/state_icons.h"
 #include "support/case_names.h"
+#include "support/unresolvable_host.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ TEST_F(FrameTest, AnErrorReportLeavesItsTextAndTheErrorIcon) {
 }
 
 TEST_F(FrameTest, AFailedLookupIsShownAndForgetsTheAddress) {
-    m_settings->m_strServerName = "no-such-host.invalid";
+    m_settings->m_strServerName = UNRESOLVABLE_HOST;
     Start();
     Command(ID_MAIL_CHECK);
     PumpUntilEnds(1);
@@ -443,7 +444,7 @@ TEST_F(DialUpFrameTest, WithoutDialInTheNetworkIsReportedDown) {
 }
 
 TEST_F(DialUpFrameTest, AConnectedLineGoesOnToTheLookupAfterASecond) {
-    m_settings->m_strServerName = "no-such-host.invalid";
+    m_settings->m_strServerName = UNRESOLVABLE_HOST;
     Start();
     Command(ID_MAIL_CHECK);
     DialEvent(3, 77);  // an intermediate step

@@ -155,7 +155,10 @@ pid_t CPrivateKeyring::Start(const std::vector<std::string>& arguments, int stdi
 }
 
 std::vector<std::string> CPrivateKeyring::Environment() const {
+    // A system bus where nothing listens: the daemon looks for one, and must not find the
+    // machine's.
     return {"DBUS_SESSION_BUS_ADDRESS=" + m_strAddress,
+            "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (m_folder / "no-system-bus").string(),
             "HOME=" + (m_folder / "home").string(),
             "XDG_DATA_HOME=" + (m_folder / "data").string(),
             "XDG_RUNTIME_DIR=" + (m_folder / "run").string(),

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <algorithm>
 
+#include "platform/handoff.h"
+
 struct CGuiThreadCalls::SCall {
     std::function<void()> work;
     bool started = false;
@@ -34,6 +36,7 @@ private:
 class CGuiThreadCalls::CReceiver final : public QObject {
 protected:
     bool event(QEvent* e) override {
+        TakeOver(e);
         if (e->type() == CRunEvent::Type()) {
             static_cast<CRunEvent*>(e)->Run();
             return true;
@@ -66,6 +69,7 @@ bool CGuiThreadCalls::Run(const std::function<void()>& work) {
     }
     m_queued.push_back(call);
     auto event = std::make_unique<CRunEvent>([this, call] { Execute(call); });
+    HandOff(event.get());
     QCoreApplication::postEvent(m_pReceiver.get(), event.release(), Qt::HighEventPriority);
     m_mutex.Wait(m_cvDone, [&call] { return call->finished; });
     return call->ran;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/handoff.h"
 #include "platform/messages.h"
 
 namespace {
@@ -41,11 +42,13 @@ public:
     // Queues `call` for the GUI thread; sent messages go before posted ones.
     void Queue(std::function<void()> call, int priority) {
         auto event = std::make_unique<CCallEvent>(std::move(call));
+        HandOff(event.get());
         QCoreApplication::postEvent(this, event.release(), priority);
     }
 
 protected:
     bool event(QEvent* e) override {
+        TakeOver(e);
         if (e->type() == CCallEvent::Type()) {
             static_cast<CCallEvent*>(e)->Run();
             return true;

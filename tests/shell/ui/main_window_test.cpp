@@ -49,6 +49,7 @@
 #include "shell/ui/help_viewer.h"
 #include "shell/ui/list_font.h"
 #include "shell/ui/qt_ui_services.h"
+#include "shell/watching_texts.h"
 #include "support/recording_program_starter.h"
 #include "support/scripted_pop_peer.h"
 #include "support/temp_dir.h"
@@ -223,11 +224,14 @@ TEST_F(MainWindowTest, MenusHoldTheItemsOfTheMenuTableWithTheirTexts) {
     EXPECT_EQ(Window().MessagePane().text(), "Mail not checked yet");
 }
 
-// The user's language: the German catalogue, as LANGUAGE=de chooses it, names every menu in
-// German. (ctest runs each test in a process of its own, so the language is chosen before
-// anything asked for the system's locale.)
+// The user's language: the German catalogue, as LANG=de_DE.UTF-8 chooses it, names every
+// menu in German. (ctest runs each test in a process of its own, so the language is chosen
+// before anything asked for the system's locale.)
 TEST_F(MainWindowTest, InGermanTheMenusSpeakGerman) {
-    CScopedEnv language("LANGUAGE", "de");
+    CScopedEnv languages("LANGUAGE", nullptr);
+    CScopedEnv all("LC_ALL", nullptr);
+    CScopedEnv messages("LC_MESSAGES", nullptr);
+    CScopedEnv language("LANG", "de_DE.UTF-8");
     ASSERT_TRUE(LoadTranslation(TranslationFolder())) << TranslationFolder();
     QApplication::installTranslator(LoadedTranslation());
     Start();
@@ -383,7 +387,7 @@ TEST_F(MainWindowTest, ToolBarSlotsCarryCommandsImagesAndPrompts) {
         {ID_VIEW_HIDE, 4, "Hide Larkbell Window"},
         {ID_MAIL_NOTIFY, 5, "Toggle Larkbell AutoCheck"},
         {0, -1, nullptr},
-        {ID_APP_ABOUT, 7, "About"},
+        {ID_HELP_INDEX, 7, "Help Index"},
     };
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(TOOL_BAR_SLOT_COUNT));
     EXPECT_EQ(Window().ToolBar().actions().size(), TOOL_BAR_SLOT_COUNT);
@@ -579,7 +583,9 @@ TEST_F(MainWindowTest, WithATrayTheCloseBoxPutsTheWindowThereAndExitQuits) {
     EXPECT_FALSE(Window().close());
     const std::vector<QVariantList> calls = m_bus.NotifyCalls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].at(4).toString(), TableText(IDS_KEEPS_WATCHING));
+    // It says what happens now, and replaces no notification (a new-mail one may be shown).
+    EXPECT_EQ(calls[0].at(4).toString(), QString::fromStdString(TrayNoticeText(*m_settings)));
+    EXPECT_EQ(calls[0].at(1).toUInt(), 0u);
 
     // The tray's first item brings it back; Exit quits.
     m_pFrontEnd->Tray().ShowHideAction().trigger();
