@@ -143,6 +143,8 @@ private:
     // at that moment: every opening of a store rebuilds its index of the log by reading the
     // whole log, so a log left full would cost each later check that much.
     void FoldInLog() REQUIRES(m_mutex);
+    // `what` (a marked text naming the store as %1) in the user's language, with SQLite's
+    // message of the last error.
     std::string Error(const char* what) const REQUIRES(m_mutex);
     bool IsDamaged() const REQUIRES(m_mutex);
 
