@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capa_refusing_relay.h"
 
+#include "relay_sockets.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -26,45 +28,8 @@ constexpr std::string_view CAPA_REFUSAL = "-ERR no capability list here\r\n";
 // after the last one sleeps.
 constexpr auto SPIN_TIME = std::chrono::milliseconds(2);
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-int ConnectTo(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 &&
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-        return fd;
-    }
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    return -1;
-}
-
 bool IsCapa(std::string_view line) {
     return line.size() == 6 && ::strncasecmp(line.data(), "CAPA\r\n", 6) == 0;
-}
-
-// Both clients pass the relay, so whatever it adds to a round trip pulls their times
-// together: a forwarded piece leaves at once, never held back for an acknowledgement.
-void SendAtOnce(int fd) {
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
 // Forwards the complete lines at the start of `pending` to `server` in as few writes as
@@ -93,42 +58,25 @@ bool ForwardLines(std::string& pending, int client, int server) {
 }  // namespace
 
 CCapaRefusingRelay::~CCapaRefusingRelay() {
-    if (m_nStop >= 0) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(m_nStop, &one, sizeof one);
-    }
+    SignalStop(m_listener);
     if (m_thread.joinable()) {
         m_thread.join();
     }
-    for (const int fd : {m_nListen, m_nStop}) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
+    CloseRelayListener(m_listener);
 }
 
 bool CCapaRefusingRelay::Start(std::uint16_t serverPort) {
     m_nServerPort = serverPort;
-    m_nListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    m_nStop = ::eventfd(0, EFD_CLOEXEC);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (m_nListen < 0 || m_nStop < 0 ||
-        ::bind(m_nListen, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_nListen, 4) != 0 ||
-        ::getsockname(m_nListen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (!OpenRelayListener(m_listener, 4)) {
         return false;
     }
-    m_nPort = ntohs(address.sin_port);
     m_thread = std::thread([this] { Serve(); });
     return true;
 }
 
 void CCapaRefusingRelay::Serve() {
     for (;;) {
-        pollfd fds[2] = {{m_nListen, POLLIN, 0}, {m_nStop, POLLIN, 0}};
+        pollfd fds[2] = {{m_listener.nListen, POLLIN, 0}, {m_listener.nStop, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
             return;
         }
@@ -136,7 +84,7 @@ void CCapaRefusingRelay::Serve() {
             return;
         }
         if ((fds[0].revents & POLLIN) != 0) {
-            const int client = ::accept4(m_nListen, nullptr, nullptr, SOCK_CLOEXEC);
+            const int client = ::accept4(m_listener.nListen, nullptr, nullptr, SOCK_CLOEXEC);
             if (client >= 0) {
                 Relay(client);
                 ::close(client);
@@ -146,7 +94,7 @@ void CCapaRefusingRelay::Serve() {
 }
 
 void CCapaRefusingRelay::Relay(int client) {
-    const int server = ConnectTo(m_nServerPort);
+    const int server = ConnectToLoopback(m_nServerPort);
     if (server < 0) {
         return;
     }
@@ -156,7 +104,7 @@ void CCapaRefusingRelay::Relay(int client) {
     char buffer[16384];
     auto lastPiece = std::chrono::steady_clock::now();
     for (bool bOpen = true; bOpen;) {
-        pollfd fds[3] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {m_nStop, POLLIN, 0}};
+        pollfd fds[3] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {m_listener.nStop, POLLIN, 0}};
         const bool bSpin = std::chrono::steady_clock::now() - lastPiece < SPIN_TIME;
         const int ready = ::poll(fds, 3, bSpin ? 0 : -1);
         if (ready < 0) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <thread>
 
+#include "relay_sockets.h"
+
 class CCapaRefusingRelay {
 public:
     CCapaRefusingRelay() = default;
@@ -20,7 +22,7 @@ public:
     // Listens on 127.0.0.1 (a port the kernel chooses) and relays to `serverPort` there.
     // false when it cannot listen.
     bool Start(std::uint16_t serverPort);
-    std::uint16_t Port() const { return m_nPort; }
+    std::uint16_t Port() const { return m_listener.nPort; }
 
 private:
     void Serve();
@@ -28,8 +30,6 @@ private:
     void Relay(int client);
 
     std::uint16_t m_nServerPort = 0;
-    std::uint16_t m_nPort = 0;
-    int m_nListen = -1;
-    int m_nStop = -1;  // eventfd: the relay is to end
+    SRelayListener m_listener;
     std::thread m_thread;
 };

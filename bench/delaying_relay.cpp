@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "delaying_relay.h"
 
+#include "relay_sockets.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -34,43 +36,6 @@ struct SLane {
     bool bShutDown = false;  // ... and it has been
 };
 
-void NoDelay(int fd) {
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-}
-
-int ConnectTo(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 &&
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-        NoDelay(fd);
-        return fd;
-    }
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    return -1;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Passes on every piece of `lane` that is due; false when the far side has gone.
 bool Deliver(SLane& lane) {
     while (!lane.pieces.empty() && lane.pieces.front().due <= Clock::now()) {
@@ -89,10 +54,7 @@ bool Deliver(SLane& lane) {
 }  // namespace
 
 CDelayingRelay::~CDelayingRelay() {
-    if (m_nStop >= 0) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t ignored = ::write(m_nStop, &one, sizeof one);
-    }
+    SignalStop(m_listener);
     if (m_thread.joinable()) {
         m_thread.join();
     }
@@ -102,37 +64,22 @@ CDelayingRelay::~CDelayingRelay() {
             connection.join();
         }
     }
-    if (m_nListen >= 0) {
-        ::close(m_nListen);
-    }
-    if (m_nStop >= 0) {
-        ::close(m_nStop);
-    }
+    CloseRelayListener(m_listener);
 }
 
 bool CDelayingRelay::Start(std::uint16_t serverPort, int oneWayMs) {
     m_nServerPort = serverPort;
     m_nOneWayMs = oneWayMs;
-    m_nListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    m_nStop = ::eventfd(0, EFD_CLOEXEC);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (m_nListen < 0 || m_nStop < 0 ||
-        ::bind(m_nListen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_nListen, 16) != 0 ||
-        ::getsockname(m_nListen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (!OpenRelayListener(m_listener, 16)) {
         return false;
     }
-    m_nPort = ntohs(address.sin_port);
     m_thread = std::thread([this] { Serve(); });
     return true;
 }
 
 void CDelayingRelay::Serve() {
     for (;;) {
-        pollfd fds[2] = {{m_nListen, POLLIN, 0}, {m_nStop, POLLIN, 0}};
+        pollfd fds[2] = {{m_listener.nListen, POLLIN, 0}, {m_listener.nStop, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR) {
                 continue;
@@ -142,18 +89,18 @@ void CDelayingRelay::Serve() {
         if ((fds[1].revents & POLLIN) != 0) {
             return;
         }
-        const int client = ::accept4(m_nListen, nullptr, nullptr, SOCK_CLOEXEC);
+        const int client = ::accept4(m_listener.nListen, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) {
             continue;
         }
-        NoDelay(client);
+        SendAtOnce(client);
         std::lock_guard lock(m_mutex);
         m_connections.emplace_back([this, client] { Relay(client); });
     }
 }
 
 void CDelayingRelay::Relay(int client) {
-    const int server = ConnectTo(m_nServerPort);
+    const int server = ConnectToLoopback(m_nServerPort);
     if (server < 0) {
         ::close(client);
         return;
@@ -178,7 +125,7 @@ void CDelayingRelay::Relay(int client) {
         }
         pollfd fds[3] = {{lanes[0].bEnded ? -1 : client, POLLIN, 0},
                          {lanes[1].bEnded ? -1 : server, POLLIN, 0},
-                         {m_nStop, POLLIN, 0}};
+                         {m_listener.nStop, POLLIN, 0}};
         const int ready = ::poll(fds, 3, wait);
         if (ready < 0 && errno != EINTR) {
             break;

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "relay_sockets.h"
+
 class CDelayingRelay {
 public:
     CDelayingRelay() = default;
@@ -22,7 +24,7 @@ public:
     // `serverPort` there, holding each piece `oneWayMs` milliseconds. false when it cannot
     // listen.
     bool Start(std::uint16_t serverPort, int oneWayMs);
-    std::uint16_t Port() const { return m_nPort; }
+    std::uint16_t Port() const { return m_listener.nPort; }
 
 private:
     void Serve();
@@ -30,10 +32,8 @@ private:
     void Relay(int client);
 
     std::uint16_t m_nServerPort = 0;
-    std::uint16_t m_nPort = 0;
     int m_nOneWayMs = 0;
-    int m_nListen = -1;
-    int m_nStop = -1;  // eventfd: the relay is to end
+    SRelayListener m_listener;
     std::thread m_thread;
     std::mutex m_mutex;
     std::vector<std::thread> m_connections;  // guarded by m_mutex

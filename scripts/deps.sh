@@ -21,8 +21,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev openssl
     # the POP3 server of the integration tests
     dovecot-core dovecot-pop3d
-    # run time: xdg-mime names the desktop's default mail program
-    xdg-utils
+    # run time: xdg-mime names the desktop's default mail program; the window on a Wayland
+    # desktop; the screen reader's bus (AT-SPI), which the accessibility test also runs
+    xdg-utils qt6-wayland at-spi2-core
     # the install tree's test: the manual page, the completions, the metainfo and desktop entry
     man-db bash-completion zsh fish appstream desktop-file-utils file
     # GUI tests: a private session bus with a mock notification server

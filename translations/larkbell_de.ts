@@ -433,6 +433,185 @@ die Optionen.
     </message>
 </context>
 <context>
+    <name>Settings</name>
+    <message>
+        <source>no key file is named</source>
+        <translation>es ist keine Schlüsseldatei genannt</translation>
+    </message>
+    <message>
+        <source>no key file can be made at %1: </source>
+        <translation>unter %1 kann keine Schlüsseldatei angelegt werden: </translation>
+    </message>
+    <message>
+        <source>its folder cannot be made</source>
+        <translation>ihr Ordner kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>the system's random source cannot be read</source>
+        <translation>die Zufallsquelle des Systems kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the key file %1 exists already</source>
+        <translation>die Schlüsseldatei %1 gibt es bereits</translation>
+    </message>
+    <message>
+        <source>the key file %1</source>
+        <translation>die Schlüsseldatei %1</translation>
+    </message>
+    <message>
+        <source>%1 does not exist</source>
+        <translation>%1 gibt es nicht</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 ist keine normale Datei</translation>
+    </message>
+    <message>
+        <source>%1 is larger than 4 KiB, which no key file is</source>
+        <translation>%1 ist größer als 4 KiB, was keine Schlüsseldatei ist</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read (%2)</source>
+        <translation>%1 kann nicht gelesen werden (%2)</translation>
+    </message>
+    <message>
+        <source>%1 holds no key (its first line is empty)</source>
+        <translation>%1 enthält keinen Schlüssel (ihre erste Zeile ist leer)</translation>
+    </message>
+    <message>
+        <source>to keep the passwords in the key file instead: larkbell --config set POP "Password Store" file</source>
+        <translation>um die Passwörter stattdessen mit der Schlüsseldatei aufzubewahren: larkbell --config set POP "Password Store" file</translation>
+    </message>
+    <message>
+        <source>the desktop keyring cannot be used: %1, or keep the password in the key file (larkbell --config set POP "Password Store" file)</source>
+        <translation>der Schlüsselbund der Arbeitsumgebung kann nicht verwendet werden: %1, oder bewahren Sie das Passwort mit der Schlüsseldatei auf (larkbell --config set POP "Password Store" file)</translation>
+    </message>
+    <message>
+        <source>the settings folder</source>
+        <translation>der Einstellungsordner</translation>
+    </message>
+    <message>
+        <source>the settings file</source>
+        <translation>die Einstellungsdatei</translation>
+    </message>
+    <message>
+        <source>the key file</source>
+        <translation>die Schlüsseldatei</translation>
+    </message>
+    <message>
+        <source>the file</source>
+        <translation>die Datei</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder, so it is not used; put the right one there or move what is there away</source>
+        <translation>%1 ist kein Ordner und wird deshalb nicht verwendet; legen Sie den richtigen dorthin oder verschieben Sie, was dort ist</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file, so it is not used; put the right one there or move what is there away</source>
+        <translation>%1 ist keine normale Datei und wird deshalb nicht verwendet; legen Sie die richtige dorthin oder verschieben Sie, was dort ist</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user (uid %2), so it is not used; it must belong to uid %3</source>
+        <translation>%1 gehört einem anderen Benutzer (uid %2) und wird deshalb nicht verwendet; es muss uid %3 gehören</translation>
+    </message>
+    <message>
+        <source>%1 is shared with other users, so it is not used</source>
+        <translation>%1 wird mit anderen Benutzern geteilt und deshalb nicht verwendet</translation>
+    </message>
+    <message>
+        <source>%1 can be changed by other users and its mode cannot be set to 0700</source>
+        <translation>%1 kann von anderen Benutzern geändert werden, und die Rechte lassen sich nicht auf 0700 setzen</translation>
+    </message>
+    <message>
+        <source>%1 can be read by other users and its mode cannot be set to 0600</source>
+        <translation>%1 kann von anderen Benutzern gelesen werden, und die Rechte lassen sich nicht auf 0600 setzen</translation>
+    </message>
+    <message>
+        <source>%1 could be changed by other users; it is now mode 0700</source>
+        <translation>%1 konnte von anderen Benutzern geändert werden; die Rechte sind jetzt 0700</translation>
+    </message>
+    <message>
+        <source>%1 could be read by other users; it is now mode 0600</source>
+        <translation>%1 konnte von anderen Benutzern gelesen werden; die Rechte sind jetzt 0600</translation>
+    </message>
+    <message>
+        <source>the desktop keyring did not answer: %1; going on without the POP3 password</source>
+        <translation>der Schlüsselbund der Arbeitsumgebung hat nicht geantwortet: %1; es geht ohne das POP3-Passwort weiter</translation>
+    </message>
+    <message>
+        <source>the stored POP3 password cannot be read with the key file %1 (the key file is missing, holds another key or the stored text is damaged); put the right key file there, or set the password again with larkbell --set-password</source>
+        <translation>das gespeicherte POP3-Passwort kann mit der Schlüsseldatei %1 nicht gelesen werden (die Schlüsseldatei fehlt, enthält einen anderen Schlüssel, oder der gespeicherte Text ist beschädigt); legen Sie die richtige Schlüsseldatei dorthin oder setzen Sie das Passwort mit larkbell --set-password neu</translation>
+    </message>
+    <message>
+        <source> and %1 more</source>
+        <translation> und %1 weitere</translation>
+    </message>
+    <message>
+        <source>the settings file %1 has a line that cannot be read (line %2): neither a setting with "=", a [section] nor a ;comment; it is skipped and kept as it is; correct or remove it in an editor</source>
+        <translation>die Einstellungsdatei %1 hat eine Zeile, die nicht gelesen werden kann (Zeile %2): weder eine Einstellung mit „=“ noch ein [Abschnitt] noch ein ;Kommentar; sie wird übergangen und bleibt, wie sie ist; berichtigen oder entfernen Sie sie in einem Editor</translation>
+    </message>
+    <message>
+        <source>the settings file %1 has lines that cannot be read (line %2): neither a setting with "=", a [section] nor a ;comment; they are skipped and kept as they are; correct or remove them in an editor</source>
+        <translation>die Einstellungsdatei %1 hat Zeilen, die nicht gelesen werden können (Zeile %2): weder eine Einstellung mit „=“ noch ein [Abschnitt] noch ein ;Kommentar; sie werden übergangen und bleiben, wie sie sind; berichtigen oder entfernen Sie sie in einem Editor</translation>
+    </message>
+    <message>
+        <source>the settings file %1</source>
+        <translation>die Einstellungsdatei %1</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file, so it is not read; put the settings file there, or move what is there away to start from the defaults</source>
+        <translation>%1 ist keine normale Datei und wird deshalb nicht gelesen; legen Sie die Einstellungsdatei dorthin, oder verschieben Sie, was dort ist, um mit den Vorgaben zu beginnen</translation>
+    </message>
+    <message>
+        <source>%1 is larger than 1 MiB, which no settings file is, so it is not read; put the right file there, or move this one away to start from the defaults</source>
+        <translation>%1 ist größer als 1 MiB, was keine Einstellungsdatei ist, und wird deshalb nicht gelesen; legen Sie die richtige Datei dorthin, oder verschieben Sie diese, um mit den Vorgaben zu beginnen</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read (%2); make it readable for its owner, or move it away to start from the defaults</source>
+        <translation>%1 kann nicht gelesen werden (%2); machen Sie sie für ihren Eigentümer lesbar, oder verschieben Sie sie, um mit den Vorgaben zu beginnen</translation>
+    </message>
+    <message>
+        <source>this program has no keyring access</source>
+        <translation>dieses Programm hat keinen Zugang zum Schlüsselbund</translation>
+    </message>
+    <message>
+        <source>there is no key in the key file %1</source>
+        <translation>in der Schlüsseldatei %1 ist kein Schlüssel</translation>
+    </message>
+    <message>
+        <source>the password cannot be stored: %1; the key file is never replaced (passwords stored with it would be lost), put the right one there or keep the password in the desktop keyring (larkbell --config set POP "Password Store" keyring)</source>
+        <translation>das Passwort kann nicht gespeichert werden: %1; die Schlüsseldatei wird nie ersetzt (mit ihr gespeicherte Passwörter gingen verloren), legen Sie die richtige dorthin oder bewahren Sie das Passwort im Schlüsselbund der Arbeitsumgebung auf (larkbell --config set POP "Password Store" keyring)</translation>
+    </message>
+    <message>
+        <source>the password cannot be enciphered</source>
+        <translation>das Passwort kann nicht verschlüsselt werden</translation>
+    </message>
+    <message>
+        <source>the password cannot be moved, since it cannot be read: %1</source>
+        <translation>das Passwort kann nicht verschoben werden, da es nicht gelesen werden kann: %1</translation>
+    </message>
+    <message>
+        <source>it did not keep the password</source>
+        <translation>er hat das Passwort nicht behalten</translation>
+    </message>
+    <message>
+        <source>the desktop keyring did not answer: %1; the password was not stored</source>
+        <translation>der Schlüsselbund der Arbeitsumgebung hat nicht geantwortet: %1; das Passwort wurde nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>the password is in the settings file now, but the desktop keyring still holds a copy under "%1"</source>
+        <translation>das Passwort ist jetzt in der Einstellungsdatei, aber der Schlüsselbund der Arbeitsumgebung hat noch eine Kopie unter „%1“</translation>
+    </message>
+    <message>
+        <source>the settings cannot be written to %1</source>
+        <translation>die Einstellungen können nicht nach %1 geschrieben werden</translation>
+    </message>
+    <message>
+        <source>a value cannot be stored in %1</source>
+        <translation>ein Wert kann nicht in %1 gespeichert werden</translation>
+    </message>
+</context>
+<context>
     <name>StringTable</name>
     <message>
         <source>Clear Mail Windows
@@ -905,8 +1084,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>POP3-Server</translation>
     </message>
     <message>
-        <source>POP3 &amp;Server Settings</source>
-        <translation>POP3-&amp;Servereinstellungen</translation>
+        <source>POP3 Server Settings</source>
+        <translation>POP3-Servereinstellungen</translation>
     </message>
     <message>
         <source>&amp;Login</source>
@@ -921,19 +1100,19 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>Server&amp;name</translation>
     </message>
     <message>
-        <source>Password &amp;Options</source>
-        <translation>Passwort&amp;optionen</translation>
+        <source>Password Options</source>
+        <translation>Passwortoptionen</translation>
     </message>
     <message>
         <source>Ask on &amp;View and Delete</source>
         <translation>Beim Anzeigen und &amp;Löschen fragen</translation>
     </message>
     <message>
-        <source>&amp;Ask at Startup</source>
+        <source>Ask at Star&amp;tup</source>
         <translation>Beim Star&amp;t fragen</translation>
     </message>
     <message>
-        <source>&amp;Save Password</source>
+        <source>Save Pass&amp;word</source>
         <translation>Passwort spei&amp;chern</translation>
     </message>
     <message>
@@ -941,8 +1120,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>Prüfen</translation>
     </message>
     <message>
-        <source>&amp;Startup</source>
-        <translation>&amp;Start</translation>
+        <source>Startup</source>
+        <translation>Start</translation>
     </message>
     <message>
         <source>&amp;Check on Startup</source>
@@ -953,12 +1132,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>&amp;Versteckt starten</translation>
     </message>
     <message>
-        <source>&amp;Automatic Checking</source>
-        <translation>&amp;Automatisch prüfen</translation>
-    </message>
-    <message>
-        <source>Check every </source>
-        <translation>Prüfen alle </translation>
+        <source>Check &amp;every </source>
+        <translation>Prüfen all&amp;e </translation>
     </message>
     <message>
         <source>minutes and</source>
@@ -977,8 +1152,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>Benachrichtigen</translation>
     </message>
     <message>
-        <source>&amp;Sound Card Options</source>
-        <translation>&amp;Soundkarte</translation>
+        <source>Sound Card Options</source>
+        <translation>Soundkarte</translation>
     </message>
     <message>
         <source>Play &amp;wave file on new mail</source>
@@ -993,8 +1168,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>&amp;Durchsuchen</translation>
     </message>
     <message>
-        <source>&amp;Under-Equipped Computer Options</source>
-        <translation>&amp;Rechner ohne Soundkarte</translation>
+        <source>Under-Equipped Computer Options</source>
+        <translation>Rechner ohne Soundkarte</translation>
     </message>
     <message>
         <source>&amp;Speaker Beep</source>
@@ -1021,8 +1196,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>Weitere Einstellungen</translation>
     </message>
     <message>
-        <source>&amp;Logging</source>
-        <translation>&amp;Protokoll</translation>
+        <source>Logging</source>
+        <translation>Protokoll</translation>
     </message>
     <message>
         <source>Enable &amp;logging</source>
@@ -1037,8 +1212,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>Protokoll &amp;leeren</translation>
     </message>
     <message>
-        <source>&amp;User Interface</source>
-        <translation>&amp;Benutzeroberfläche</translation>
+        <source>User Interface</source>
+        <translation>Benutzeroberfläche</translation>
     </message>
     <message>
         <source>&amp;Message Box on Errors</source>
@@ -1061,7 +1236,7 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>&amp;In den Infobereich schließen</translation>
     </message>
     <message>
-        <source>Start &amp;at login (hidden in the tray)</source>
+        <source>Start at lo&amp;gin (hidden in the tray)</source>
         <translation>Bei der Anmeldung s&amp;tarten (versteckt im Infobereich)</translation>
     </message>
     <message>
@@ -1217,8 +1392,8 @@ Soll die Einwahlverbindung getrennt werden?</translation>
         <translation>Larkbell an&amp;zeigen</translation>
     </message>
     <message>
-        <source>Larkbell keeps watching your mailbox in the tray. Choose Exit in its menu to quit.</source>
-        <translation>Larkbell überwacht Ihr Postfach weiter im Infobereich. Wählen Sie dort „Beenden“ im Menü, um das Programm zu schließen.</translation>
+        <source>Larkbell keeps checking your mailbox from the tray, every %s. Choose Exit in its menu to quit.</source>
+        <translation>Larkbell prüft Ihr Postfach weiter vom Infobereich aus, alle %s. Wählen Sie dort „Beenden“ im Menü, um das Programm zu schließen.</translation>
     </message>
     <message>
         <source>No mailbox is set up yet</source>
@@ -1341,6 +1516,66 @@ Statusleiste umschalten</translation>
     <message>
         <source>(no name)</source>
         <translation>(ohne Namen)</translation>
+    </message>
+    <message>
+        <source>Automatic Checking</source>
+        <translation>Automatisch prüfen</translation>
+    </message>
+    <message>
+        <source>A&amp;utomatic Checking</source>
+        <translation>A&amp;utomatisch prüfen</translation>
+    </message>
+    <message>
+        <source>Larkbell stays in the tray. Automatic checking is off, so mail is checked only when you choose Check Mail. Choose Exit in its menu to quit.</source>
+        <translation>Larkbell bleibt im Infobereich. Das automatische Prüfen ist aus, E-Mail wird also nur geprüft, wenn Sie „E-Mail prüfen“ wählen. Wählen Sie dort „Beenden“ im Menü, um das Programm zu schließen.</translation>
+    </message>
+    <message>
+        <source>Automatic checking is off: mail is checked only when you choose Check Mail.</source>
+        <translation>Das automatische Prüfen ist aus: E-Mail wird nur geprüft, wenn Sie „E-Mail prüfen“ wählen.</translation>
+    </message>
+    <message>
+        <source>If the server&apos;s certificate comes from an authority of its own, name that authority&apos;s certificate file in &quot;CA File&quot; on the &quot;POP3 Server&quot; page of the options.</source>
+        <translation>Stammt das Zertifikat des Servers von einer eigenen Zertifizierungsstelle, geben Sie deren Zertifikatsdatei unter „CA-Datei“ auf der Seite „POP3-Server“ der Optionen an.</translation>
+    </message>
+    <message>
+        <source>1 new message not seen yet</source>
+        <translation>1 neue, noch nicht gesehene Nachricht</translation>
+    </message>
+    <message>
+        <source>%d new messages not seen yet</source>
+        <translation>%d neue, noch nicht gesehene Nachrichten</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Free software under the GNU General Public License, version 3 or any later version (GPL-3.0-or-later).</source>
+        <translation>Freie Software unter der GNU General Public License, Version 3 oder jeder späteren Version (GPL-3.0-or-later).</translation>
+    </message>
+    <message>
+        <source>Built with %s.</source>
+        <translation>Erstellt mit %s.</translation>
+    </message>
+    <message>
+        <source>Mailbox %s, printed %s</source>
+        <translation>Postfach %s, gedruckt %s</translation>
+    </message>
+    <message>
+        <source>%d minutes</source>
+        <translation>%d Minuten</translation>
+    </message>
+    <message>
+        <source>1 minute</source>
+        <translation>1 Minute</translation>
+    </message>
+    <message>
+        <source>%d seconds</source>
+        <translation>%d Sekunden</translation>
+    </message>
+    <message>
+        <source>1 second</source>
+        <translation>1 Sekunde</translation>
     </message>
 </context>
 <context>

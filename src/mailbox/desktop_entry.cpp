@@ -121,6 +121,15 @@ std::optional<std::filesystem::path> FindDesktopFile(const std::string& id) {
 }
 
 std::optional<std::string> ReadDesktopExec(const std::filesystem::path& file) {
+    return ReadDesktopKey(file, "Exec");
+}
+
+bool RunsInTerminal(const std::filesystem::path& file) {
+    return ReadDesktopKey(file, "Terminal") == "true";
+}
+
+std::optional<std::string> ReadDesktopKey(const std::filesystem::path& file,
+                                          const std::string& key) {
     SBoundedRead read = ReadBoundedFile(file.string(), MAX_DESKTOP_FILE_BYTES);
     if (read.nResult != BOUNDED_READ_OK) {
         return std::nullopt;
@@ -138,7 +147,7 @@ std::optional<std::string> ReadDesktopExec(const std::filesystem::path& file) {
             continue;
         }
         const std::size_t equals = trimmed.find('=');
-        if (inEntry && equals != std::string::npos && Trim(trimmed.substr(0, equals)) == "Exec") {
+        if (inEntry && equals != std::string::npos && Trim(trimmed.substr(0, equals)) == key) {
             return Unescape(Trim(trimmed.substr(equals + 1)));
         }
     }

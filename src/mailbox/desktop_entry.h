@@ -18,6 +18,13 @@ std::optional<std::filesystem::path> FindDesktopFile(const std::string& id);
 // (\s \n \t \r \\) undone. nullopt when the file cannot be read or has no such key.
 std::optional<std::string> ReadDesktopExec(const std::filesystem::path& file);
 
+// The value of key `key` of the [Desktop Entry] group, escapes undone; nullopt as above.
+std::optional<std::string> ReadDesktopKey(const std::filesystem::path& file,
+                                          const std::string& key);
+
+// Whether the entry says its program runs in a terminal ("Terminal=true").
+bool RunsInTerminal(const std::filesystem::path& file);
+
 // An Exec value without its field codes: "%%" becomes "%", every other "%" and the
 // character after it vanish (%f %F %u %U %i %c %k and the deprecated ones), since we start
 // the program with no file or address to hand over. Quoting is left for the word splitting.

@@ -196,6 +196,30 @@ void CEmailDoc::MarkAllSeen() {
     m_memory.MarkAllSeen();
 }
 
+int CEmailDoc::MarkSeen(const std::vector<int>& rows) {
+    std::vector<std::string> uids;
+    int changed = 0;
+    {
+        CMutexLock lock(m_mutex);
+        for (const int row : rows) {
+            if (row < 0 || static_cast<std::size_t>(row) >= m_mails.GetSize() ||
+                !m_mails.At(static_cast<std::size_t>(row)).m_bUnseen) {
+                continue;
+            }
+            CMailEntry& mail = m_mails.ElementAt(static_cast<std::size_t>(row));
+            mail.m_bUnseen = false;
+            ++changed;
+            if (!mail.m_strUid.empty()) {
+                uids.push_back(mail.m_strUid);
+            }
+        }
+    }
+    if (!uids.empty()) {
+        m_memory.MarkSeen(uids);
+    }
+    return changed;
+}
+
 void CEmailDoc::RestoreMails(const CMailArray& previous) {
     CMutexLock lock(m_mutex);
     m_mails = previous;

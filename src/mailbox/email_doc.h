@@ -132,6 +132,10 @@ public:
     // The user has looked: no row is unseen any more, in memory and in the store. Any thread.
     void MarkAllSeen();
 
+    // The user has seen rows `rows` (those outside the list are passed over): they are no
+    // longer unseen, in memory and in the store. Returns how many changed. Any thread.
+    int MarkSeen(const std::vector<int>& rows);
+
     // Where the mailbox stores live (MailboxStoreFolder() unless set), and how long a store
     // waits for another process's lock. Only while no command runs.
     void SetStoreFolder(const std::string& folder, int busyMs = MAILBOX_STORE_BUSY_MS);
@@ -254,6 +258,9 @@ private:
     int LocateOnServer(const CMailEntry& entry, int index, int& count);
     // The box "Error: mail could not be found".
     void ShowNotFound();
+    // Row `index`, when it still holds `entry`, leaves the list: its message is gone from
+    // the server. The selection stays on the message that takes the row.
+    void RemoveGoneRow(int index, const CMailEntry& entry);
 
     IWindowSystem& m_windows;
     IUiServices& m_ui;

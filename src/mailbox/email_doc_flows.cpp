@@ -46,11 +46,22 @@ int CEmailDoc::LocateOnServer(const CMailEntry& entry, int index, int& count) {
         ReportProgress(IDS_PROGRESS_DISCONNECTING, DISCONNECT_PERCENT);
         m_session.Disconnect(-1);
         if (number == 0) {
+            RemoveGoneRow(index, entry);
             ShowNotFound();
         }
         return -1;
     }
     return number;
+}
+
+void CEmailDoc::RemoveGoneRow(int index, const CMailEntry& entry) {
+    CMutexLock lock(m_mutex);
+    const auto row = static_cast<std::size_t>(index);
+    if (index < 0 || row >= m_mails.GetSize() || !m_mails.At(row).IsSameMessage(entry)) {
+        return;
+    }
+    m_mails.RemoveAt(row);
+    RememberSelectedLocked();
 }
 
 void CEmailDoc::ShowNotFound() {

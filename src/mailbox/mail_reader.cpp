@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mailbox/mail_reader.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
 #include "mailbox/desktop_entry.h"
 #include "mailbox/program_output.h"
 #include "platform/program_starter.h"
@@ -15,6 +20,17 @@ namespace {
 constexpr std::size_t MAX_QUERY_OUTPUT = 4096;
 // The query reads a few small files; a helper that takes longer than this is stuck.
 constexpr int QUERY_TIMEOUT_MS = 10000;
+
+// Whether a folder of `pathVariable` holds a program `name` that may be run.
+bool OnPath(const std::string& name, const std::string& pathVariable) {
+    std::istringstream folders(pathVariable);
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        if (!folder.empty() && ::access((folder + "/" + name).c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::string FirstLine(const std::string& text) {
     const std::size_t end = text.find_first_of("\r\n");
@@ -44,7 +60,22 @@ std::optional<std::string> DefaultMailReaderCommand() {
         return std::nullopt;
     }
     command.erase(last + 1);
+    if (RunsInTerminal(*file)) {
+        const char* path = std::getenv("PATH");
+        return TerminalCommandLine(command, path != nullptr ? path : "");
+    }
     return command;
+}
+
+std::optional<std::string> TerminalCommandLine(const std::string& command,
+                                               const std::string& pathVariable) {
+    if (OnPath("xdg-terminal-exec", pathVariable)) {
+        return "xdg-terminal-exec " + command;
+    }
+    if (OnPath("x-terminal-emulator", pathVariable)) {
+        return "x-terminal-emulator -e " + command;
+    }
+    return std::nullopt;
 }
 
 bool RunExternalMailReader(IProgramStarter& starter, IUiServices& ui) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mailbox/mailbox_memory.h"
 
+#include <algorithm>
+
 #include <utility>
 
 #include "mail/mail_log.h"
@@ -205,16 +207,37 @@ void CMailboxMemory::MarkAllSeen() {
     m_cvSeen.notify_one();
 }
 
-void CMailboxMemory::WriteSeenIfAsked() {
+void CMailboxMemory::MarkSeen(const std::vector<std::string>& uids) {
     {
         CMutexLock lock(m_mutex);
-        if (!m_bSeenToWrite) {
-            return;
+        for (std::size_t i = 0; i < m_known.mails.GetSize(); ++i) {
+            const CMailEntry& mail = m_known.mails.At(i);
+            if (mail.m_bUnseen &&
+                std::find(uids.begin(), uids.end(), mail.m_strUid) != uids.end()) {
+                m_known.mails.ElementAt(i).m_bUnseen = false;
+            }
         }
+        m_seenIds.insert(m_seenIds.end(), uids.begin(), uids.end());
+    }
+    m_cvSeen.notify_one();
+}
+
+void CMailboxMemory::WriteSeenIfAsked() {
+    bool bAll = false;
+    std::vector<std::string> ids;
+    {
+        CMutexLock lock(m_mutex);
+        bAll = m_bSeenToWrite;
+        ids.swap(m_seenIds);
         m_bSeenToWrite = false;
     }
+    if ((!bAll && ids.empty()) || !m_store.IsOpen()) {
+        return;
+    }
     std::string reason;
-    if (m_store.IsOpen() && !m_store.MarkAllSeen(reason)) {
+    // Every row seen covers the rows named as well.
+    const bool bWritten = bAll ? m_store.MarkAllSeen(reason) : m_store.MarkSeen(ids, reason);
+    if (!bWritten) {
         Failed(reason);
     }
 }
@@ -223,9 +246,10 @@ void CMailboxMemory::SeenWriterMain() {
     for (;;) {
         {
             CMutexLock lock(m_mutex);
-            m_mutex.Wait(m_cvSeen,
-                         [this]() REQUIRES(m_mutex) { return m_bSeenToWrite || m_bStopping; });
-            if (!m_bSeenToWrite) {
+            m_mutex.Wait(m_cvSeen, [this]() REQUIRES(m_mutex) {
+                return m_bSeenToWrite || !m_seenIds.empty() || m_bStopping;
+            });
+            if (!m_bSeenToWrite && m_seenIds.empty()) {
                 return;  // stopping, nothing left to write
             }
         }

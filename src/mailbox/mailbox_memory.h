@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "mailbox/mailbox_store.h"
 
@@ -68,6 +69,10 @@ public:
     // Commit writes it first.
     void MarkAllSeen();
 
+    // The remembered messages with the ids `uids` count as seen from now on. Returns at
+    // once, as MarkAllSeen.
+    void MarkSeen(const std::vector<std::string>& uids);
+
     // The reason the store could not be used, once per run: empty when there is none or it
     // was handed out before.
     std::string TakeNotice();
@@ -87,7 +92,7 @@ private:
     void Load(const SMailboxAccount& account) REQUIRES(m_diskMutex) EXCLUDES(m_mutex);
     // Prepare's second reading of undecoded entries (DecodeEntryAgain).
     void DecodeAgain() REQUIRES(m_mutex);
-    // Writes the marks of a MarkAllSeen that the store has not had yet.
+    // Writes the marks of a MarkAllSeen or MarkSeen that the store has not had yet.
     void WriteSeenIfAsked() REQUIRES(m_diskMutex) EXCLUDES(m_mutex);
     void SeenWriterMain();
 
@@ -106,7 +111,8 @@ private:
     bool m_bNoticeGiven GUARDED_BY(m_mutex) = false;
     std::string m_strWriteNotice GUARDED_BY(m_mutex);
     bool m_bWriteNoticeGiven GUARDED_BY(m_mutex) = false;
-    bool m_bSeenToWrite GUARDED_BY(m_mutex) = false;  // MarkAllSeen waits for the store
+    bool m_bSeenToWrite GUARDED_BY(m_mutex) = false;         // MarkAllSeen waits for the store
+    std::vector<std::string> m_seenIds GUARDED_BY(m_mutex);  // MarkSeen's, waiting too
     bool m_bStopping GUARDED_BY(m_mutex) = false;
     std::condition_variable m_cvSeen;
 

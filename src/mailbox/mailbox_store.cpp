@@ -447,6 +447,7 @@ bool CMailboxStore::SetAsideAndRecreate(std::string& reason) {
         return false;
     }
     reason = "the store " + m_strPath + " was damaged and has been set aside as " + aside;
+    m_identity = FileIdentity(m_strPath);
     return true;
 }
 
@@ -544,7 +545,7 @@ bool CMailboxStore::Save(const SStoredMailbox& mailbox, std::string& reason) {
         return false;
     }
     if (!Execute("BEGIN IMMEDIATE", reason)) {
-        return false;
+        return EndFailedWrite(reason);
     }
     // Only the rows that differ from the file's are written when this connection knows what
     // the file holds: an arrival then writes one row, not the whole listing again.
@@ -567,14 +568,25 @@ bool CMailboxStore::Save(const SStoredMailbox& mailbox, std::string& reason) {
         RememberOnDisk(mailbox.mails, version);
         return true;
     }
-    m_onDisk.reset();
-    if (ok) {
-        // A refused commit leaves the transaction open on some errors (a full disk).
-        sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
+    if (!ok) {
+        reason = Error("cannot be written");
     }
-    reason = Error("cannot be written");
+    return EndFailedWrite(reason);
+}
+
+bool CMailboxStore::EndFailedWrite(std::string& reason) {
+    m_onDisk.reset();
+    // Read before the rollback clears it.
+    m_bDamaged = IsDamaged();
+    // A refused commit leaves the transaction open on some errors (a full disk).
     sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_bDamaged) {
+        // Damage that a write runs into is set aside like damage found on opening; the
+        // caller saves its listing into the fresh store next time.
+        std::string why;
+        SetAsideAndRecreate(why);
+        reason = why;
+    }
     return false;
 }
 
@@ -648,6 +660,45 @@ void CMailboxStore::FoldInLog() {
     sqlite3_busy_timeout(m_pDb, 0);
     sqlite3_wal_checkpoint_v2(m_pDb, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_busy_timeout(m_pDb, m_nBusyMs);
+}
+
+bool CMailboxStore::MarkSeen(const std::vector<std::string>& uids, std::string& reason) {
+    CMutexLock lock(m_mutex);
+    if (m_pDb == nullptr) {
+        reason = "no store is open";
+        return false;
+    }
+    if (!Execute("BEGIN IMMEDIATE", reason)) {
+        m_onDisk.reset();
+        return false;
+    }
+    {
+        CStatement mark(m_pDb, "UPDATE messages SET seen = 1 WHERE uid = ? AND seen = 0");
+        bool ok = mark.IsReady();
+        for (std::size_t i = 0; ok && i < uids.size(); ++i) {
+            mark.BindBytes(1, uids[i]);
+            ok = sqlite3_step(mark.Get()) == SQLITE_DONE;
+            sqlite3_reset(mark.Get());
+        }
+        if (!ok) {
+            reason = Error("cannot be written");
+        }
+        if (!ok || !Execute("COMMIT", reason)) {
+            sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
+            m_onDisk.reset();
+            return false;
+        }
+    }
+    if (m_onDisk) {
+        for (std::size_t i = 0; i < m_onDisk->mails.GetSize(); ++i) {
+            const CMailEntry& mail = m_onDisk->mails.At(i);
+            if (mail.m_bUnseen &&
+                std::find(uids.begin(), uids.end(), mail.m_strUid) != uids.end()) {
+                m_onDisk->mails.ElementAt(i).m_bUnseen = false;
+            }
+        }
+    }
+    return true;
 }
 
 bool CMailboxStore::MarkAllSeen(std::string& reason) {

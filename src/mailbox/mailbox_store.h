@@ -104,6 +104,9 @@ public:
     // Marks every remembered message seen. False with `reason` on failure.
     bool MarkAllSeen(std::string& reason);
 
+    // Marks the remembered messages with the ids `uids` seen. False with `reason` on failure.
+    bool MarkSeen(const std::vector<std::string>& uids, std::string& reason);
+
     // Closes the store; idempotent.
     void Close();
 
@@ -121,6 +124,9 @@ private:
     std::string LockFailedReason() const REQUIRES(m_mutex);
     bool PrepareSchema(std::string& reason) REQUIRES(m_mutex);
     bool ReadSchemaVersion(int& version, std::string& reason) REQUIRES(m_mutex);
+    // After a failed write: rolls back, and sets a damaged file aside (`reason` then says
+    // so). False.
+    bool EndFailedWrite(std::string& reason) REQUIRES(m_mutex);
     // Closes, renames the damaged file and its journal aside, and makes a fresh store.
     bool SetAsideAndRecreate(std::string& reason) REQUIRES(m_mutex);
     bool Execute(const char* sql, std::string& reason) REQUIRES(m_mutex);

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <climits>
+#include <fstream>
 #include <sstream>
 
 #include "platform/bounded_file.h"
@@ -60,6 +61,30 @@ void WriteKept(const std::string& path, const std::string& owner, uint id) {
     }
 }
 
+// When process `pid` started (clock ticks since boot, field 22 of /proc/PID/stat), which
+// tells a process apart from a later one given the same id; empty when unknown.
+std::string ProcessStartTime(uint pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) {
+        return {};
+    }
+    // The command name in parentheses may hold spaces; the fields count from its end.
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos) {
+        return {};
+    }
+    std::istringstream fields(stat.substr(end + 1));
+    std::string field;
+    // Field 3 (the state) comes first after the name; the start time is field 22.
+    for (int index = 3; index <= 22; ++index) {
+        if (!(fields >> field)) {
+            return {};
+        }
+    }
+    return field.find_first_not_of("0123456789") == std::string::npos ? field : std::string();
+}
+
 }  // namespace
 
 QString EscapeNotificationMarkup(const QString& text) {
@@ -105,29 +130,47 @@ bool CDesktopNotifier::Show(const QString& title, const QString& text) {
     if (!m_connection.isConnected()) {
         return false;
     }
-    const QString body = ServerReadsBodyMarkup() ? EscapeNotificationMarkup(text) : text;
-    const QVariantMap hints{
-        {QStringLiteral("category"), CATEGORY},
-        {QStringLiteral("desktop-entry"), DESKTOP_ENTRY},
-        {QStringLiteral("suppress-sound"), true},
-    };
-    const QStringList actions{DEFAULT_ACTION, m_strAppName};
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(SERVICE, PATH, INTERFACE, QStringLiteral("Notify"));
     // The news of the last check replaces the one before, while that is still shown, instead
     // of piling up.
     // The first one of a run replaces what the run before left, when it is known.
     const uint replaces = m_nLastId == 0 ? KeptId() : (m_ids.count(m_nLastId) != 0 ? m_nLastId : 0);
+    const uint id = Notify(title, text, replaces, true);
+    if (id == 0) {
+        return false;
+    }
+    m_nLastId = id;
+    Keep(m_nLastId);
+    return true;
+}
+
+bool CDesktopNotifier::ShowNotice(const QString& title, const QString& text) {
+    if (!m_connection.isConnected()) {
+        return false;
+    }
+    return Notify(title, text, 0, false) != 0;
+}
+
+uint CDesktopNotifier::Notify(const QString& title, const QString& text, uint replaces,
+                              bool bNewMail) {
+    const QString body = ServerReadsBodyMarkup() ? EscapeNotificationMarkup(text) : text;
+    QVariantMap hints{
+        {QStringLiteral("desktop-entry"), DESKTOP_ENTRY},
+        {QStringLiteral("suppress-sound"), true},
+    };
+    if (bNewMail) {
+        hints.insert(QStringLiteral("category"), CATEGORY);
+    }
+    const QStringList actions{DEFAULT_ACTION, m_strAppName};
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(SERVICE, PATH, INTERFACE, QStringLiteral("Notify"));
     call << m_strAppName << replaces << ICON << title << body << actions << hints
          << SERVER_DEFAULT_EXPIRY;
     const QDBusReply<uint> reply = m_connection.call(call, QDBus::Block, CALL_TIMEOUT_MS);
-    if (!reply.isValid()) {
-        return false;
+    if (!reply.isValid() || reply.value() == 0) {
+        return 0;
     }
     m_ids.insert(reply.value());
-    m_nLastId = reply.value();
-    Keep(m_nLastId);
-    return true;
+    return reply.value();
 }
 
 void CDesktopNotifier::KeepLastIn(std::string path) {
@@ -135,12 +178,30 @@ void CDesktopNotifier::KeepLastIn(std::string path) {
 }
 
 QString CDesktopNotifier::ServerOwner() {
-    if (m_strServerOwner.isEmpty() && m_connection.interface() != nullptr) {
-        const QDBusReply<QString> owner = m_connection.interface()->serviceOwner(SERVICE);
-        if (owner.isValid()) {
-            m_strServerOwner = owner.value();
+    if (!m_strServerOwner.isEmpty() || m_connection.interface() == nullptr) {
+        return m_strServerOwner;
+    }
+    const QDBusReply<QString> owner = m_connection.interface()->serviceOwner(SERVICE);
+    if (!owner.isValid() || owner.value().isEmpty()) {
+        return {};
+    }
+    const QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+    const QDBusReply<QString> busId = m_connection.call(ask, QDBus::Block, CALL_TIMEOUT_MS);
+    if (!busId.isValid() || busId.value().isEmpty()) {
+        return {};
+    }
+    QString identity = owner.value() + QLatin1Char('@') + busId.value();
+    const QDBusReply<uint> pid = m_connection.interface()->servicePid(owner.value());
+    if (pid.isValid()) {
+        identity += QLatin1Char('@') + QString::number(pid.value());
+        const std::string start = ProcessStartTime(pid.value());
+        if (!start.empty()) {
+            identity += QLatin1Char('-') + QString::fromStdString(start);
         }
     }
+    m_strServerOwner = identity;
     return m_strServerOwner;
 }
 

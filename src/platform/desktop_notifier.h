@@ -30,6 +30,11 @@ public:
     // Waits for the server's answer; false when there is no bus, no service or an error.
     bool Show(const QString& title, const QString& text);
 
+    // A notification of the program's own beside the new-mail ones: it replaces none of them
+    // and is never replaced by the next Show; without the new-mail category, activated as
+    // they are. False as Show.
+    bool ShowNotice(const QString& title, const QString& text);
+
     // Keeps the id of the notification shown last, with the bus name of the server that gave
     // it, in the file `path` (0600; nothing is kept while its folder is missing), and takes
     // the id kept there for this notifier's first notification: so the next run of the
@@ -47,7 +52,12 @@ private slots:
 
 private:
     bool ServerReadsBodyMarkup();
-    // The unique bus name of the service's owner, asked once; empty when unknown.
+    // Sends one notification replacing `replaces` (0: none); its id, or 0 on failure.
+    uint Notify(const QString& title, const QString& text, uint replaces, bool bNewMail);
+    // Who the notification server is, asked once: its unique bus name with the bus's own id
+    // and the server process's id and start time. Unique names repeat on every new bus
+    // (each session's first clients are ":1.0", ":1.1", ...), so the name alone would take a
+    // server of another session for the one that gave an id. Empty when unknown.
     QString ServerOwner();
     // The id to replace with the first notification: the one kept by an earlier run for the
     // same server, else 0.

@@ -122,6 +122,13 @@ public:
     // for the user. False when the desktop has no notification service.
     virtual bool ShowDesktopNotification(const std::string& title, const std::string& text) = 0;
 
+    // A passing notice of the program itself (where the window went, why a check failed):
+    // a notification of its own that replaces none of the new-mail ones, nor is replaced by
+    // them. False when the desktop has no notification service.
+    virtual bool ShowDesktopNotice(const std::string& title, const std::string& text) {
+        return ShowDesktopNotification(title, text);
+    }
+
     // Asks the desktop to open a web address in the user's browser; false when it cannot.
     virtual bool OpenWebAddress(const std::string& url) = 0;
 

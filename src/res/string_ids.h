@@ -121,3 +121,21 @@ inline constexpr UINT IDS_MESSAGE_CONTINUES = 32190;
 inline constexpr UINT IDS_ATTACHMENT_LINE = 32191;
 inline constexpr UINT IDS_ATTACHMENT_BYTES = 32192;
 inline constexpr UINT IDS_ATTACHMENT_UNNAMED = 32193;
+
+// Texts of a notifier that watches by itself: the close to the tray with automatic checking
+// off, the "Checking" page's word on it, the hint to an authority of the server's own, the
+// unseen count of the tray's tip, the error area's button, the About box's lines and the
+// printout's heading.
+inline constexpr UINT IDS_TRAY_NOT_WATCHING = 32200;
+inline constexpr UINT IDS_CHK_AUTO_OFF = 32201;
+inline constexpr UINT IDS_CA_FILE_HINT = 32202;
+inline constexpr UINT IDS_ONE_UNSEEN = 32203;
+inline constexpr UINT IDS_N_UNSEEN = 32204;
+inline constexpr UINT IDS_DISMISS = 32205;
+inline constexpr UINT IDS_ABOUT_LICENCE = 32206;
+inline constexpr UINT IDS_ABOUT_LIBRARIES = 32207;
+inline constexpr UINT IDS_PRINT_HEADING = 32208;
+inline constexpr UINT IDS_INTERVAL_MINUTES = 32209;
+inline constexpr UINT IDS_INTERVAL_ONE_MINUTE = 32210;
+inline constexpr UINT IDS_INTERVAL_SECONDS = 32211;
+inline constexpr UINT IDS_INTERVAL_ONE_SECOND = 32212;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -54,9 +55,21 @@ std::string Translate(const char* context, std::string_view source) {
 
 std::string TranslateWith(const char* context, const char* source,
                           std::initializer_list<std::string_view> args) {
-    QString text = QString::fromStdString(Translate(context, source));
-    for (const std::string_view arg : args) {
-        text = text.arg(QString::fromUtf8(arg.data(), static_cast<qsizetype>(arg.size())));
+    // One pass, so that a value holding "%2" is never filled in itself.
+    const std::string text = Translate(context, source);
+    const std::vector<std::string_view> values(args);
+    std::string filled;
+    filled.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        const std::size_t number =
+            next >= '1' && next <= '9' ? static_cast<std::size_t>(next - '1') : 0;
+        if (text[i] == '%' && next >= '1' && next <= '9' && number < values.size()) {
+            filled += values[number];
+            ++i;
+        } else {
+            filled += text[i];
+        }
     }
-    return text.toStdString();
+    return filled;
 }

@@ -29,7 +29,8 @@ QTranslator* LoadedTranslation();
 // or no translation of it. `context` is the group the text was marked in (QT_TRANSLATE_NOOP).
 std::string Translate(const char* context, std::string_view source);
 
-// Translate(context, source) with %1, %2, ... filled by `args` in order, as QString::arg
-// fills them, so that a translation may put them where its language wants them.
+// Translate(context, source) with %1 to %9 filled by `args` (the first, the second, ...), so
+// that a translation may put them where its language wants them. A placeholder without a
+// value stays as it is; the values themselves are never searched for placeholders.
 std::string TranslateWith(const char* context, const char* source,
                           std::initializer_list<std::string_view> args);

@@ -110,3 +110,51 @@ std::string RunningProgramPath() {
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     return error || self.empty() ? std::string("larkbell") : self.string();
 }
+
+namespace {
+
+// The "larkbell" of the installation or build folder that `self` belongs to; empty when
+// there is none.
+std::filesystem::path LauncherBeside(const std::filesystem::path& self) {
+    std::error_code error;
+    const std::filesystem::path folder = self.parent_path();
+    for (const std::filesystem::path& candidate :
+         {folder / "larkbell", folder.parent_path() / "bin" / "larkbell"}) {
+        if (std::filesystem::is_regular_file(candidate, error)) {
+            return std::filesystem::weakly_canonical(candidate, error);
+        }
+    }
+    return {};
+}
+
+// Whether the folders of `pathVariable` find `launcher` first under the name "larkbell".
+bool PathFinds(const std::filesystem::path& launcher, const std::string& pathVariable) {
+    std::istringstream folders(pathVariable);
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        if (folder.empty() || folder.front() != '/') {
+            continue;  // a relative folder depends on where the session starts it
+        }
+        std::error_code error;
+        const std::filesystem::path candidate = std::filesystem::path(folder) / "larkbell";
+        if (::access(candidate.c_str(), X_OK) != 0) {
+            continue;
+        }
+        return std::filesystem::equivalent(candidate, launcher, error);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string AutostartCommand(const std::filesystem::path& self, const std::string& pathVariable) {
+    const std::filesystem::path launcher = LauncherBeside(self);
+    if (launcher.empty() || PathFinds(launcher, pathVariable)) {
+        return "larkbell";
+    }
+    return launcher.string();
+}
+
+std::string AutostartProgram() {
+    const char* path = std::getenv("PATH");
+    return AutostartCommand(RunningProgramPath(), path != nullptr ? path : "");
+}

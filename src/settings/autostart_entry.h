@@ -26,6 +26,14 @@ bool WriteAutostartEntry(const std::filesystem::path& entry, const std::string& 
                          std::uint32_t profile);
 bool RemoveAutostartEntry(const std::filesystem::path& entry);
 
-// The absolute path of the running program, for the entry's Exec line; "larkbell" when the
-// system cannot tell it.
+// The absolute path of the running program; "larkbell" when the system cannot tell it.
 std::string RunningProgramPath();
+
+// The command the entry runs for the program at `self` (the window program in an installed
+// "libexec" folder or a build folder, or "larkbell" itself): the "larkbell" beside it (in
+// "../bin" from "libexec"), by its name when the folders of `pathVariable` (as PATH) find
+// that very file first, else by its absolute path; "larkbell" when there is none.
+std::string AutostartCommand(const std::filesystem::path& self, const std::string& pathVariable);
+
+// AutostartCommand for the running program and the process's PATH.
+std::string AutostartProgram();

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/key_file.h"
 
+#include <QtGlobal>
+
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <utility>
 
+#include "res/translation.h"
 #include "settings/key_phrase.h"
 
 CKeyFile::CKeyFile(std::string path) : m_strPath(std::move(path)) {}
@@ -34,7 +37,8 @@ const CPasswordCipher* CKeyFile::ForStoring() {
     if (m_strPath.empty() || errno != ENOENT) {
         // What is there is never replaced: the passwords stored with its key would be lost.
         if (m_strPath.empty()) {
-            m_strProblem = "no key file is named";
+            m_strProblem =
+                Translate("Settings", QT_TRANSLATE_NOOP("Settings", "no key file is named"));
         }
         return nullptr;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/key_phrase.h"
 
+#include <QtGlobal>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 
 #include "platform/bounded_file.h"
 #include "platform/file_descriptor_io.h"
+#include "res/translation.h"
 #include "settings/private_folder.h"
 #include "settings/qsettings_profile_store.h"
 
@@ -54,15 +57,21 @@ void SetProblem(std::string* pProblem, std::string problem) {
 }  // namespace
 
 std::optional<std::string> CreateKeyPhrase(const std::string& path, std::string* pProblem) {
-    const std::string cannot = "no key file can be made at " + path + ": ";
+    const std::string cannot = TranslateWith(
+        "Settings", QT_TRANSLATE_NOOP("Settings", "no key file can be made at %1: "), {path});
     const std::string folder = std::filesystem::path(path).parent_path().string();
     if (!folder.empty() && !MakePrivateFolders(folder)) {
-        SetProblem(pProblem, cannot + "its folder cannot be made");
+        SetProblem(pProblem,
+                   cannot + Translate("Settings",
+                                      QT_TRANSLATE_NOOP("Settings", "its folder cannot be made")));
         return std::nullopt;
     }
     auto phrase = RandomPhrase();
     if (!phrase) {
-        SetProblem(pProblem, cannot + "the system's random source cannot be read");
+        SetProblem(pProblem, cannot + Translate("Settings",
+                                                QT_TRANSLATE_NOOP(
+                                                    "Settings",
+                                                    "the system's random source cannot be read")));
         return std::nullopt;
     }
     std::string temporary = (folder.empty() ? std::string(".") : folder) + "/.Larkbell.key.XXXXXX";
@@ -81,7 +90,10 @@ std::optional<std::string> CreateKeyPhrase(const std::string& path, std::string*
     ::unlink(temporary.c_str());
     if (!bLinked) {
         SetProblem(pProblem, nLinkError == EEXIST && bWritten && bClosed
-                                 ? "the key file " + path + " exists already"
+                                 ? TranslateWith("Settings",
+                                                 QT_TRANSLATE_NOOP(
+                                                     "Settings", "the key file %1 exists already"),
+                                                 {path})
                                  : cannot + std::strerror(bWritten ? nLinkError : nWriteError));
         return std::nullopt;
     }
@@ -89,22 +101,36 @@ std::optional<std::string> CreateKeyPhrase(const std::string& path, std::string*
 }
 
 std::optional<std::string> ReadKeyPhrase(const std::string& path, std::string* pProblem) {
-    const std::string name = "the key file " + path;
+    const std::string name =
+        TranslateWith("Settings", QT_TRANSLATE_NOOP("Settings", "the key file %1"), {path});
     const SBoundedRead read = ReadBoundedFile(path, MAX_KEY_FILE_BYTES);
     switch (read.nResult) {
         case BOUNDED_READ_OK:
             break;
         case BOUNDED_READ_MISSING:
-            SetProblem(pProblem, name + " does not exist");
+            SetProblem(pProblem,
+                       TranslateWith("Settings", QT_TRANSLATE_NOOP("Settings", "%1 does not exist"),
+                                     {name}));
             return std::nullopt;
         case BOUNDED_READ_NOT_REGULAR:
-            SetProblem(pProblem, name + " is not a regular file");
+            SetProblem(
+                pProblem,
+                TranslateWith("Settings", QT_TRANSLATE_NOOP("Settings", "%1 is not a regular file"),
+                              {name}));
             return std::nullopt;
         case BOUNDED_READ_TOO_LARGE:
-            SetProblem(pProblem, name + " is larger than 4 KiB, which no key file is");
+            SetProblem(
+                pProblem,
+                TranslateWith(
+                    "Settings",
+                    QT_TRANSLATE_NOOP("Settings", "%1 is larger than 4 KiB, which no key file is"),
+                    {name}));
             return std::nullopt;
         default:
-            SetProblem(pProblem, name + " cannot be read (" + std::strerror(read.nErrno) + ")");
+            SetProblem(
+                pProblem,
+                TranslateWith("Settings", QT_TRANSLATE_NOOP("Settings", "%1 cannot be read (%2)"),
+                              {name, std::strerror(read.nErrno)}));
             return std::nullopt;
     }
     std::string line = read.bytes.substr(0, read.bytes.find('\n'));
@@ -112,7 +138,11 @@ std::optional<std::string> ReadKeyPhrase(const std::string& path, std::string* p
         line.pop_back();
     }
     if (line.empty()) {
-        SetProblem(pProblem, name + " holds no key (its first line is empty)");
+        SetProblem(pProblem,
+                   TranslateWith(
+                       "Settings",
+                       QT_TRANSLATE_NOOP("Settings", "%1 holds no key (its first line is empty)"),
+                       {name}));
         return std::nullopt;
     }
     return line;

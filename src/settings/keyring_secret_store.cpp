@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/keyring_secret_store.h"
 
+#include <QtGlobal>
+
 #include <sys/stat.h>
 
 #include <cstdlib>
 
 #include "platform/optional_module.h"
+#include "res/translation.h"
 #include "settings/qtkeychain_secret_store.h"
 
 namespace {
@@ -28,13 +31,14 @@ std::string SessionBusAddress() {
 
 // What to do instead, named in every failure.
 constexpr const char* WAY_OUT =
-    "to keep the passwords in the key file instead: larkbell --config set POP \"Password "
-    "Store\" file";
+    QT_TRANSLATE_NOOP("Settings",
+                      "to keep the passwords in the key file instead: larkbell --config set POP "
+                      "\"Password Store\" file");
 
 SSecretResult WithWayOut(SSecretResult result) {
     if (result.status == SSecretResult::FAILED &&
         result.strError.find("\"Password Store\" file") == std::string::npos) {
-        result.strError += std::string("; ") + WAY_OUT;
+        result.strError += "; " + Translate("Settings", WAY_OUT);
     }
     return result;
 }
@@ -56,9 +60,12 @@ ISecretStore* CKeyringSecretStore::Store() {
         m_pStore = entries->create(m_nTimeoutMs);
         return m_pStore.get();
     }
-    m_strError = "the desktop keyring cannot be used: " + error +
-                 ", or keep the password in the key file (larkbell --config set POP \"Password "
-                 "Store\" file)";
+    m_strError = TranslateWith(
+        "Settings",
+        QT_TRANSLATE_NOOP("Settings",
+                          "the desktop keyring cannot be used: %1, or keep the password in the key "
+                          "file (larkbell --config set POP \"Password Store\" file)"),
+        {error});
     return nullptr;
 }
 

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/profile_opener.h"
 
+#include <QtGlobal>
+
 #include <filesystem>
 
+#include "res/translation.h"
 #include "settings/private_folder.h"
 #include "settings/setting_descriptor.h"
 
@@ -49,10 +52,19 @@ std::string UnreadablePasswordNote(const CSettings& settings) {
         return std::string();
     }
     if (settings.m_strPasswordStore == PASSWORD_STORE_KEYRING) {
-        return "the desktop keyring did not answer: " + settings.KeyringProblem() +
-               "; going on without the POP3 password";
+        return TranslateWith(
+            "Settings",
+            QT_TRANSLATE_NOOP(
+                "Settings",
+                "the desktop keyring did not answer: %1; going on without the POP3 password"),
+            {settings.KeyringProblem()});
     }
-    return "the stored POP3 password cannot be read with the key file " + settings.KeyLocation() +
-           " (the key file is missing, holds another key or the stored text is damaged); put "
-           "the right key file there, or set the password again with larkbell --set-password";
+    return TranslateWith(
+        "Settings",
+        QT_TRANSLATE_NOOP(
+            "Settings",
+            "the stored POP3 password cannot be read with the key file %1 (the key file is "
+            "missing, holds another key or the stored text is damaged); put the right key file "
+            "there, or set the password again with larkbell --set-password"),
+        {settings.KeyLocation()});
 }

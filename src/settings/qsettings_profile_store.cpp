@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/qsettings_profile_store.h"
 
+#include <QtGlobal>
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <stdlib.h>
@@ -17,6 +19,7 @@
 
 #include "platform/bounded_file.h"
 #include "platform/file_descriptor_io.h"
+#include "res/translation.h"
 #include "settings/private_folder.h"
 #include "settings/setting_descriptor.h"
 
@@ -117,15 +120,26 @@ std::string ParseNoteOf(const std::string& path, const std::vector<std::size_t>&
         numbers += (i == 0 ? "" : ", ") + std::to_string(lines[i]);
     }
     if (lines.size() > NAMED_LINES) {
-        numbers += " and " + std::to_string(lines.size() - NAMED_LINES) + " more";
+        numbers += TranslateWith("Settings", QT_TRANSLATE_NOOP("Settings", " and %1 more"),
+                                 {std::to_string(lines.size() - NAMED_LINES)});
     }
     const bool bOne = lines.size() == 1;
-    return "the settings file " + path + (bOne ? " has a line" : " has lines") +
-           " that cannot be read (line " + numbers +
-           "): neither a setting with \"=\", a [section] nor a ;comment; " +
-           (bOne ? "it is skipped and kept as it is; correct or remove it"
-                 : "they are skipped and kept as they are; correct or remove them") +
-           " in an editor";
+    return bOne ? TranslateWith(
+                      "Settings",
+                      QT_TRANSLATE_NOOP(
+                          "Settings",
+                          "the settings file %1 has a line that cannot be read (line %2): neither "
+                          "a setting with \"=\", a [section] nor a ;comment; it is skipped and "
+                          "kept as it is; correct or remove it in an editor"),
+                      {path, numbers})
+                : TranslateWith(
+                      "Settings",
+                      QT_TRANSLATE_NOOP(
+                          "Settings",
+                          "the settings file %1 has lines that cannot be read (line %2): neither a "
+                          "setting with \"=\", a [section] nor a ;comment; they are skipped and "
+                          "kept as they are; correct or remove them in an editor"),
+                      {path, numbers});
 }
 
 // The exclusive lock of the writers of one settings file: flock on a lock file beside it,
@@ -181,19 +195,32 @@ std::string SettingsFilePath() {
 CQSettingsProfileStore::CQSettingsProfileStore() : CQSettingsProfileStore(SettingsFilePath()) {}
 
 std::string SettingsReadProblem(const std::string& path, int nResult, int nErrno) {
-    const std::string name = "the settings file " + path;
+    const std::string name =
+        TranslateWith("Settings", QT_TRANSLATE_NOOP("Settings", "the settings file %1"), {path});
     switch (nResult) {
         case BOUNDED_READ_NOT_REGULAR:
-            return name + " is not a regular file, so it is not read; put the settings file " +
-                   "there, or move what is there away to start from the defaults";
+            return TranslateWith(
+                "Settings",
+                QT_TRANSLATE_NOOP(
+                    "Settings",
+                    "%1 is not a regular file, so it is not read; put the settings file there, or "
+                    "move what is there away to start from the defaults"),
+                {name});
         case BOUNDED_READ_TOO_LARGE:
-            return name + " is larger than 1 MiB, which no settings file is, so it is not " +
-                   "read; put the right file there, or move this one away to start from the " +
-                   "defaults";
+            return TranslateWith(
+                "Settings",
+                QT_TRANSLATE_NOOP(
+                    "Settings",
+                    "%1 is larger than 1 MiB, which no settings file is, so it is not read; put "
+                    "the right file there, or move this one away to start from the defaults"),
+                {name});
         default:
-            return name + " cannot be read (" + std::strerror(nErrno) +
-                   "); make it readable for its owner, or move it away to start from the "
-                   "defaults";
+            return TranslateWith(
+                "Settings",
+                QT_TRANSLATE_NOOP("Settings",
+                                  "%1 cannot be read (%2); make it readable for its owner, or move "
+                                  "it away to start from the defaults"),
+                {name, std::strerror(nErrno)});
     }
 }
 

@@ -96,9 +96,11 @@ const std::array DESCRIPTORS = {
     // Kept always, whatever "Save Password" says: it is what the sign-in left.
     Password(SECTION_OAUTH, &CSettings::m_strOAuthRefreshToken, false, "Refresh Token"),
 
-    Flag(SECTION_CHECKING, "Auto Notify", &CSettings::m_bAutoNotify, false),
-    Unsigned(SECTION_CHECKING, "Update Interval", &CSettings::m_dwUpdateInterval, 60),
-    Flag(SECTION_CHECKING, "Check On Startup", &CSettings::m_bCheckOnStartup, false),
+    // A notifier watches from the start: a new profile checks at start-up and every five
+    // minutes. A profile that stored other values keeps them.
+    Flag(SECTION_CHECKING, "Auto Notify", &CSettings::m_bAutoNotify, true),
+    Unsigned(SECTION_CHECKING, "Update Interval", &CSettings::m_dwUpdateInterval, 300),
+    Flag(SECTION_CHECKING, "Check On Startup", &CSettings::m_bCheckOnStartup, true),
     Flag(SECTION_CHECKING, "Remember Seen Mail", &CSettings::m_bRememberSeenMail, true),
 
     Text(SECTION_LOGGING, "Filename", &CSettings::m_strLogFilename, "request.log"),

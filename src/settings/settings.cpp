@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/settings.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -10,6 +12,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "res/translation.h"
 #include "settings/setting_descriptor.h"
 
 namespace {
@@ -153,7 +156,10 @@ void CSettings::ReadPassword(const SSettingDescriptor& descriptor, const std::st
         const SSecretResult result =
             m_pKeyring != nullptr
                 ? m_pKeyring->Read(m_readKeys[index])
-                : SSecretResult{SSecretResult::FAILED, "", "this program has no keyring access"};
+                : SSecretResult{
+                      SSecretResult::FAILED, "",
+                      Translate("Settings", QT_TRANSLATE_NOOP(
+                                                "Settings", "this program has no keyring access"))};
         if (result.status == SSecretResult::OK) {
             clear = result.strSecret;
         } else if (result.status == SSecretResult::FAILED) {
@@ -234,19 +240,26 @@ bool CSettings::Store(const SSettingDescriptor& descriptor, const Value& value) 
     // clearing a password never makes a key file.
     const CPasswordCipher* pCipher = text.empty() ? m_pKey->Existing() : m_pKey->ForStoring();
     if (pCipher == nullptr && !text.empty()) {
-        const std::string cause = m_pKey->Problem().empty()
-                                      ? "there is no key in the key file " + KeyLocation()
-                                      : m_pKey->Problem();
-        m_strWriteProblem = "the password cannot be stored: " + cause +
-                            "; the key file is never replaced (passwords stored with it would "
-                            "be lost), put the right one there or keep the password in the "
-                            "desktop keyring (larkbell --config set POP \"Password Store\" "
-                            "keyring)";
+        const std::string cause =
+            m_pKey->Problem().empty()
+                ? TranslateWith("Settings",
+                                QT_TRANSLATE_NOOP("Settings", "there is no key in the key file %1"),
+                                {KeyLocation()})
+                : m_pKey->Problem();
+        m_strWriteProblem = TranslateWith(
+            "Settings",
+            QT_TRANSLATE_NOOP(
+                "Settings",
+                "the password cannot be stored: %1; the key file is never replaced (passwords "
+                "stored with it would be lost), put the right one there or keep the password in "
+                "the desktop keyring (larkbell --config set POP \"Password Store\" keyring)"),
+            {cause});
         return false;
     }
     const std::string stored = pCipher != nullptr ? pCipher->Encode(text) : std::string();
     if (pCipher != nullptr && stored.empty()) {
-        m_strWriteProblem = "the password cannot be enciphered";
+        m_strWriteProblem = Translate(
+            "Settings", QT_TRANSLATE_NOOP("Settings", "the password cannot be enciphered"));
         return false;
     }
     return m_store.WriteProfileString(section, descriptor.pszName, stored);
@@ -274,8 +287,11 @@ bool CSettings::WritePassword(const SSettingDescriptor& descriptor, bool& bMoveF
             // A renamed item that cannot be read stays where it is.
             return true;
         }
-        m_strWriteProblem =
-            "the password cannot be moved, since it cannot be read: " + UnreadableText(descriptor);
+        m_strWriteProblem = TranslateWith(
+            "Settings",
+            QT_TRANSLATE_NOOP("Settings",
+                              "the password cannot be moved, since it cannot be read: %1"),
+            {UnreadableText(descriptor)});
         bMoveFailed = true;
         return false;
     }
@@ -289,7 +305,9 @@ bool CSettings::WritePassword(const SSettingDescriptor& descriptor, bool& bMoveF
         }
         return true;
     }
-    SSecretResult result{SSecretResult::FAILED, "", "this program has no keyring access"};
+    SSecretResult result{
+        SSecretResult::FAILED, "",
+        Translate("Settings", QT_TRANSLATE_NOOP("Settings", "this program has no keyring access"))};
     if (m_pKeyring != nullptr) {
         result = value.empty() ? m_pKeyring->Remove(key) : m_pKeyring->Write(key, value);
     }
@@ -297,14 +315,21 @@ bool CSettings::WritePassword(const SSettingDescriptor& descriptor, bool& bMoveF
         // Read back: only a password that can be had again counts as stored.
         const SSecretResult back = m_pKeyring->Read(key);
         if (back.status != SSecretResult::OK || back.strSecret != value) {
-            result = back.status == SSecretResult::FAILED
-                         ? back
-                         : SSecretResult{SSecretResult::FAILED, "", "it did not keep the password"};
+            result =
+                back.status == SSecretResult::FAILED
+                    ? back
+                    : SSecretResult{
+                          SSecretResult::FAILED, "",
+                          Translate("Settings",
+                                    QT_TRANSLATE_NOOP("Settings", "it did not keep the password"))};
         }
     }
     if (result.status != SSecretResult::OK) {
-        m_strWriteProblem = "the desktop keyring did not answer: " + result.strError +
-                            "; the password was not stored";
+        m_strWriteProblem = TranslateWith(
+            "Settings",
+            QT_TRANSLATE_NOOP(
+                "Settings", "the desktop keyring did not answer: %1; the password was not stored"),
+            {result.strError});
         bMoveFailed = bMoved;
         return false;
     }
@@ -372,9 +397,11 @@ void CSettings::CompleteMove(const SWriteRound& round) {
     for (const std::string& key : round.keyringRemovals) {
         if (m_pKeyring != nullptr && m_pKeyring->Remove(key).status != SSecretResult::OK) {
             m_strWriteProblem =
-                "the password is in the settings file now, but the desktop "
-                "keyring still holds a copy under \"" +
-                key + "\"";
+                TranslateWith("Settings",
+                              QT_TRANSLATE_NOOP("Settings",
+                                                "the password is in the settings file now, but the "
+                                                "desktop keyring still holds a copy under \"%1\""),
+                              {key});
         }
     }
 }
@@ -431,7 +458,9 @@ bool CSettings::WriteProfile() {
     }
     if (!m_store.Flush()) {
         // Everything written stays waiting in the store, and counts as changed here.
-        m_strWriteProblem = "the settings cannot be written to " + m_store.Location();
+        m_strWriteProblem = TranslateWith(
+            "Settings", QT_TRANSLATE_NOOP("Settings", "the settings cannot be written to %1"),
+            {m_store.Location()});
         return false;
     }
     if (!round.written.empty()) {
@@ -440,7 +469,9 @@ bool CSettings::WriteProfile() {
     TakeWritten(round);
     CompleteMove(round);
     if (!round.bStored && m_strWriteProblem.empty()) {
-        m_strWriteProblem = "a value cannot be stored in " + m_store.Location();
+        m_strWriteProblem = TranslateWith(
+            "Settings", QT_TRANSLATE_NOOP("Settings", "a value cannot be stored in %1"),
+            {m_store.Location()});
     }
     return round.bStored;
 }

@@ -12,6 +12,15 @@
 // Which operation of the frame ended.
 enum class EFrameOperation { Check, View, Delete };
 
+// A failed operation's error as the frame tells it.
+struct SErrorReport {
+    std::string strText;       // the status text ("Error: connection to POP3 server impossible")
+    std::string strDetail;     // what the session said beyond it (host, port, reason); may be empty
+    bool bCaFileHint = false;  // the server's certificate could not be verified
+    bool bAtOnce = false;      // the user started the operation and waits for its answer
+    bool bTell = false;        // news to tell the user of, not the same failure once more
+};
+
 class IFrameWindow {
 public:
     virtual ~IFrameWindow() = default;
@@ -59,6 +68,19 @@ public:
     // Whether the user sees the window now (shown, not minimised, not in the tray). An error
     // found while it is out of view goes to a desktop notification instead of a box.
     virtual bool IsInView() const { return true; }
+
+    // Shows the error of `report` where the user sees it without being stopped by it (a
+    // message area of the window that stays until ClearErrorReport), and tells it when
+    // `bTell` says so: at once (a box) when `bAtOnce`, else once in a passing notification
+    // while the window is out of view. False for a front end with no such area; the frame
+    // then tells the error itself.
+    virtual bool ShowErrorReport(const SErrorReport& report) {
+        (void)report;
+        return false;
+    }
+
+    // A check has succeeded: the error shown by ShowErrorReport goes.
+    virtual void ClearErrorReport() {}
 
     // Whether "Check Mail" without a server or user name opens the options sheet instead of
     // failing (a front end with a sheet to guide a first run).

@@ -24,6 +24,7 @@
 #include "settings/protocol_text.h"
 #include "settings/settings.h"
 #include "shell/config_command.h"
+#include "shell/error_detail.h"
 #include "shell/main_frame.h"
 #include "shell/password_prompt.h"
 #include "shell/signal_watcher.h"
@@ -244,11 +245,12 @@ std::string CHeadlessApp::ErrorDetail(const std::string& text) const {
         return {};
     }
     const CPopSession::SErrorDetail detail = m_pFrame->Session().LastErrorDetail();
-    if (detail.strText.empty() || LoadString(detail.id) != text) {
+    const std::string said = SessionErrorDetail(detail, text);
+    if (said.empty()) {
         return {};
     }
-    std::string shown = EscapeTerminalText(detail.strText);
-    if (detail.id == IDS_ERR_TLS && detail.strText.rfind("certificate verify failed", 0) == 0) {
+    std::string shown = EscapeTerminalText(said);
+    if (IsUnverifiedCertificate(detail)) {
         shown += Translate(
             "Terminal",
             QT_TRANSLATE_NOOP("Terminal",

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "mail/host_lookup.h"
+#include "mail/oauth_tokens.h"
 #include "mail/pop_session.h"
 #include "mail/sign_in_choice.h"
 #include "mailbox/email_doc.h"
@@ -18,6 +19,7 @@
 #include "res/string_ids.h"
 #include "res/string_table.h"
 #include "settings/settings.h"
+#include "shell/error_detail.h"
 #include "shell/password_prompt.h"
 #include "shell/state_icons.h"
 #include "shell/terminal_text.h"
@@ -256,7 +258,9 @@ void CMainFrame::OnTimer(UINT_PTR id) {
 void CMainFrame::OnStartupTimer() {
     m_windows.KillTimer(m_hWnd, TIMER_STARTUP);
     m_dwCheckStart = 0;
-    if (GetSettings().m_bCheckOnStartup) {
+    // A check asked for at once (the terminal's --watch) may have been done already: the
+    // start has been checked, and a refused password is not sent a second time.
+    if (GetSettings().m_bCheckOnStartup && !m_bChecked) {
         StartCheck();
     } else {
         ArmAutoCheck();
@@ -369,6 +373,12 @@ void CMainFrame::StartCheck(bool bManual) {
         return;
     }
     const CSettings& settings = GetSettings();
+    if (!bManual && (settings.m_strServerName.empty() || settings.m_strUserName.empty())) {
+        // Nothing is set up to watch yet: an automatic check would only fail. The next one
+        // comes at the interval, by when the mailbox may be set up.
+        ArmAutoCheck();
+        return;
+    }
     m_windows.KillTimer(m_hWnd, TIMER_AUTOCHECK);
     m_windows.KillTimer(m_hWnd, TIMER_WAKE);
     m_bWakePending = false;
@@ -469,8 +479,13 @@ void CMainFrame::OnRasDialEvent(WPARAM state, LPARAM error) {
         // program never gives: it counts as failed.
         m_dialUp.HangUp();
         FinishTransferHere(OUTCOME_ERROR, 0);
+        m_strDialDetail.clear();
         if (const auto text = m_dialUp.ErrorText(static_cast<DWORD>(error))) {
-            m_ui.MessageBox(*text, MB_OK, 0);
+            m_strDialDetail = *text;
+            // An automatic check tells it with its error, never in a box that stops checking.
+            if (m_bManualOperation) {
+                m_ui.MessageBox(*text, MB_OK, 0);
+            }
         }
         ShowStatus(IDS_ERR_DIAL, SHOW_ERROR);
         EndOperation();
@@ -501,9 +516,11 @@ void CMainFrame::OnCheckDone(WPARAM wParam) {
         bSucceeded = AsInt(wParam) != -1;
         if (bSucceeded) {
             m_strLastError.clear();
+            m_window.ClearErrorReport();
             m_bSignInRefused = false;
             m_bHasSucceeded = true;
             m_nLastSuccessTime = static_cast<std::int64_t>(std::time(nullptr));
+            KeepReplacedRefreshToken();
             ShowCount(count);
         } else if (m_bOperationFailed) {
             // The steps after the error (the goodbye to the server) must not hide it.
@@ -518,6 +535,13 @@ void CMainFrame::OnCheckDone(WPARAM wParam) {
     ReportOperationEnd(bSucceeded);
     if (!bSucceeded && m_nState == STATE_IDLE && !m_pSession->IsCancelled()) {
         OnSignInRefused();
+    }
+}
+
+void CMainFrame::KeepReplacedRefreshToken() {
+    CSettings& settings = GetSettings();
+    if (ProcessOAuthTokens().AdoptReplacedRefreshToken(settings)) {
+        settings.WriteProfile();
     }
 }
 
@@ -946,11 +970,26 @@ void CMainFrame::ShowError(const std::string& text) {
     m_strLastError = text;
     const std::string shown = ErrorDisplay();
     m_window.SetStatusText(shown);
-    if (bNews && GetSettings().m_bMessageBoxOnErrors) {
+    SErrorReport report = ErrorReport(text);
+    report.bAtOnce = m_bManualOperation;
+    report.bTell = bNews && GetSettings().m_bMessageBoxOnErrors;
+    if (!m_window.ShowErrorReport(report) && report.bTell) {
         TellError(text);
     }
     SetStateIcon(IDI_ERROR_STATE);
     ShowStatus(shown, SHOW_TITLE);
+}
+
+SErrorReport CMainFrame::ErrorReport(const std::string& text) const {
+    SErrorReport report;
+    report.strText = text;
+    const CPopSession::SErrorDetail detail = m_pSession->LastErrorDetail();
+    report.strDetail = SessionErrorDetail(detail, text);
+    report.bCaFileHint = !report.strDetail.empty() && IsUnverifiedCertificate(detail);
+    if (report.strDetail.empty() && text == LoadString(IDS_ERR_DIAL)) {
+        report.strDetail = m_strDialDetail;
+    }
+    return report;
 }
 
 void CMainFrame::TellError(const std::string& text) {
@@ -985,10 +1024,22 @@ void CMainFrame::OnMailSeen() {
     }
     m_pDoc->MarkAllSeen();
     m_pDoc->UpdateAllViews(0, nullptr);
+    ShowSeenCount();
+}
+
+void CMainFrame::OnRowsSeen(const std::vector<int>& rows) {
+    if (m_pDoc == nullptr || m_pDoc->MarkSeen(rows) == 0) {
+        return;
+    }
+    m_pDoc->UpdateAllViews(0, nullptr);
+    ShowSeenCount();
+}
+
+void CMainFrame::ShowSeenCount() {
     // An error or the transfer animation stays until the next outcome replaces it.
     const bool bShowsCount = m_nIcon >= IDI_NO_MAIL && m_nIcon <= IDI_MAIL_MANY;
-    if (IsIdle() && bShowsCount) {
-        SetStateIcon(CountIcon(0));
+    if (IsIdle() && bShowsCount && GetSettings().m_bRememberSeenMail) {
+        SetStateIcon(CountIcon(m_pDoc->GetUnseenCount()));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "dialup/dial_up_monitor.h"
 #include "mail/transfer_frame.h"
@@ -131,13 +132,18 @@ public:
     // counts the unseen rows while "Remember Seen Mail" is on, follows when it shows a count.
     void OnMailSeen();
 
+    // The user has seen rows `rows` (selected, or shown in the active window for a while):
+    // they are unseen no more, and the state icon follows as OnMailSeen says.
+    void OnRowsSeen(const std::vector<int>& rows);
+
     // ITransferFrame; from the worker, carried to the user-interface thread and waited for.
     void FinishTransfer(int outcome, int count) override;
     int AskDisconnect(int outcome, int count) override;
 
     // The machine resumed from sleep or the network is fully back: unless automatic checking
     // is off, an operation runs or a check ended less than a minute ago, a check starts after
-    // WAKE_SETTLE_MS. Several calls within that pause bring one check.
+    // WAKE_SETTLE_MS. Several calls within that pause bring one check. While the options
+    // sheet is open the check waits: it starts WAKE_SETTLE_MS after the sheet closes.
     void OnNetworkReturned();
 
     // IEmailView: the document's title goes into the window's caption.
@@ -171,7 +177,8 @@ private:
     void OnWakeTimer();
 
     void ArmAutoCheck();
-    // `bManual`: asked for by the user, whose errors always show.
+    // `bManual`: asked for by the user, whose errors always show. An automatic check of a
+    // profile without a server or user name does not start (the interval is armed again).
     void StartCheck(bool bManual = false);
     void OnCheckCommand();
     void ResolveHost();
@@ -199,6 +206,8 @@ private:
     // After a failed check: a refused password or token stops automatic checks, and the
     // window asks for a new password.
     void OnSignInRefused();
+    // After a good check: a refresh token that the provider replaced is kept in its place.
+    void KeepReplacedRefreshToken();
     // WM_FRAME_ASK_PASSWORD: the prompt; a new password lifts the wait and checks.
     void OnAskPassword();
     // Whether automatic checks may go on after a refusal: the sign-in settings differ from
@@ -219,6 +228,11 @@ private:
     // told once (box, or desktop notification while the window is out of view).
     void ShowError(const std::string& text);
     void TellError(const std::string& text);
+    // What the front end is told of the error `text`: the session's detail with it.
+    SErrorReport ErrorReport(const std::string& text) const;
+    // The state icon shows the unseen count again after rows were seen, unless an error or
+    // the transfer animation holds it.
+    void ShowSeenCount();
     // The error as the status line and title show it.
     std::string ErrorDisplay() const;
     void SetStateIcon(UINT id);
@@ -266,6 +280,8 @@ private:
     bool m_bManualOperation = false;
     // The running operation has shown an error.
     bool m_bOperationFailed = false;
+    // The dial-up service's own text for the dial that failed last, told with its error.
+    std::string m_strDialDetail;
     // The error shown since the last good check, and when that check was (wall clock).
     std::string m_strLastError;
     bool m_bHasSucceeded = false;

@@ -56,8 +56,12 @@ TEST_F(LarkbellCliTest, ExitStatusTellsAUsageError) {
 }
 
 TEST_F(LarkbellCliTest, WithoutADisplayTheWindowCommandSaysSoInOneLine) {
-    // No display named at all, and an X display that nobody serves.
-    for (const char* display : {"-u DISPLAY", "DISPLAY=:4711"}) {
+    // No display named at all, an X display that nobody serves, and a Wayland desktop whose
+    // compositor does not answer, without XWayland.
+    const std::string noCompositor =
+        "-u DISPLAY WAYLAND_DISPLAY=no-compositor XDG_RUNTIME_DIR='" + m_dir.Path().string() + "'";
+    for (const std::string& display :
+         {std::string("-u DISPLAY"), std::string("DISPLAY=:4711"), noCompositor}) {
         const std::string command = std::string("env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") +
                                     display + " XDG_CONFIG_HOME='" + m_dir.Path().string() + "' " +
                                     LARKBELL_BINARY + " /S2 2>&1";

@@ -367,6 +367,7 @@ TEST_F(LarkbellDovecotTest, AnEscapeSequenceInAHeaderIsPrintedHarmlessly) {
 TEST_F(LarkbellDovecotTest, WatchPrintsNewMailAndEndsCleanlyOnSigint) {
     Set("0", "Checking", "Update Interval", "0");
     Set("0", "Checking", "Check On Startup", "1");
+    Set("0", "Checking", "Auto Notify", "0");
     std::unique_ptr<CProgramRun> run = Start({"--watch"});
     ASSERT_TRUE(run->WaitForOutput("\n2\t")) << run->Errors();
     const std::string third =

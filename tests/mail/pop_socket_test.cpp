@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "loopback_peer.h"
+#include "support/wait_limit.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ TEST(PopSocketTest, ReceiveReturnsASplitReplyAsItArrives) {
     std::promise<void> firstRead;
     CLoopbackPeer peer(AF_INET, [&](int fd) {
         SendAll(fd, "+OK 2 3");
-        firstRead.get_future().wait();
+        // The test goes on at the limit: a test that failed before telling ends all the same.
+        firstRead.get_future().wait_for(TEST_WAIT_LIMIT);
         SendAll(fd, "20\r\n");
         ReadUntilClosed(fd);
     });
@@ -200,7 +202,7 @@ TEST(PopSocketTest, CancelEndsAWaitOnASilentPeer) {
 TEST(PopSocketTest, CancelWithNoWaitingCallIsNotRemembered) {
     std::promise<void> sendNow;
     CLoopbackPeer peer(AF_INET, [&](int fd) {
-        sendNow.get_future().wait();
+        sendNow.get_future().wait_for(TEST_WAIT_LIMIT);
         SendAll(fd, "+OK late\r\n");
         ReadUntilClosed(fd);
     });

@@ -120,7 +120,7 @@ TEST_F(MailFlowsTest, DeletingTheLastRowLeavesNoRowSelected) {
     EXPECT_EQ(m_pDoc->GetSelectedNumber(), 2);  // the row count + 1: no row
 }
 
-TEST_F(MailFlowsTest, DeleteOfAMessageGoneElsewhereReadsDownToOneAndKeepsTheRow) {
+TEST_F(MailFlowsTest, DeleteOfAMessageGoneElsewhereReadsDownToOneAndDropsTheRow) {
     ListAndSelect("ABC", 2);
     m_ui.QueueDeleteDialogAnswer(IDYES);
     CScriptedPopPeer peer(OpeningScript(2) +
@@ -133,7 +133,9 @@ TEST_F(MailFlowsTest, DeleteOfAMessageGoneElsewhereReadsDownToOneAndKeepsTheRow)
 
     EXPECT_THAT(peer.Finish(), IsEmpty());
     EXPECT_THAT(BoxTexts(), ElementsAre(LoadString(IDS_ERR_NOT_FOUND)));
-    EXPECT_THAT(DocRows(), ElementsAreArray(Rows(Mails("ABC"))));
+    // Gone from the server, so gone from the list; the row after it is selected now.
+    EXPECT_THAT(DocRows(), ElementsAreArray(Rows(Mails("AB"))));
+    EXPECT_EQ(m_pDoc->GetSelectedNumber(), 3);
     // Clear, so that the frame adds "mail delete failed".
     EXPECT_FALSE(m_pSession->IsCancelled());
     EXPECT_EQ(Count("FinishTransfer(1,0)"), 1);
@@ -211,7 +213,8 @@ TEST_F(MailFlowsTest, AnEmptyMailboxIsNotSearched) {
     EXPECT_THAT(BoxTexts(),
                 ElementsAre(LoadString(IDS_ERR_NOT_FOUND), LoadString(IDS_ERR_NOT_FOUND)));
     EXPECT_THAT(m_ui.QuickViews(), IsEmpty());
-    EXPECT_THAT(DocRows(), ElementsAreArray(Rows(Mails("AB"))));
+    // Neither message is on the server any more, so neither stays in the list.
+    EXPECT_THAT(DocRows(), IsEmpty());
 }
 
 TEST_F(MailFlowsTest, ViewOfAShortMessageShowsItWholeSplitAtTheEmptyLine) {

@@ -132,6 +132,51 @@ TEST_F(MailReaderTest, EmptySettingStartsTheDesktopsDefaultMailProgram) {
     EXPECT_THAT(m_ui.MessageBoxes(), IsEmpty());
 }
 
+TEST_F(MailReaderTest, AReaderForTheTerminalRunsInTheDesktopsTerminal) {
+    if (!HaveXdgMime()) {
+        GTEST_SKIP() << "xdg-mime is not installed (scripts/deps.sh installs xdg-utils)";
+    }
+    CXdgSandbox xdg;
+    xdg.SetMailHandler("termmail.desktop");
+    xdg.AddEntry("share", "termmail.desktop",
+                 "[Desktop Entry]\nType=Application\nName=Term Mail\nExec=termmail %u\n"
+                 "Terminal=true\n");
+    // The reader (xdg-mime names only programs it finds) and the desktop's terminal
+    // launcher, first on PATH.
+    const std::filesystem::path bin = xdg.Dir() / "bin";
+    std::filesystem::create_directories(bin);
+    for (const char* name : {"termmail", "xdg-terminal-exec"}) {
+        std::ofstream(bin / name) << "#!/bin/sh\n";
+        std::filesystem::permissions(bin / name, std::filesystem::perms::owner_all);
+    }
+    const char* path = std::getenv("PATH");
+    const std::string saved = path != nullptr ? path : "";
+    setenv("PATH", (bin.string() + ":" + saved).c_str(), 1);
+
+    const bool bStarted = RunExternalMailReader(m_starter, m_ui);
+    setenv("PATH", saved.c_str(), 1);
+    EXPECT_TRUE(bStarted);
+    EXPECT_THAT(m_starter.CommandLines(), ElementsAre("xdg-terminal-exec termmail"));
+}
+
+TEST(TerminalCommandLineTest, XdgTerminalExecElseDebiansTerminalElseNone) {
+    CTempDir dir;
+    const auto program = [&](const std::string& folder, const std::string& name) {
+        std::filesystem::create_directories(dir / folder);
+        std::ofstream(dir / folder / name) << "#!/bin/sh\n";
+        std::filesystem::permissions(dir / folder / name, std::filesystem::perms::owner_all);
+        return (dir / folder).string();
+    };
+    const std::string both = program("both", "xdg-terminal-exec");
+    program("both", "x-terminal-emulator");
+    const std::string debian = program("debian", "x-terminal-emulator");
+    const std::string none = (dir / "none").string();
+    EXPECT_EQ(TerminalCommandLine("mutt -y", both), "xdg-terminal-exec mutt -y");
+    EXPECT_EQ(TerminalCommandLine("mutt -y", none + ":" + debian),
+              "x-terminal-emulator -e mutt -y");
+    EXPECT_EQ(TerminalCommandLine("mutt -y", none), std::nullopt);
+}
+
 TEST_F(MailReaderTest, NoDefaultMailProgramIsAFailedStart) {
     LARKBELL_NEEDS_TOOL(HaveXdgMime(), "xdg-mime", "xdg-utils");
     CXdgSandbox xdg;

@@ -571,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SDeleteCase{"Renumbered", {"BCD"}, {"UIDL 2", "UIDL", "DELE 1"}, 1, "AC"},
                     SDeleteCase{"NumberedBeyondTheCount", {"B"}, {"UIDL", "DELE 1"}, 1, "AC"},
                     // B was deleted elsewhere and a message that looks the same took its place.
-                    SDeleteCase{"Gone", {"ABC", "other-"}, {"UIDL 2", "UIDL"}, 0, "ABC"},
+                    SDeleteCase{"Gone", {"ABC", "other-"}, {"UIDL 2", "UIDL"}, 0, "AC"},
                     // Without ids the content search of old runs.
                     SDeleteCase{
                         "NoUidl", {"ABC", "", false}, {"UIDL 2", "TOP 2 5", "DELE 2"}, 1, "AC"}),

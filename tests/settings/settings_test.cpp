@@ -137,9 +137,10 @@ TEST_F(SettingsTest, FreshStoreGivesTheDefaults) {
     EXPECT_EQ(s.m_nSecurity, SECURITY_TLS);
     EXPECT_EQ(s.m_nPort, 0);
     EXPECT_EQ(s.m_strCaFile, "");
-    EXPECT_EQ(s.m_dwUpdateInterval, 60u);
-    EXPECT_FALSE(s.m_bAutoNotify);
-    EXPECT_FALSE(s.m_bCheckOnStartup);
+    // A new profile watches: a check at start-up, then every five minutes.
+    EXPECT_EQ(s.m_dwUpdateInterval, 300u);
+    EXPECT_TRUE(s.m_bAutoNotify);
+    EXPECT_TRUE(s.m_bCheckOnStartup);
     EXPECT_TRUE(s.m_bMessageBoxOnErrors);
     EXPECT_FALSE(s.m_bStartHidden);
     EXPECT_TRUE(s.m_bCloseToTray);
@@ -200,6 +201,21 @@ TEST_F(SettingsTest, NothingChangedWritesNothing) {
     EXPECT_EQ(m_store.Find("Settings\\POP", "Port"), CMemoryProfileStore::Value("abc"));
 }
 
+TEST_F(SettingsTest, AStoredProfileKeepsItsCheckingValues) {
+    // A profile written when checking was off by default keeps what it stored.
+    m_store.WriteProfileInt("Settings\\Checking", "Auto Notify", 0);
+    m_store.WriteProfileInt("Settings\\Checking", "Check On Startup", 0);
+    m_store.WriteProfileInt("Settings\\Checking", "Update Interval", 60);
+    auto settings = Open();
+    EXPECT_FALSE(settings->m_bAutoNotify);
+    EXPECT_FALSE(settings->m_bCheckOnStartup);
+    EXPECT_EQ(settings->m_dwUpdateInterval, 60u);
+    m_store.ClearJournal();
+    settings->WriteProfile();
+    EXPECT_EQ(Accesses(m_store, true, "Settings"), Names());
+    EXPECT_EQ(m_store.Find("Settings\\Checking", "Auto Notify"), CMemoryProfileStore::Value(0));
+}
+
 TEST_F(SettingsTest, OnlyTheChangedValuesAreWritten) {
     auto settings = Open();
     settings->m_strServerName = "pop.example.org";
@@ -238,7 +254,7 @@ TEST_F(SettingsTest, ChangedValuesAreWrittenWithTheirTypes) {
         EXPECT_EQ(std::holds_alternative<std::string>(*value), bText) << name;
     }
     EXPECT_EQ(m_store.Find("Settings\\Checking", "Update Interval"),
-              CMemoryProfileStore::Value(59));
+              CMemoryProfileStore::Value(299));
     EXPECT_EQ(m_store.Find("Settings\\User Interface", "Toolbar"), CMemoryProfileStore::Value(0));
 }
 
@@ -270,7 +286,7 @@ TEST_F(SettingsTest, ProfilesDoNotSeeEachOther) {
     }
     EXPECT_EQ(Open(0)->m_strServerName, "pop.zero.example");
     EXPECT_EQ(Open(5)->m_strServerName, "pop.five.example");
-    EXPECT_EQ(Open(5)->m_dwUpdateInterval, 60u);
+    EXPECT_EQ(Open(5)->m_dwUpdateInterval, 300u);
     EXPECT_EQ(Open(9)->m_strServerName, "");
 }
 
@@ -314,7 +330,7 @@ TEST_F(SettingsTest, WrongTypesAndRangesReadAsDefaults) {
     m_store.WriteProfileInt("Settings\\Logging", "Logging", 5);
     m_store.WriteProfileInt("Settings\\Remote Access", "Dial-Up Interval", -1);
     auto settings = Open();
-    EXPECT_EQ(settings->m_dwUpdateInterval, 60u);
+    EXPECT_EQ(settings->m_dwUpdateInterval, 300u);
     EXPECT_EQ(settings->m_strServerName, "");
     EXPECT_EQ(settings->m_strPassword, "");
     EXPECT_EQ(settings->m_nSecurity, SECURITY_TLS);
@@ -434,7 +450,7 @@ TEST_F(SettingsTest, AnIntervalOutOfRangeReadsAsTheDefault) {
         m_store.WriteProfileInt("Settings\\Checking", "Update Interval", nStored);
         m_store.WriteProfileInt("Settings\\Remote Access", "Dial-Up Interval", nStored);
         auto settings = Open();
-        EXPECT_EQ(settings->m_dwUpdateInterval, 60u) << nStored;
+        EXPECT_EQ(settings->m_dwUpdateInterval, 300u) << nStored;
         EXPECT_EQ(settings->m_dwDialUpInterval, 60u) << nStored;
     }
     m_store.WriteProfileInt("Settings\\Checking", "Update Interval", 2147483647);

@@ -37,6 +37,11 @@ void UseScriptedPeerSettings(CSettings& settings, const std::filesystem::path& d
     settings.m_bDesktopNotification = false;
     // The scripts speak the check that lists every header; nothing is kept on disk.
     settings.m_bRememberSeenMail = false;
+    // Checks come when a test asks for them, at an interval of a minute once it turns
+    // automatic checking on.
+    settings.m_bCheckOnStartup = false;
+    settings.m_bAutoNotify = false;
+    settings.m_dwUpdateInterval = 60;
 }
 
 FrameTest::FrameTest() {

@@ -136,7 +136,7 @@ const std::string OLD_FILE = std::string(
 
 TEST_F(TerminalCommandsTest, SetThenGetAcrossRuns) {
     EXPECT_EQ(Run({"--config", "get", "POP", "Server Name"}).out, "\n");
-    EXPECT_EQ(Run({"--config", "get", "Checking", "Update Interval"}).out, "60\n");
+    EXPECT_EQ(Run({"--config", "get", "Checking", "Update Interval"}).out, "300\n");
 
     EXPECT_EQ(Run({"--config", "set", "POP", "Server Name", "pop.example.org"}).status, EXIT_DONE);
     EXPECT_EQ(Run({"--config", "set", "Checking", "Update Interval", "600"}).status, EXIT_DONE);
@@ -170,7 +170,7 @@ TEST_F(TerminalCommandsTest, RefusesUnknownNamesAndBadValues) {
         EXPECT_EQ(run.status, EXIT_USAGE) << c.arguments[3];
         EXPECT_NE(run.err.find(c.messagePart), std::string::npos) << run.err;
     }
-    EXPECT_EQ(Run({"--config", "get", "Checking", "Update Interval"}).out, "60\n");
+    EXPECT_EQ(Run({"--config", "get", "Checking", "Update Interval"}).out, "300\n");
 }
 
 TEST_F(TerminalCommandsTest, PasswordsNeverTravelOnTheCommandLine) {
@@ -247,7 +247,7 @@ TEST_F(TerminalCommandsTest, SecurityTakesWordsAndTheListSaysWhatNumbersMean) {
         list.find("\nPort = 0 (default: " + std::to_string(ServerPort(SECURITY_TLS, 0)) + ")\n"),
         std::string::npos)
         << list;
-    EXPECT_NE(list.find("\nUpdate Interval = 60 (seconds)\n"), std::string::npos) << list;
+    EXPECT_NE(list.find("\nUpdate Interval = 300 (seconds)\n"), std::string::npos) << list;
     EXPECT_NE(list.find("\nDial-Up Interval = 60 (minutes)\n"), std::string::npos) << list;
     Run({"--config", "set", "POP", "Port", "1995"});
     EXPECT_NE(Run({"--config", "list"}).out.find("\nPort = 1995\n"), std::string::npos);

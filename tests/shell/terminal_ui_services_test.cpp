@@ -293,8 +293,21 @@ TEST_F(TerminalUiTest, TheNextRunReplacesTheNotificationTheRunBeforeLeft) {
         second.KeepNotificationsIn(state);
         EXPECT_TRUE(second.ShowDesktopNotification("You have New Mail", "2 new messages"));
     }
-    // A file left by another server (or not in the form written) replaces nothing.
-    for (const char* stale : {":1.99999 1\n", "garbage\n", ":1.2 0\n", ""}) {
+    // A file left by another server (or not in the form written) replaces nothing: also one
+    // with the server's very bus name from another bus (each session's bus hands out the
+    // same names again) or from a process that has gone since.
+    const std::string owner = firstKept.substr(0, firstKept.find(' '));
+    const std::string uniqueName = owner.substr(0, owner.find('@'));
+    const std::string keptId = firstKept.substr(firstKept.find(' '));
+    EXPECT_NE(owner.find('@'), std::string::npos) << owner;
+    // "NAME@BUS@PROCESS": the name with another bus's id, the same process.
+    const std::size_t process = owner.find('@', owner.find('@') + 1);
+    const std::string otherBus = uniqueName + "@00000000000000000000000000000000" +
+                                 (process == std::string::npos ? "" : owner.substr(process));
+    const std::vector<std::string> stales = {
+        ":1.99999 1\n", "garbage\n", ":1.2 0\n", "", uniqueName + keptId, otherBus + keptId,
+    };
+    for (const std::string& stale : stales) {
         std::ofstream(kept) << stale;
         CTerminalUiServices later = Services(false);
         later.KeepNotificationsIn(state);
@@ -305,7 +318,7 @@ TEST_F(TerminalUiTest, TheNextRunReplacesTheNotificationTheRunBeforeLeft) {
     EXPECT_TRUE(none.ShowDesktopNotification("You have New Mail", "4 new messages"));
 
     const std::vector<QVariantList> calls = bus.NotifyCalls();
-    ASSERT_EQ(calls.size(), 7u);
+    ASSERT_EQ(calls.size(), 9u);
     EXPECT_EQ(calls[0].at(1).toUInt(), 0u);
     const std::string firstId = firstKept.substr(firstKept.find(' ') + 1);
     EXPECT_EQ(firstKept.substr(0, 1), ":");

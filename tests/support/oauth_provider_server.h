@@ -18,6 +18,7 @@ public:
         std::string strClientId = "larkbell-test-client";
         std::string strClientSecret;  // empty: a public client
         bool bDeny = false;           // the authorization is refused (access_denied)
+        bool bRotate = false;         // each refresh replaces the refresh token, ending the old one
     };
     explicit COAuthProviderServer(SOptions options);
     ~COAuthProviderServer();

@@ -197,14 +197,19 @@ private:
 
 namespace {
 
-// A listening socket on a loopback port that the kernel picks; the port in `port`.
+// A listening socket on loopback port `port`, or on one that the kernel picks when it is 0;
+// the port in `port`.
 int ListenOnLoopback(std::uint16_t& port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(port);
     socklen_t length = sizeof address;
+    const int reuse = 1;
+    if (fd >= 0) {
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    }
     if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(fd, 4) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
@@ -218,6 +223,10 @@ int ListenOnLoopback(std::uint16_t& port) {
 }  // namespace
 
 CPeerPort::CPeerPort() {
+    m_nFd = ListenOnLoopback(m_nPort);
+}
+
+CPeerPort::CPeerPort(std::uint16_t port) : m_nPort(port) {
     m_nFd = ListenOnLoopback(m_nPort);
 }
 

@@ -50,6 +50,9 @@ SPeerStep ServerStartsTls();
 class CPeerPort {
 public:
     CPeerPort();
+    // Listens on loopback port `port` (host byte order), as a server that comes back where
+    // it was.
+    explicit CPeerPort(std::uint16_t port);
     ~CPeerPort();
     CPeerPort(const CPeerPort&) = delete;
     CPeerPort& operator=(const CPeerPort&) = delete;

@@ -25,7 +25,8 @@ std::string AboutProgramLine(const std::string& version) {
     return LoadString(IDS_APP_NAME) + LoadString(IDS_ABOUT_PROGRAM_MIDDLE) + version;
 }
 
-CAboutDlg::CAboutDlg(const std::string& version, QWidget* parent) : QDialog(parent) {
+CAboutDlg::CAboutDlg(const std::string& version, const std::string& libraries, QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(TableText(IDS_ABOUT_CAPTION));
     auto* layout = new QHBoxLayout(this);
 
@@ -45,6 +46,27 @@ CAboutDlg::CAboutDlg(const std::string& version, QWidget* parent) : QDialog(pare
     auto* description = new QLabel(TableText(IDS_ABOUT_DESCRIPTION));
     description->setTextFormat(Qt::PlainText);
     texts->addWidget(description);
+    auto* licence = new QLabel(TableText(IDS_ABOUT_LICENCE));
+    licence->setObjectName(QStringLiteral("aboutLicence"));
+    licence->setTextFormat(Qt::PlainText);
+    licence->setWordWrap(true);
+    texts->addWidget(licence);
+    const QString address = QString::fromStdString(LoadString(IDS_URL_HOME)).toHtmlEscaped();
+    auto* homePage = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(address));
+    homePage->setObjectName(QStringLiteral("aboutHomePage"));
+    homePage->setTextFormat(Qt::RichText);
+    homePage->setOpenExternalLinks(true);
+    homePage->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    texts->addWidget(homePage);
+    if (!libraries.empty()) {
+        QString line = TableText(IDS_ABOUT_LIBRARIES);
+        line.replace(QStringLiteral("%s"), QString::fromStdString(libraries));
+        auto* built = new QLabel(line);
+        built->setObjectName(QStringLiteral("aboutLibraries"));
+        built->setTextFormat(Qt::PlainText);
+        built->setWordWrap(true);
+        texts->addWidget(built);
+    }
     texts->addStretch();
 
     auto* buttons = new QDialogButtonBox;

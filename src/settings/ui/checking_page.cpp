@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "res/dialog_ids.h"
+#include "res/string_ids.h"
 #include "settings/settings.h"
 #include "settings/ui/option_texts.h"
 
@@ -43,7 +44,7 @@ CPPOpt1::CPPOpt1(CSettings& settings, IUiServices& ui)
     AddCheck(*startup, IDS_CHK_START_HIDDEN, IDC_CHK_START_HIDDEN);
 
     auto* automatic = new QVBoxLayout(AddGroup(*layout, IDS_CHK_GROUP_AUTO));
-    AddCheck(*automatic, IDS_CHK_AUTO, IDC_CHK_AUTO);
+    QCheckBox* autoCheck = AddCheck(*automatic, IDS_CHK_AUTO, IDC_CHK_AUTO);
     auto* line = new QHBoxLayout;
     QLineEdit* minutes = NewEdit(IDC_CHK_MINUTES);
     QLineEdit* seconds = NewEdit(IDC_CHK_SECONDS);
@@ -61,9 +62,18 @@ CPPOpt1::CPPOpt1(CSettings& settings, IUiServices& ui)
     line->addStretch();
     automatic->addLayout(line);
     AddCheck(*automatic, IDS_CHK_REMEMBER, IDC_CHK_REMEMBER);
+    m_pAutoOffNote = new QLabel(OptionText(IDS_CHK_AUTO_OFF));
+    m_pAutoOffNote->setObjectName(QStringLiteral("autoOffNote"));
+    m_pAutoOffNote->setTextFormat(Qt::PlainText);
+    m_pAutoOffNote->setWordWrap(true);
+    automatic->addWidget(m_pAutoOffNote);
     layout->addStretch();
 
     FinishConstruction();
+    // Follows the box as the user changes it, from the value the page opened with.
+    m_pAutoOffNote->setVisible(!m_bAutoNotify);
+    connect(autoCheck, &QCheckBox::toggled, m_pAutoOffNote,
+            [note = m_pAutoOffNote](bool bOn) { note->setVisible(!bOn); });
 }
 
 void CPPOpt1::DoDataExchange(CDataExchange& dx) {

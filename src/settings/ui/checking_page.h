@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The "Checking" page: checking at start-up, starting hidden, and automatic checking with its
-// interval in minutes and seconds.
+// interval in minutes and seconds; while automatic checking is off, a line says so plainly.
 #pragma once
 
 #include "settings/ui/options_page.h"
 
 class CSettings;
+class QLabel;
 
 // The limits of the interval's two boxes; 60 seconds is allowed, not only 0 to 59.
 inline constexpr int INTERVAL_MINUTES_MAX = 1000;
@@ -22,6 +23,9 @@ public:
     void Commit() override;
     std::span<const SControlHelp> ControlHelpTable() const override;
 
+    // The line saying that automatic checking is off, shown while its box is not checked.
+    QLabel& AutoOffNote() const { return *m_pAutoOffNote; }
+
     bool m_bCheckOnStartup = false;
     bool m_bAutoNotify = false;
     int m_nMinutes = 0;
@@ -35,4 +39,5 @@ protected:
 
 private:
     CSettings& m_settings;
+    QLabel* m_pAutoOffNote = nullptr;
 };

@@ -83,7 +83,7 @@ void CPPOpt4::Commit() {
     const std::filesystem::path entry = AutostartEntryPath(m_settings.Profile());
     if (m_bStartAtLogin != IsAutostartOn(entry)) {
         if (m_bStartAtLogin) {
-            WriteAutostartEntry(entry, RunningProgramPath(), m_settings.Profile());
+            WriteAutostartEntry(entry, AutostartProgram(), m_settings.Profile());
         } else {
             RemoveAutostartEntry(entry);
         }

@@ -3,12 +3,17 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QLibraryInfo>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "dialup/ras_link.h"
@@ -56,6 +61,45 @@ bool XDisplayAnswers() {
 #endif
 }
 
+// Whether a Wayland compositor accepts a connection at WAYLAND_DISPLAY: a socket name in
+// XDG_RUNTIME_DIR, or an absolute path.
+bool WaylandDisplayAnswers() {
+    const std::string_view name = Environment("WAYLAND_DISPLAY");
+    if (name.empty()) {
+        return false;
+    }
+    std::string path(name);
+    if (!name.starts_with('/')) {
+        const std::string_view runtime = Environment("XDG_RUNTIME_DIR");
+        if (runtime.empty()) {
+            return false;
+        }
+        path = std::string(runtime) + "/" + path;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    const bool bAnswers =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bAnswers;
+}
+
+// Whether Qt's Wayland platform plugin is installed (the package qt6-wayland).
+bool WaylandPluginInstalled() {
+    const std::filesystem::path plugins =
+        QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString();
+    std::error_code error;
+    return std::filesystem::exists(plugins / "platforms" / "libqwayland-generic.so", error);
+}
+
 // The binding of the dial-up service, set up once before anything else can ask for it.
 void BindDialUp(IRasLink& link) {
     g_bRasAvailable = link.Load() == RASLINK_OK;
@@ -96,31 +140,44 @@ std::unique_ptr<CSignalWatcher> CloseOnSignals(CDesktopFrontEnd& frontEnd) {
     return watcher;
 }
 
-bool HasDisplay() {
+std::optional<std::string> ChooseDisplayPlatform() {
     const std::string_view platform = Environment("QT_QPA_PLATFORM");
     const bool bDefaultPlatform = platform.empty();
     const bool bWayland = platform.starts_with("wayland");
     const bool bX11 = platform.starts_with("xcb");
     if (!bDefaultPlatform && !bWayland && !bX11) {
         // offscreen, vnc, eglfs and the like bring their own screen.
-        return true;
+        return std::string();
     }
-    if ((bDefaultPlatform || bWayland) && !Environment("WAYLAND_DISPLAY").empty()) {
-        return true;
+    if ((bDefaultPlatform || bWayland) && WaylandDisplayAnswers() && WaylandPluginInstalled()) {
+        return bDefaultPlatform ? std::string("wayland") : std::string();
     }
-    if ((bDefaultPlatform || bX11) && !Environment("DISPLAY").empty()) {
-        return XDisplayAnswers();
+    if ((bDefaultPlatform || bX11) && !Environment("DISPLAY").empty() && XDisplayAnswers()) {
+        return bDefaultPlatform ? std::string("xcb") : std::string();
     }
-    return false;
+    return std::nullopt;
+}
+
+bool HasDisplay() {
+    return ChooseDisplayPlatform().has_value();
 }
 
 int RunDesktop(const SCommandLine& line, int& argc, char** argv) {
-    if (!HasDisplay()) {
+    const std::optional<std::string> platform = ChooseDisplayPlatform();
+    if (!platform) {
         std::cerr << NO_DISPLAY_TEXT << "\n";
         return EXIT_FAILED;
     }
     KeepToTheUsersSessionBus();
+    // Qt reads the platform from the environment while it starts; the programs we start later
+    // must not inherit our choice, so it goes again at once.
+    if (!platform->empty()) {
+        setenv("QT_QPA_PLATFORM", platform->c_str(), 1);
+    }
     QApplication app(argc, argv);
+    if (!platform->empty()) {
+        unsetenv("QT_QPA_PLATFORM");
+    }
     InstallTranslations(app);
     QApplication::setApplicationName(QString::fromStdString(LoadString(IDS_APP_NAME)));
     QApplication::setDesktopFileName(QStringLiteral("larkbell"));

@@ -5,15 +5,23 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "shell/command_line.h"
 
 class CDesktopFrontEnd;
 class CSignalWatcher;
 
-// Whether a window can be opened here: a Qt platform that needs no display server was asked
-// for (QT_QPA_PLATFORM=offscreen ...), a Wayland display is named, or the X display that
-// DISPLAY names accepts a connection.
+// The Qt platform to open the window with, asked before Qt is started (Qt aborts the program
+// when its platform cannot reach its display): "" for the one QT_QPA_PLATFORM names when it
+// needs no display server (offscreen, vnc ...) or names one that answers; "wayland" when the
+// compositor that WAYLAND_DISPLAY names answers and Qt's Wayland plugin is installed; else
+// "xcb" when the X display that DISPLAY names (XWayland on a Wayland desktop) accepts a
+// connection; nullopt when there is none of these.
+std::optional<std::string> ChooseDisplayPlatform();
+
+// Whether a window can be opened here: ChooseDisplayPlatform finds a platform.
 bool HasDisplay();
 
 // The line printed, and the status returned, when there is no display.

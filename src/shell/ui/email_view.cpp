@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ui/email_view.h"
 
+#include <QAccessible>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -25,7 +26,9 @@
 #include "res/menu_table.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "settings/settings.h"
 #include "shell/ui/command_menu.h"
+#include "shell/ui/email_view_accessible.h"
 #include "shell/ui/print_rows.h"
 
 namespace {
@@ -144,6 +147,7 @@ std::string FormatMailSize(std::uint32_t size) {
 
 CEmailView::CEmailView(CEmailDoc& doc, SEmailViewHost host, QWidget* parent)
     : CRowView(parent), m_doc(doc), m_host(std::move(host)) {
+    InstallEmailViewAccessibility();
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     // What the user scrolls to is the place to keep across a check.
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
@@ -202,6 +206,10 @@ void CEmailView::keyPressEvent(QKeyEvent* event) {
                (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
         RunOnSelection(ID_MAIL_VIEW_SELECTED);
+    } else if ((event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Menu) ||
+               combination == QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)) {
+        event->accept();
+        OpenContextMenu(KeyboardMenuPoint());
     } else {
         CRowView::keyPressEvent(event);
     }
@@ -243,6 +251,9 @@ void CEmailView::OnUpdate(std::uint16_t nHint, const CEmailHint* pHint) {
     if (pHint == nullptr) {
         m_bListChanged = true;
         RefreshAll();
+        if (m_host.fnShownRowsChanged) {
+            m_host.fnShownRowsChanged();
+        }
         return;
     }
     // The hint carries only the low 16 bits of the row; the document knows the whole number.
@@ -259,6 +270,68 @@ void CEmailView::OnUpdate(std::uint16_t nHint, const CEmailHint* pHint) {
         RefreshRow(row);
     }
     RememberPlace(verticalScrollBar()->value());
+    TellAccessibleSelection(GetSelectedRow());
+}
+
+void CEmailView::TellAccessibleSelection(int row) {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    auto* list = dynamic_cast<CEmailViewAccessible*>(QAccessible::queryAccessibleInterface(this));
+    QAccessibleInterface* item = list != nullptr ? list->Row(row) : nullptr;
+    if (item == nullptr) {
+        return;
+    }
+    QAccessibleEvent selection(item, QAccessible::Selection);
+    QAccessible::updateAccessibility(&selection);
+    if (hasFocus()) {
+        QAccessibleEvent focus(item, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void CEmailView::focusInEvent(QFocusEvent* event) {
+    CRowView::focusInEvent(event);
+    TellAccessibleSelection(GetSelectedRow());
+}
+
+void CEmailView::scrollContentsBy(int dx, int dy) {
+    CRowView::scrollContentsBy(dx, dy);
+    if (m_host.fnShownRowsChanged) {
+        m_host.fnShownRowsChanged();
+    }
+}
+
+void CEmailView::resizeEvent(QResizeEvent* event) {
+    CRowView::resizeEvent(event);
+    if (m_host.fnShownRowsChanged) {
+        m_host.fnShownRowsChanged();
+    }
+}
+
+int CEmailView::FirstUnseenRow() const {
+    const int count = CountRows();
+    for (int row = 0; row < count; ++row) {
+        if (m_doc.IsUnseen(row)) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+bool CEmailView::IsRowUnseen(int row) const {
+    return m_doc.IsUnseen(row);
+}
+
+QString CEmailView::AccessibleRowName(int row) const {
+    const std::optional<CMailEntry> entry = EntryAt(row);
+    if (!entry) {
+        return {};
+    }
+    const SEmailRowTexts shown = ShownTexts(*entry);
+    const QString separator = QStringLiteral(", ");
+    return shown.strFrom + separator + shown.strSubject + separator +
+           FullDateText(entry->m_strDate, m_zone, m_locale) + separator + shown.strSize;
 }
 
 SEmailRowTexts CEmailView::ShownTexts(const CMailEntry& entry) const {
@@ -298,6 +371,18 @@ SEmailRowTexts CEmailView::RowTexts(int row) const {
 SEmailPrintTexts CEmailView::PrintTexts(int row) const {
     const std::optional<CMailEntry> entry = EntryAt(row);
     return entry ? FullTexts(*entry) : SEmailPrintTexts{};
+}
+
+QString CEmailView::PrintHeading() const {
+    const CSettings& settings = GetSettings();
+    QString heading = TableText(IDS_PRINT_HEADING);
+    const QString account = DisplayText(settings.m_strUserName + "@" + settings.m_strServerName);
+    const QDateTime now = Now().toTimeZone(m_zone);
+    const QString when = m_locale.toString(now.date(), QLocale::LongFormat) + QLatin1Char(' ') +
+                         m_locale.toString(now.time(), QLocale::ShortFormat);
+    heading.replace(heading.indexOf(QStringLiteral("%s")), 2, account);
+    heading.replace(heading.indexOf(QStringLiteral("%s")), 2, when);
+    return heading;
 }
 
 SEmailRowLayout CEmailView::Layout() const {
@@ -356,6 +441,17 @@ void CEmailView::DrawRow(const SRowCanvas& canvas, int row, int y, bool bSelecte
         second = texts.strDate;
         secondBelow = texts.strSize;
         layout = LayoutFor(a, canvas.rcClip.width(), PRINT_SECOND_CHARS);
+        // The full date whole: the second column moves left for a long one.
+        const int needed =
+            qCeil(QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(second));
+        if (needed > layout.nSecondWidth) {
+            const int lowest = (LIST_MIN_FIRST_CHARS + 1) * a;
+            layout.nSecondX =
+                std::max(lowest, std::min(layout.nSecondX, canvas.rcClip.width() - needed - a / 2));
+            layout.nSecondWidth =
+                std::max(layout.nSecondWidth, canvas.rcClip.width() - layout.nSecondX);
+            layout.nFirstWidth = layout.nSecondX - a - layout.nFirstX;
+        }
     } else {
         const SEmailRowTexts texts = ShownTexts(entry);
         first = texts.strFrom;
@@ -394,10 +490,19 @@ void CEmailView::DrawRow(const SRowCanvas& canvas, int row, int y, bool bSelecte
 
 void CEmailView::StepSelection(bool bForward) {
     m_doc.MoveSelection(bForward);
+    TellRowChosen();
 }
 
 void CEmailView::SelectRow(int row) {
     m_doc.SetSelection(row);
+    TellRowChosen();
+}
+
+void CEmailView::TellRowChosen() {
+    const int row = GetSelectedRow();
+    if (row >= 0 && row < CountRows() && m_host.fnRowChosen) {
+        m_host.fnRowChosen(row);
+    }
 }
 
 void CEmailView::mousePressEvent(QMouseEvent* event) {
@@ -458,7 +563,22 @@ bool CEmailView::viewportEvent(QEvent* event) {
 
 void CEmailView::OnRightButtonUp(int row, const QPoint& globalPoint) {
     SelectRow(row);
-    if (!m_host.fnIsIdle || !m_host.fnIsIdle()) {
+    OpenContextMenu(globalPoint);
+}
+
+QPoint CEmailView::KeyboardMenuPoint() {
+    const int row = GetSelectedRow();
+    if (row < 0 || row >= CountRows()) {
+        return viewport()->mapToGlobal(QPoint(0, 0));
+    }
+    ScrollToRow(row);
+    const QRect band = ViewportRectOf(row);
+    return viewport()->mapToGlobal(QPoint(Layout().nFirstX, band.top() + band.height() / 2));
+}
+
+void CEmailView::OpenContextMenu(const QPoint& globalPoint) {
+    const int selected = GetSelectedRow();
+    if (selected < 0 || selected >= CountRows() || !m_host.fnIsIdle || !m_host.fnIsIdle()) {
         return;
     }
     // No parent: should the view go away while the menu runs, the menu is not deleted under
@@ -477,7 +597,7 @@ void CEmailView::OnRightButtonUp(int row, const QPoint& globalPoint) {
         }
     }
     const QPointer<CEmailView> self(this);
-    const QAction* chosen = menu.exec(globalPoint - QPoint(menu.sizeHint().width(), 0));
+    const QAction* chosen = menu.exec(globalPoint);
     if (self == nullptr || chosen == nullptr || !m_host.fnRunCommand) {
         return;
     }

@@ -33,6 +33,10 @@ class QPrinter;
 struct SEmailViewHost {
     std::function<bool()> fnIsIdle;
     std::function<void(UINT command)> fnRunCommand;
+    // The user chose row `row` (mouse or keys): its message has been seen.
+    std::function<void(int row)> fnRowChosen;
+    // The rows shown changed: scrolled, resized or the list changed.
+    std::function<void()> fnShownRowsChanged;
 };
 
 // The row's layout in character cells of the font: the first column is LIST_ROW_CHARS wide,
@@ -136,11 +140,34 @@ public:
     SEmailRowTexts RowTexts(int row) const;
     SEmailPrintTexts PrintTexts(int row) const;
 
+    // On paper: "Mailbox user@server, printed" and the moment, in full.
+    QString PrintHeading() const override;
+
     // Where the columns are in the view as wide as it is now.
     SEmailRowLayout Layout() const;
 
     // As wide as the nominal row (both columns whole) with the scroll bar.
     QSize sizeHint() const override;
+
+    // The first row whose message the user has not seen yet, or -1.
+    int FirstUnseenRow() const;
+
+    // Offers the pop-up of the list ("view", "delete") with its top left at `globalPoint`,
+    // while the frame is idle and a row is selected, and carries the chosen command to the
+    // frame.
+    void OpenContextMenu(const QPoint& globalPoint);
+    // Where the pop-up opens for the keyboard (the Menu key, Shift+F10): at the selected row,
+    // below its first column's start (shown whole first), in global coordinates; the view's
+    // top left without a selection.
+    QPoint KeyboardMenuPoint();
+
+    // For the screen reader's view of the list (email_view_accessible.h).
+    int AccessibleRowCount() const { return CountRows(); }
+    int AccessibleSelectedRow() const { return GetSelectedRow(); }
+    int AccessibleRowAt(const QPoint& viewportPoint) { return RowAt(viewportPoint); }
+    // "sender, subject, date, size": the sender's name, the subject, the full date, the size.
+    QString AccessibleRowName(int row) const;
+    bool IsRowUnseen(int row) const;
 
     // The print dialog, then the list on paper (Ctrl+P); the print preview, which can also
     // save the list as a PDF file (Ctrl+Shift+P). Both keep the printer's settings for the
@@ -172,11 +199,19 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     // Tool tips: the whole texts of the row under the pointer.
     bool viewportEvent(QEvent* event) override;
+    // The screen reader hears the selected row when the list takes the focus.
+    void focusInEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Selects `row`; while the frame is idle, then offers the pop-up at `globalPoint`, its
-    // right edge there, and carries the chosen command to the frame.
+    // Selects `row`, then offers the pop-up at `globalPoint`.
     void OnRightButtonUp(int row, const QPoint& globalPoint);
+    // The user moved the selection: the host hears which row was chosen.
+    void TellRowChosen();
+    // Tells the screen reader that row `row` is selected (and has the focus when the view
+    // has it).
+    void TellAccessibleSelection(int row);
     // Hands `command` to the host when a row is selected.
     void RunOnSelection(UINT command);
     // The texts of `entry` as the row shows them (no tip), and whole.

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDialog>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,6 +14,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -29,12 +32,14 @@
 #include "res/string_table.h"
 #include "settings/settings.h"
 #include "settings/ui/ps_options.h"
+#include "shell/error_detail.h"
 #include "shell/main_frame.h"
 #include "shell/ui/command_menu.h"
 #include "shell/ui/email_view.h"
 #include "shell/ui/icons.h"
 #include "shell/ui/list_font.h"
 #include "shell/version_text.h"
+#include "shell/watching_texts.h"
 #include "shell/window_placement.h"
 
 namespace {
@@ -59,7 +64,7 @@ constexpr std::array<SSlotLayout, TOOL_BAR_SLOT_COUNT> TOOL_BAR_LAYOUT{{
     {ID_VIEW_HIDE, 4},
     {ID_MAIL_NOTIFY, NOTIFY_IMAGE_OFF},
     {0, -1},
-    {ID_APP_ABOUT, 7},
+    {ID_HELP_INDEX, 7},
 }};
 
 constexpr std::array<UINT, 3> INDICATOR_TEXTS{IDS_INDICATOR_CAPS, IDS_INDICATOR_NUM,
@@ -104,8 +109,15 @@ CMainWindow::CMainWindow(IUiServices& ui) : m_ui(ui) {
     const CSettings& settings = GetSettings();
     m_pToolBar->setVisible(settings.m_bToolbar);
     statusBar()->setVisible(settings.m_bStatusbar);
-    // Until a document is attached, a plain area of the window's colour.
-    setCentralWidget(new QWidget);
+    // The error area above the list, which comes when a document is attached; until then a
+    // plain area of the window's colour.
+    auto* container = new QWidget;
+    auto* layout = new QVBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    BuildErrorArea(*container);
+    layout->addStretch();
+    setCentralWidget(container);
     BuildPlaceholder();
     resize(500, 300);
     qApp->installEventFilter(this);
@@ -129,20 +141,26 @@ void CMainWindow::Attach(CMainFrame& frame, CEmailDoc& doc) {
     SEmailViewHost host;
     host.fnIsIdle = [this] { return m_pFrame != nullptr && m_pFrame->GetState() == STATE_IDLE; };
     host.fnRunCommand = [this](UINT command) { RunCommand(command); };
+    host.fnRowChosen = [this](int row) { OnRowChosen(row); };
+    host.fnShownRowsChanged = [this] { WatchForLooking(true); };
+    auto* layout = static_cast<QVBoxLayout*>(centralWidget()->layout());
+    // In place of the stretch that holds the room while no list is there.
+    delete layout->takeAt(layout->count() - 1);
     m_pView = new CEmailView(doc, std::move(host));
     m_pView->setFont(ListFont(GetSettings().m_strListViewFont));
-    setCentralWidget(m_pView);
+    layout->addWidget(m_pView, 1);
     m_pView->setFocus();
     ScheduleCommandUpdate();
 }
 
 void CMainWindow::Detach() {
     if (m_pView != nullptr) {
-        // The view leaves the document's list of views as it goes, so it goes now, while the
-        // document is there (replaced, it would only be deleted later).
-        delete takeCentralWidget();
+        // The view leaves the document's list of views as it goes.
+        auto* layout = static_cast<QVBoxLayout*>(centralWidget()->layout());
+        layout->removeWidget(m_pView);
+        delete m_pView;
         m_pView = nullptr;
-        setCentralWidget(new QWidget);
+        layout->addStretch();
     }
     if (m_pDoc != nullptr) {
         m_pDoc->RemoveView(*this);
@@ -377,6 +395,24 @@ void CMainWindow::ShowRestored() {
     show();
     raise();
     activateWindow();
+    BringNewMailIntoView();
+}
+
+void CMainWindow::BringNewMailIntoView() {
+    if (m_pView == nullptr || m_pDoc == nullptr) {
+        return;
+    }
+    const int row = m_pView->FirstUnseenRow();
+    if (row < 0) {
+        return;
+    }
+    const int selected = m_pDoc->GetSelectedNumber() - 1;
+    if (selected < 0 || selected >= m_pDoc->GetMailCount()) {
+        // The program's choice, not the user's: the row stays unseen until looked at.
+        m_pDoc->SetSelection(row);
+    }
+    m_pView->ScrollToRow(row);
+    WatchForLooking(true);
 }
 
 bool CMainWindow::IsInView() const {
@@ -408,7 +444,7 @@ void CMainWindow::ChooseListFont() {
 void CMainWindow::ShowAbout() {
     // Over the window while it is in view; a window of its own when it is not.
     const bool bInView = isVisible() && !isMinimized();
-    CAboutDlg about(GetVersionText(), bInView ? this : nullptr);
+    CAboutDlg about(GetVersionText(), LibrariesText(), bInView ? this : nullptr);
     about.show();
     BringToFront(about);
     about.exec();
@@ -489,22 +525,93 @@ void CMainWindow::CloseFrame() {
 
 void CMainWindow::OnUpdate(std::uint16_t /*nHint*/, const CEmailHint* /*pHint*/) {
     ScheduleCommandUpdate();
+    UpdateUnseenCount();
     WatchForLooking();
 }
 
-void CMainWindow::WatchForLooking() {
-    const bool bLooking = isVisible() && !isMinimized() && isActiveWindow();
-    if (!bLooking || m_pDoc == nullptr || m_pDoc->GetUnseenCount() == 0) {
+void CMainWindow::UpdateUnseenCount() {
+    const int unseen = m_pDoc != nullptr ? m_pDoc->GetUnseenCount() : 0;
+    if (unseen != m_nUnseen) {
+        m_nUnseen = unseen;
+        emit unseenChanged(unseen);
+    }
+}
+
+bool CMainWindow::IsLooking() const {
+    return isVisible() && !isMinimized() && isActiveWindow();
+}
+
+void CMainWindow::WatchForLooking(bool bRestart) {
+    if (!IsLooking() || m_pView == nullptr || m_nUnseen == 0) {
         m_pSeenTimer->stop();
-    } else if (!m_pSeenTimer->isActive()) {
+    } else if (bRestart || !m_pSeenTimer->isActive()) {
         m_pSeenTimer->start();
     }
 }
 
 void CMainWindow::OnLooked() {
-    if (m_pFrame != nullptr && isVisible() && !isMinimized() && isActiveWindow()) {
-        m_pFrame->OnMailSeen();
+    if (m_pFrame != nullptr && m_pView != nullptr && IsLooking()) {
+        m_pFrame->OnRowsSeen(m_pView->RowsShownWhole());
     }
+}
+
+void CMainWindow::OnRowChosen(int row) {
+    if (m_pFrame != nullptr) {
+        m_pFrame->OnRowsSeen({row});
+    }
+}
+
+// ---- The error area ----
+
+void CMainWindow::BuildErrorArea(QWidget& container) {
+    auto* area = new QFrame;
+    area->setObjectName(QStringLiteral("errorArea"));
+    area->setFrameShape(QFrame::StyledPanel);
+    area->setAutoFillBackground(true);
+    area->setBackgroundRole(QPalette::ToolTipBase);
+    auto* line = new QHBoxLayout(area);
+    m_pErrorText = new QLabel;
+    m_pErrorText->setObjectName(QStringLiteral("errorAreaText"));
+    m_pErrorText->setTextFormat(Qt::PlainText);
+    m_pErrorText->setWordWrap(true);
+    m_pErrorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pErrorText->setForegroundRole(QPalette::ToolTipText);
+    line->addWidget(m_pErrorText, 1);
+    auto* dismiss = new QToolButton;
+    dismiss->setObjectName(QStringLiteral("errorAreaDismiss"));
+    dismiss->setIcon(QIcon::fromTheme(QStringLiteral("window-close")));
+    dismiss->setText(TableText(IDS_DISMISS));
+    dismiss->setToolTip(TableText(IDS_DISMISS));
+    dismiss->setAccessibleName(TableText(IDS_DISMISS));
+    dismiss->setAutoRaise(true);
+    line->addWidget(dismiss, 0, Qt::AlignTop);
+    connect(dismiss, &QToolButton::clicked, area, &QWidget::hide);
+    area->hide();
+    container.layout()->addWidget(area);
+    m_pErrorArea = area;
+}
+
+bool CMainWindow::ShowErrorReport(const SErrorReport& report) {
+    const std::string text = ErrorReportText(report);
+    m_pErrorText->setText(DisplayText(text));
+    m_pErrorText->setAccessibleName(DisplayText(text));
+    m_pErrorArea->show();
+    UpdatePlaceholder();
+    if (report.bTell) {
+        if (report.bAtOnce) {
+            m_ui.MessageBox(text, MB_OK, 0);
+        } else if (!IsInView()) {
+            // Once, and gone by itself: nothing waits for the user.
+            m_ui.ShowDesktopNotice(LoadString(IDS_APP_NAME), text);
+        }
+    }
+    return true;
+}
+
+void CMainWindow::ClearErrorReport() {
+    m_pErrorArea->hide();
+    m_pErrorText->clear();
+    UpdatePlaceholder();
 }
 
 // ---- Tool bar and status bar, for the tray and tests ----
@@ -635,7 +742,8 @@ bool CMainWindow::CloseToTray() {
     hide();
     if (!m_bToldTray) {
         m_bToldTray = true;
-        m_ui.ShowDesktopNotification(LoadString(IDS_APP_NAME), LoadString(IDS_KEEPS_WATCHING));
+        // A notice of its own: a new-mail notification still shown stays.
+        m_ui.ShowDesktopNotice(LoadString(IDS_APP_NAME), TrayNoticeText(GetSettings()));
     }
     return true;
 }
@@ -676,7 +784,9 @@ void CMainWindow::UpdatePlaceholder() {
     }
     m_pPlaceholderText->setText(TableText(bNotSetUp ? IDS_NOT_SET_UP : IDS_LIST_EMPTY));
     m_pSetUpButton->setVisible(bNotSetUp);
-    if (QWidget* central = centralWidget()) {
+    if (m_pView != nullptr) {
+        m_pPlaceholder->setGeometry(QRect(m_pView->mapTo(this, QPoint(0, 0)), m_pView->size()));
+    } else if (QWidget* central = centralWidget()) {
         m_pPlaceholder->setGeometry(central->geometry());
     }
     m_pPlaceholder->show();

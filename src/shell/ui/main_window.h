@@ -27,8 +27,8 @@ class QMenu;
 class QTimer;
 class QToolBar;
 
-// How long the window must be shown and active for its unseen rows to count as seen.
-inline constexpr int SEEN_AFTER_MS = 1500;
+// How long an unseen row must be shown whole in the active window to count as seen.
+inline constexpr int SEEN_AFTER_MS = 3000;
 
 // Number of tool bar slots, separators included.
 inline constexpr int TOOL_BAR_SLOT_COUNT = 14;
@@ -79,7 +79,9 @@ public:
     // tests call it to look at the result at once.
     void UpdateCommandStates();
 
-    // Brings the window back from the tray or the task bar: restored, raised and activated.
+    // Brings the window back from the tray, the task bar or a notification: restored, raised
+    // and activated, with the first unseen message scrolled into view (and selected when
+    // nothing is).
     void ShowRestored();
     // Whether the window is in view: shown and not minimised.
     bool IsInView() const override;
@@ -115,6 +117,11 @@ public:
     void ShowStateIcon(UINT iconId) override;
     int RunOptionsSheet() override;
     void CloseFrame() override;
+    // The error area above the list shows the report until ClearErrorReport; a report to
+    // tell at once comes in a box as well, one to tell while the window is out of view in a
+    // passing notification.
+    bool ShowErrorReport(const SErrorReport& report) override;
+    void ClearErrorReport() override;
 
     // What the window shows, for the tray and for tests.
     QToolBar& ToolBar() const { return *m_pToolBar; }
@@ -133,6 +140,11 @@ public:
     QWidget& Placeholder() const { return *m_pPlaceholder; }
     QLabel& PlaceholderText() const { return *m_pPlaceholderText; }
     QWidget& SetUpButton() const { return *m_pSetUpButton; }
+    // The error area above the list and its text.
+    QWidget& ErrorArea() const { return *m_pErrorArea; }
+    QLabel& ErrorAreaText() const { return *m_pErrorText; }
+    // Rows not seen yet, as the tray counts them.
+    int UnseenCount() const { return m_nUnseen; }
 
 signals:
     // The frame showed another state icon.
@@ -141,6 +153,8 @@ signals:
     void captionChanged(const QString& caption);
     // The frame has closed; the program's loop should end.
     void frameClosed();
+    // The count of rows not seen yet changed.
+    void unseenChanged(int count);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -178,15 +192,25 @@ private:
     void UpdatePlaceholder();
     // Puts the window in the tray instead of closing it; false when it must close.
     bool CloseToTray();
+    void BuildErrorArea(QWidget& container);
+    // The first unseen row comes into view, and is selected when nothing is.
+    void BringNewMailIntoView();
+    // Whether the user looks at the window now: shown, not minimised and active.
+    bool IsLooking() const;
+    // The user chose `row`: its message is seen.
+    void OnRowChosen(int row);
 
     // IEmailView: the selection or the list changed, so may the enabled states.
     void OnUpdate(std::uint16_t nHint, const CEmailHint* pHint) override;
 
     // Counts the moment of looking from now when the window is shown and active and rows
-    // are unseen; ends the count otherwise.
-    void WatchForLooking();
-    // The moment has passed: the frame marks every row seen.
+    // are unseen; ends the count otherwise. `bRestart`: the rows shown changed, so the
+    // moment starts again.
+    void WatchForLooking(bool bRestart = false);
+    // The moment has passed: the rows shown whole are seen.
     void OnLooked();
+    // Tells the tray of a changed unseen count.
+    void UpdateUnseenCount();
 
     IUiServices& m_ui;
     CPSOptions::PageFactory m_makeRemoteAccessPage;
@@ -207,6 +231,9 @@ private:
     QWidget* m_pPlaceholder = nullptr;
     QLabel* m_pPlaceholderText = nullptr;
     QWidget* m_pSetUpButton = nullptr;
+    QWidget* m_pErrorArea = nullptr;
+    QLabel* m_pErrorText = nullptr;
+    int m_nUnseen = 0;
     // How long the window must stay shown and active before its rows count as seen.
     QTimer* m_pSeenTimer = nullptr;
 };

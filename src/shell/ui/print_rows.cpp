@@ -12,6 +12,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolBar>
+#include <QtMath>
 #include <algorithm>
 
 #include "shell/ui/row_view.h"
@@ -66,10 +67,29 @@ void AddSaveAsPdf(QPrintPreviewDialog& preview, CRowView& view) {
     }
 }
 
+// Draws `heading` in bold along the top of the page, cut to `width`.
+void DrawHeading(QPainter& painter, const QString& heading, const QFont& font, int width) {
+    painter.save();
+    QFont bold = font;
+    bold.setBold(true);
+    painter.setFont(bold);
+    const QFontMetricsF metrics(bold, painter.device());
+    painter.drawText(QPointF(0, metrics.ascent()),
+                     metrics.elidedText(heading, Qt::ElideRight, width));
+    painter.restore();
+}
+
 }  // namespace
 
+int PrintHeadingHeight(const QString& heading, const QFontMetricsF& metrics) {
+    return heading.isEmpty() ? 0 : qCeil(2 * metrics.height());
+}
+
 int PrintRowView(CRowView& view, QPrinter& printer) {
-    const int pages = view.OnBeginPrinting(QFontMetricsF(view.font(), &printer), printer.height());
+    const QString heading = view.PrintHeading();
+    const int headingHeight = PrintHeadingHeight(heading, QFontMetricsF(view.font(), &printer));
+    const int pages = view.OnBeginPrinting(QFontMetricsF(view.font(), &printer),
+                                           printer.height() - headingHeight);
     const auto [first, last] = PagesToPrint(printer, pages);
     if (first > last) {
         view.OnEndPrinting();
@@ -86,7 +106,13 @@ int PrintRowView(CRowView& view, QPrinter& printer) {
         if (page != first && !printer.newPage()) {
             break;
         }
+        if (headingHeight > 0) {
+            DrawHeading(painter, heading, view.font(), printer.width());
+        }
+        painter.save();
+        painter.translate(0, headingHeight);
         view.OnPrint(painter, page, printer.width());
+        painter.restore();
         ++printed;
     }
     const bool written = painter.end() && printed == last - first + 1;

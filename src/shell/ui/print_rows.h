@@ -7,13 +7,19 @@
 #include <QString>
 
 class CRowView;
+class QFontMetricsF;
 class QPrinter;
 
 // The object name of the preview's "Save as PDF" action.
 inline constexpr const char* SAVE_PDF_ACTION_NAME = "save_as_pdf";
 
-// Prints every row of `view` onto `printer` with the view's font, rows per page from the
-// printer's page height; only the pages of the printer's page range when one is set. Returns
+// The room the heading takes at the top of each page: two lines of `metrics` (the line and a
+// gap), or none without a heading.
+int PrintHeadingHeight(const QString& heading, const QFontMetricsF& metrics);
+
+// Prints every row of `view` onto `printer` with the view's font, below the view's heading
+// (in bold) on every page, rows per page from the rest of the printer's page height; only the
+// pages of the printer's page range when one is set. Returns
 // the number of pages printed: 0 when there is nothing to print, -1 when the printer could
 // not be opened.
 int PrintRowView(CRowView& view, QPrinter& printer);

@@ -172,6 +172,11 @@ bool CQtUiServices::ShowDesktopNotification(const std::string& title, const std:
         false);
 }
 
+bool CQtUiServices::ShowDesktopNotice(const std::string& title, const std::string& text) {
+    return OnGuiThread(
+        [&] { return m_pNotifier->ShowNotice(DisplayText(title), DisplayText(text)); }, false);
+}
+
 bool CQtUiServices::OpenWebAddress(const std::string& url) {
     return OnGuiThread([&] { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); },
                        false);

@@ -68,6 +68,7 @@ public:
 
     void Beep() override;
     bool ShowDesktopNotification(const std::string& title, const std::string& text) override;
+    bool ShowDesktopNotice(const std::string& title, const std::string& text) override;
     bool OpenWebAddress(const std::string& url) override;
     void ShowHelp(unsigned topic) override;
 

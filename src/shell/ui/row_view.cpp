@@ -45,6 +45,39 @@ void CRowView::RefreshRow(int row) {
     }
 }
 
+void CRowView::ScrollToRow(int row) {
+    const int count = CountRows();
+    RefreshScreenMetrics();
+    if (m_geometry.TakeCountChange(count)) {
+        ResetScrollSizes();
+    }
+    const std::optional<int> target =
+        m_geometry.ScrollTargetForRow(row, ScrollOrigin().y(), viewport()->height(), count);
+    if (target) {
+        verticalScrollBar()->setValue(*target);
+    }
+    viewport()->update();
+}
+
+std::vector<int> CRowView::RowsShownWhole() {
+    std::vector<int> rows;
+    const int first = RowAt(QPoint(0, 0));
+    if (first < 0) {
+        return rows;
+    }
+    const QRect shown = viewport()->rect();
+    for (int row = first; row < CountRows(); ++row) {
+        const QRect band = RowRect(row);
+        if (band.top() >= shown.bottom()) {
+            break;
+        }
+        if (band.top() >= shown.top() && band.bottom() <= shown.bottom()) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
 void CRowView::RefreshRowAt(int row, int offset) {
     RefreshScreenMetrics();
     if (m_geometry.TakeCountChange(CountRows())) {

@@ -12,6 +12,8 @@
 
 #include <QAbstractScrollArea>
 #include <QRect>
+#include <QString>
+#include <vector>
 
 #include "shell/row_geometry.h"
 
@@ -49,6 +51,16 @@ public:
     // The top of `row` in list coordinates.
     int RowTopOf(int row) const { return m_geometry.RowTop(row); }
 
+    // Scrolls so that `row` is shown whole, as RefreshRow does, without touching the
+    // selection.
+    void ScrollToRow(int row);
+
+    // The rows shown whole in the viewport now, first to last; empty without rows.
+    std::vector<int> RowsShownWhole();
+
+    // The viewport rectangle of `row`, the whole width of the viewport.
+    QRect ViewportRectOf(int row) const { return RowRect(row); }
+
     // Called after the rows changed as a whole: resets the scroll sizes when the row count
     // changed, and repaints everything.
     void RefreshAll();
@@ -71,6 +83,9 @@ public:
 
     // Ends printing: the row metrics are the screen's again.
     void OnEndPrinting();
+
+    // The line printed at the top of every page; empty: none. The derived view says.
+    virtual QString PrintHeading() const { return {}; }
 
     // Rows on each page since the last OnBeginPrinting.
     int RowsPerPage() const { return m_geometry.RowsPerPage(); }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ui/tray_icon.h"
 
+#include <QApplication>
+
 #include "platform/ui/dialog_controls.h"
 #include "res/menu_ids.h"
 #include "res/menu_table.h"
@@ -20,9 +22,12 @@ CTrayIcon::CTrayIcon(CMainWindow& window) : m_window(window) {
     m_window.AddCommandMenu(m_menu);
     m_tray.setContextMenu(&m_menu);
     ShowStateIcon(m_window.StateIconId());
-    m_tray.setToolTip(m_window.windowTitle());
+    m_strCaption = m_window.windowTitle();
+    m_nUnseen = m_window.UnseenCount();
+    UpdateToolTip();
     connect(&m_window, &CMainWindow::stateIconChanged, this, &CTrayIcon::ShowStateIcon);
-    connect(&m_window, &CMainWindow::captionChanged, &m_tray, &QSystemTrayIcon::setToolTip);
+    connect(&m_window, &CMainWindow::captionChanged, this, &CTrayIcon::ShowCaption);
+    connect(&m_window, &CMainWindow::unseenChanged, this, &CTrayIcon::ShowUnseen);
     connect(&m_tray, &QSystemTrayIcon::activated, this, &CTrayIcon::OnActivated);
 }
 
@@ -54,4 +59,30 @@ void CTrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::Trigger) {
         m_window.ToggleFromTray();
     }
+}
+
+void CTrayIcon::ShowCaption(const QString& caption) {
+    m_strCaption = caption;
+    UpdateToolTip();
+}
+
+void CTrayIcon::ShowUnseen(int count) {
+    const bool bNews = count > m_nUnseen;
+    m_nUnseen = count;
+    UpdateToolTip();
+    // Qt's tray offers no state of its own for this; the window's urgency is the desktop's
+    // way where it shows the window without its being the active one.
+    if (bNews && m_window.isVisible() && !m_window.isActiveWindow()) {
+        QApplication::alert(&m_window);
+    }
+}
+
+void CTrayIcon::UpdateToolTip() {
+    QString tip = m_strCaption;
+    if (m_nUnseen > 0) {
+        QString count = TableText(m_nUnseen == 1 ? IDS_ONE_UNSEEN : IDS_N_UNSEEN);
+        count.replace(QStringLiteral("%d"), QString::number(m_nUnseen));
+        tip += QLatin1Char('\n') + count;
+    }
+    m_tray.setToolTip(tip);
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The notifier's place in the desktop's tray: the state icon of the mailbox with the window's
-// caption as its tool tip, the "Larkbell Menu" pop-up as its context menu (led by "Show
-// Larkbell" or "Hide Larkbell"), and a click that brings the window back or puts it away. Where the
-// desktop has no tray the icon stays hidden and the program is used through its window alone.
+// caption and the count of messages not seen yet as its tool tip, the "Larkbell Menu" pop-up as its
+// context menu (led by "Show Larkbell" or "Hide Larkbell"), and a click that brings the window back
+// or puts it away. Where the desktop has no tray the icon stays hidden and the program is used
+// through its window alone.
 #pragma once
 
 #include <QMenu>
@@ -34,6 +35,8 @@ public:
     QAction& ShowHideAction() { return *m_pShowHide; }
     UINT IconId() const { return m_nIconId; }
     QString ToolTip() const { return m_tray.toolTip(); }
+    // Whether the tray asks for attention: messages wait that the user has not seen.
+    bool NeedsAttention() const { return m_nUnseen > 0; }
     const QSystemTrayIcon& Icon() const { return m_tray; }
 
 private:
@@ -41,10 +44,17 @@ private:
     // "Hide Larkbell" while the window is in view, "Show Larkbell" otherwise.
     void UpdateShowHideText();
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
+    void ShowCaption(const QString& caption);
+    // The count of messages not seen yet: in the tool tip, and the window's urgency where the
+    // desktop shows the window but it is not active.
+    void ShowUnseen(int count);
+    void UpdateToolTip();
 
     CMainWindow& m_window;
     QMenu m_menu;
     QSystemTrayIcon m_tray;
     QAction* m_pShowHide = nullptr;
     UINT m_nIconId = 0;
+    QString m_strCaption;
+    int m_nUnseen = 0;
 };

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QJsonArray>
 #include <QLabel>
@@ -603,6 +604,33 @@ TEST_F(OptionsSheetTest, StartAtLoginWritesAndRemovesTheAutostartEntry) {
     EXPECT_FALSE(std::filesystem::exists(entry));
 }
 
+TEST(AutostartEntryTest, TheEntryRunsLarkbellNotTheWindowProgram) {
+    CTempDir tree;
+    const std::filesystem::path bin = tree.Path() / "bin";
+    const std::filesystem::path libexec = tree.Path() / "libexec";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(libexec);
+    for (const std::filesystem::path& program : {bin / "larkbell", libexec / "larkbell-window"}) {
+        std::ofstream(program) << "#!/bin/sh\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    }
+    const std::filesystem::path window = libexec / "larkbell-window";
+    // Found by its name on PATH: the entry says just that.
+    EXPECT_EQ(AutostartCommand(window, "/nonexistent:" + bin.string()), "larkbell");
+    // Another "larkbell" first on PATH, or none: this installation's, by its whole path.
+    const std::filesystem::path other = tree.Path() / "other";
+    std::filesystem::create_directories(other);
+    std::ofstream(other / "larkbell") << "#!/bin/sh\n";
+    std::filesystem::permissions(other / "larkbell", std::filesystem::perms::owner_all);
+    EXPECT_EQ(AutostartCommand(window, other.string() + ":" + bin.string()),
+              (bin / "larkbell").string());
+    EXPECT_EQ(AutostartCommand(window, ""), (bin / "larkbell").string());
+    // The window program of a build folder has the launcher beside it.
+    EXPECT_EQ(AutostartCommand(bin / "larkbell-window", ""), (bin / "larkbell").string());
+    EXPECT_NE(AutostartEntryText("larkbell", 0).find("\nExec=larkbell --hidden\n"),
+              std::string::npos);
+}
+
 TEST(AutostartEntryTest, OtherProfilesHaveTheirOwnEntryAndAQuotedProgramStaysOneWord) {
     CTempDir home;
     CScopedEnv config("XDG_CONFIG_HOME", home.Path().c_str());
@@ -965,3 +993,81 @@ TEST_F(OptionsSheetTest, SignInWithoutNamesSaysWhatIsMissing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The access key of a text with "&" marks ("&&" is a plain "&"); 0 when it has none.
+QChar AccessKey(const QString& text) {
+    for (qsizetype at = 0; at + 1 < text.size(); ++at) {
+        if (text[at] != QLatin1Char('&')) {
+            continue;
+        }
+        if (text[at + 1] == QLatin1Char('&')) {
+            ++at;
+            continue;
+        }
+        return text[at + 1].toLower();
+    }
+    return {};
+}
+
+// Every access key that works while `page` is shown, with the controls that carry it: the
+// page's buttons, boxes, group titles and labels that lead to a control, and the sheet's own
+// buttons.
+std::map<QChar, QStringList> AccessKeys(const CPSOptions& sheet, const QWidget& page) {
+    std::map<QChar, QStringList> keys;
+    const auto add = [&keys](const QString& text) {
+        if (const QChar key = AccessKey(text); !key.isNull()) {
+            keys[key].push_back(text);
+        }
+    };
+    for (const QAbstractButton* button : page.findChildren<QAbstractButton*>()) {
+        add(button->text());
+    }
+    for (const QGroupBox* group : page.findChildren<QGroupBox*>()) {
+        add(group->title());
+    }
+    for (const QLabel* label : page.findChildren<QLabel*>()) {
+        if (label->buddy() != nullptr) {
+            add(label->text());
+        }
+    }
+    for (const QPushButton* button : sheet.findChildren<QPushButton*>()) {
+        bool bOnAPage = false;
+        for (int tab = 0; tab < sheet.PageCount(); ++tab) {
+            bOnAPage = bOnAPage || sheet.PageAt(tab)->isAncestorOf(button);
+        }
+        if (!bOnAPage) {
+            add(button->text());
+        }
+    }
+    return keys;
+}
+
+}  // namespace
+
+TEST_F(OptionsSheetTest, NoAccessKeyIsGivenTwiceOnAPage) {
+    auto sheet = Open();
+    for (int tab = 0; tab < sheet->PageCount(); ++tab) {
+        const COptionsPage& page = *sheet->PageAt(tab);
+        for (const auto& [key, texts] : AccessKeys(*sheet, page)) {
+            EXPECT_EQ(texts.size(), 1)
+                << page.Caption().toStdString() << ": Alt+" << QString(key).toStdString() << " in "
+                << texts.join(QStringLiteral(" | ")).toStdString();
+        }
+    }
+}
+
+TEST_F(OptionsSheetTest, TheCheckingPageSaysPlainlyWhileAutomaticCheckingIsOff) {
+    for (const bool bOn : {true, false}) {
+        m_pSettings->m_bAutoNotify = bOn;
+        auto sheet = Open();
+        sheet->SetActivePage(1);
+        CPPOpt1& page = sheet->Checking();
+        EXPECT_EQ(page.AutoOffNote().isVisible(), !bOn) << bOn;
+        EXPECT_EQ(page.AutoOffNote().text().toStdString(),
+                  "Automatic checking is off: mail is checked only when you choose Check Mail.");
+        FindControl<QCheckBox>(page, IDC_CHK_AUTO)->click();
+        EXPECT_EQ(page.AutoOffNote().isVisible(), bOn) << bOn;
+    }
+}

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMenu>
@@ -416,19 +418,19 @@ TEST_F(EmailViewTest, ARightClickWhileIdleSelectsAndOffersViewAndDelete) {
     const QPoint point(60 * CharWidth(), RowPoint(1).y());
     const QPoint global = m_pView->viewport()->mapToGlobal(point);
     QStringList texts;
-    int right = 0;
+    QPoint corner;
     CPopupWatcher watcher([&](QMenu& menu) {
         for (const QAction* action : menu.actions()) {
             texts.push_back(action->text());
         }
-        right = menu.geometry().right();
+        corner = menu.geometry().topLeft();
         menu.setActiveAction(menu.actions().at(1));
         QTest::keyClick(&menu, Qt::Key_Return);
     });
     Click(point, Qt::RightButton);
     EXPECT_EQ(watcher.Shown(), 1);
     EXPECT_EQ(texts, QStringList({"&View Selected Mail", "&Delete Selected Mail"}));
-    EXPECT_NEAR(right, global.x(), 1) << "the pop-up's right edge is at the pointer";
+    EXPECT_EQ(corner, global) << "the pop-up opens at the pointer";
     EXPECT_EQ(Selected(), 1);
     EXPECT_THAT(m_commands, ElementsAre(ID_MAIL_DELETE_SELECTED));
 }
@@ -462,3 +464,85 @@ TEST_F(EmailViewTest, AFullUpdateAfterTheListEmptiedResetsTheScrollRange) {
 }
 
 }  // namespace
+
+TEST_F(EmailViewTest, AScreenReaderFindsOneNamedItemPerMessage) {
+    Fill(Mails("ABC"));
+    m_pView->SetDateContext(QTimeZone::utc(), QLocale::c(), QDateTime());
+    ShowSized(10, 80);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(m_pView.get());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 3);
+    const QStringList names = {
+        "A@example.org, Subject A, Monday, 1 January 2024 00:00:00, 1000 bytes",
+        "B@example.org, Subject B, Monday, 1 January 2024 00:00:00, 1 kB",
+        "C@example.org, Subject C, Monday, 1 January 2024 00:00:00, 1 kB",
+    };
+    for (int row = 0; row < 3; ++row) {
+        QAccessibleInterface* item = list->child(row);
+        ASSERT_NE(item, nullptr) << row;
+        EXPECT_EQ(item->role(), QAccessible::ListItem) << row;
+        EXPECT_EQ(item->text(QAccessible::Name).toStdString(), names[row].toStdString()) << row;
+        EXPECT_EQ(item->parent(), list) << row;
+        EXPECT_EQ(list->indexOfChild(item), row) << row;
+        // The same object each time it is asked for.
+        EXPECT_EQ(list->child(row), item) << row;
+        EXPECT_TRUE(item->state().selectable) << row;
+        // Where the row is on the screen, so a reader can follow the pointer.
+        EXPECT_EQ(list->childAt(item->rect().center().x(), item->rect().center().y()), item);
+    }
+    EXPECT_EQ(list->child(3), nullptr);
+}
+
+TEST_F(EmailViewTest, TheSelectionAndFocusOfTheReaderFollowTheKeys) {
+    Fill(Mails("ABC"));
+    m_pView->SetDateContext(QTimeZone::utc(), QLocale::c(), QDateTime());
+    ShowSized(10, 80);
+    QApplication::setActiveWindow(m_pView.get());
+    m_pView->setFocus();
+    ASSERT_TRUE(PumpEventsUntil([&] { return m_pView->hasFocus(); }, ACTIVATION_LIMIT_MS));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(m_pView.get());
+    ASSERT_NE(list, nullptr);
+
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Selected(), 1);
+    QAccessibleInterface* focused = list->focusChild();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused, list->child(1));
+    EXPECT_TRUE(focused->state().selected);
+    EXPECT_TRUE(focused->state().focused);
+    EXPECT_FALSE(list->child(0)->state().selected);
+    EXPECT_FALSE(list->child(0)->state().focused);
+    Key(Qt::Key_End);
+    EXPECT_EQ(list->focusChild(), list->child(2));
+    EXPECT_TRUE(list->child(2)->state().focused);
+}
+
+TEST_F(EmailViewTest, TheMenuKeyAndShiftF10OpenThePopUpAtTheSelectedRow) {
+    Fill(Mails("ABC"));
+    ShowSized(10, 80);
+    m_pDoc->SetSelection(2);
+    const int firstX = m_pView->Layout().nFirstX;
+    const QPoint expected = m_pView->viewport()->mapToGlobal(
+        QPoint(firstX, 2 * RowHeight() + RowHeight() / 2 - ScrollY()));
+    for (const QKeyCombination keys :
+         {QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)}) {
+        QPoint corner;
+        CPopupWatcher watcher([&](QMenu& menu) {
+            corner = menu.geometry().topLeft();
+            menu.close();
+        });
+        QTest::keyClick(m_pView.get(), keys.key(), keys.keyboardModifiers());
+        EXPECT_EQ(watcher.Shown(), 1);
+        EXPECT_EQ(corner, expected) << "at the selected row, not at the pointer";
+    }
+    EXPECT_EQ(Selected(), 2);
+    EXPECT_THAT(m_commands, IsEmpty());
+    // Without a selection there is no row to act on, so nothing opens.
+    m_pDoc->OnNewDocument();
+    m_pDoc->UpdateAllViews(0, nullptr);
+    CPopupWatcher none([](QMenu& menu) { menu.close(); });
+    Key(Qt::Key_Menu);
+    EXPECT_EQ(none.Shown(), 0);
+}

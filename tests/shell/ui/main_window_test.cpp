@@ -49,6 +49,7 @@
 #include "shell/ui/help_viewer.h"
 #include "shell/ui/list_font.h"
 #include "shell/ui/qt_ui_services.h"
+#include "shell/watching_texts.h"
 #include "support/recording_program_starter.h"
 #include "support/scripted_pop_peer.h"
 #include "support/temp_dir.h"
@@ -386,7 +387,7 @@ TEST_F(MainWindowTest, ToolBarSlotsCarryCommandsImagesAndPrompts) {
         {ID_VIEW_HIDE, 4, "Hide Larkbell Window"},
         {ID_MAIL_NOTIFY, 5, "Toggle Larkbell AutoCheck"},
         {0, -1, nullptr},
-        {ID_APP_ABOUT, 7, "About"},
+        {ID_HELP_INDEX, 7, "Help Index"},
     };
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(TOOL_BAR_SLOT_COUNT));
     EXPECT_EQ(Window().ToolBar().actions().size(), TOOL_BAR_SLOT_COUNT);
@@ -582,7 +583,9 @@ TEST_F(MainWindowTest, WithATrayTheCloseBoxPutsTheWindowThereAndExitQuits) {
     EXPECT_FALSE(Window().close());
     const std::vector<QVariantList> calls = m_bus.NotifyCalls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].at(4).toString(), TableText(IDS_KEEPS_WATCHING));
+    // It says what happens now, and replaces no notification (a new-mail one may be shown).
+    EXPECT_EQ(calls[0].at(4).toString(), QString::fromStdString(TrayNoticeText(*m_settings)));
+    EXPECT_EQ(calls[0].at(1).toUInt(), 0u);
 
     // The tray's first item brings it back; Exit quits.
     m_pFrontEnd->Tray().ShowHideAction().trigger();

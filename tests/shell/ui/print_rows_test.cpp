@@ -38,17 +38,19 @@ class PrintRowsTest : public ListViewTest {
 protected:
     PrintRowsTest() : m_strPdf(QString::fromStdString((m_dir / "list.pdf").string())) {}
 
-    // A PDF printer at 72 dots per inch whose pages, without margins, hold `halfRows` / 2
-    // rows of the list.
+    // A PDF printer at 72 dots per inch whose pages, without margins, hold the heading and
+    // `halfRows` / 2 rows of the list.
     void PreparePrinter(QPrinter& printer, int halfRows) const {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setResolution(72);
         printer.setOutputFileName(m_strPdf);
-        const int rowHeight = ListRowHeight(QFontMetricsF(m_pView->font(), &printer));
-        const QPageSize size(QSizeF(400, halfRows * rowHeight / 2), QPageSize::Point, QString(),
-                             QPageSize::ExactMatch);
+        const QFontMetricsF metrics(m_pView->font(), &printer);
+        const int rowHeight = ListRowHeight(metrics);
+        const int heading = PrintHeadingHeight(m_pView->PrintHeading(), metrics);
+        const QPageSize size(QSizeF(400, heading + halfRows * rowHeight / 2), QPageSize::Point,
+                             QString(), QPageSize::ExactMatch);
         printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF()));
-        ASSERT_EQ(printer.height() / rowHeight, halfRows / 2);
+        ASSERT_EQ((printer.height() - heading) / rowHeight, halfRows / 2);
     }
 
     const QString m_strPdf;
@@ -201,3 +203,17 @@ TEST_F(PrintRowsTest, TheLastPageEndsWithTooManyRowsAfterTheLastAddressableRow) 
 }
 
 }  // namespace
+
+TEST_F(PrintRowsTest, EveryPageIsHeadedWithTheAccountAndTheTimeAndDatesAreWhole) {
+    m_pSettings->m_strUserName = "bob";
+    m_pSettings->m_strServerName = "pop.example.org";
+    m_pView->SetDateContext(QTimeZone::utc(), QLocale::c(),
+                            QDateTime(QDate(2027, 1, 4), QTime(21, 40), QTimeZone::utc()));
+    EXPECT_EQ(m_pView->PrintHeading().toStdString(),
+              "Mailbox bob@pop.example.org, printed Monday, 4 January 2027 21:40:00");
+    Fill(Mails("AB"));
+    EXPECT_EQ(m_pView->PrintTexts(0).strDate.toStdString(), "Monday, 1 January 2024 00:00:00");
+    QPrinter printer;
+    PreparePrinter(printer, 21);
+    EXPECT_EQ(PrintRowView(*m_pView, printer), 1);
+}
