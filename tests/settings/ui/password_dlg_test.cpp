@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "platform/ui/dialog_controls.h"
+#include "platform/ui/display_text.h"
 #include "platform/ui_services.h"
 #include "res/dialog_ids.h"
 #include "support/ui/qt_test_app.h"
@@ -59,7 +60,7 @@ TEST_F(PasswordDlgTest, TheSavePasswordBoxOnlyWhereAskedFor) {
     dialog.ShowSavePassword(true);
     auto* save = FindControl<QCheckBox>(dialog, IDC_POP_SAVE_PASSWORD);
     EXPECT_TRUE(save->isVisibleTo(&dialog));
-    EXPECT_EQ(save->text(), QStringLiteral("&Save Password"));
+    EXPECT_EQ(save->text(), TableText(IDS_POP_SAVE_PASSWORD));
     AnswerModal<CPasswordDlg>([](CPasswordDlg& shown) {
         FindControl<QLineEdit>(shown, IDC_PWD_PASSWORD)->insert(QStringLiteral("pw"));
         FindControl<QCheckBox>(shown, IDC_POP_SAVE_PASSWORD)->click();
