@@ -11,7 +11,6 @@
 #include <QTest>
 
 #include "platform/ui/dialog_controls.h"
-#include "platform/ui/display_text.h"
 #include "platform/ui_services.h"
 #include "res/dialog_ids.h"
 #include "support/ui/qt_test_app.h"
