@@ -3,6 +3,7 @@
 """A small OAuth 2.0 authorization server for the tests, on 127.0.0.1 only.
 
     oauth_server.py serve --user USER --client-id ID [--client-secret S] [--deny] [--rotate]
+                          [--tls CERT KEY]
         Listens at a free port and prints it as the first line on standard output, then serves:
         GET  /authorize   the authorization endpoint: grants at once (as if the user agreed)
                           and redirects the browser to the loopback redirect_uri with a code,
@@ -13,6 +14,7 @@
         POST /introspect  RFC 7662 introspection, as Dovecot's oauth2 passdb asks it
         POST /expire      every access token given so far stops being active
         GET  /stats       what happened, as JSON
+        With --tls it speaks HTTPS with that certificate and key.
     oauth_server.py browse URL
         Plays the browser: follows URL and the redirects it leads to, like a user who agrees.
 """
@@ -23,6 +25,7 @@ import http.client
 import http.server
 import json
 import secrets
+import ssl
 import sys
 import urllib.parse
 
@@ -166,6 +169,10 @@ def serve(args):
     Handler.provider = Provider(args.user, args.client_id, args.client_secret, args.deny,
                                 args.rotate)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    if args.tls:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.tls[0], args.tls[1])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     server.serve_forever()
 
@@ -197,6 +204,7 @@ def main():
     s.add_argument("--client-secret", default="")
     s.add_argument("--deny", action="store_true")
     s.add_argument("--rotate", action="store_true")
+    s.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     b = sub.add_parser("browse")
     b.add_argument("url")
     args = parser.parse_args()
