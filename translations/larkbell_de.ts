@@ -433,6 +433,17 @@ die Optionen.
     </message>
 </context>
 <context>
+    <name>Session</name>
+    <message>
+        <source>: no answer within %1 seconds from %2</source>
+        <translation>: keine Antwort innerhalb von %1 Sekunden von %2</translation>
+    </message>
+    <message>
+        <source>%1 did not answer within %2 seconds</source>
+        <translation>%1 hat nicht innerhalb von %2 Sekunden geantwortet</translation>
+    </message>
+</context>
+<context>
     <name>Settings</name>
     <message>
         <source>no key file is named</source>
@@ -609,6 +620,137 @@ die Optionen.
     <message>
         <source>a value cannot be stored in %1</source>
         <translation>ein Wert kann nicht in %1 gespeichert werden</translation>
+    </message>
+</context>
+<context>
+    <name>SignIn</name>
+    <message>
+        <source>cannot listen on 127.0.0.1 for the browser's answer: %1</source>
+        <translation>auf 127.0.0.1 kann nicht auf die Antwort des Browsers gewartet werden: %1</translation>
+    </message>
+    <message>
+        <source>waiting for the browser failed: %1</source>
+        <translation>das Warten auf den Browser ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Larkbell is signed in. You can close this page.</source>
+        <translation>Larkbell ist angemeldet. Sie können diese Seite schließen.</translation>
+    </message>
+    <message>
+        <source>Larkbell was not signed in: %1</source>
+        <translation>Larkbell wurde nicht angemeldet: %1</translation>
+    </message>
+    <message>
+        <source>Nothing here.</source>
+        <translation>Hier ist nichts.</translation>
+    </message>
+    <message>
+        <source>the provider refused the sign-in: %1</source>
+        <translation>der Anbieter hat die Anmeldung abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>no answer came from the browser; sign in again when you are ready</source>
+        <translation>vom Browser kam keine Antwort; melden Sie sich erneut an, wenn Sie so weit sind</translation>
+    </message>
+    <message>
+        <source>the sign-in was stopped</source>
+        <translation>die Anmeldung wurde angehalten</translation>
+    </message>
+    <message>
+        <source>no browser could be started (set $BROWSER, or install xdg-utils); open this page yourself: %1</source>
+        <translation>es konnte kein Browser gestartet werden (setzen Sie $BROWSER oder installieren Sie xdg-utils); öffnen Sie diese Seite selbst: %1</translation>
+    </message>
+    <message>
+        <source>the provider gave no refresh token; check the [OAuth] "Scope" (Microsoft needs offline_access)</source>
+        <translation>der Anbieter hat kein Aktualisierungstoken gegeben; prüfen Sie [OAuth] "Scope" (Microsoft braucht offline_access)</translation>
+    </message>
+    <message>
+        <source>the provider answered %1</source>
+        <translation>der Anbieter antwortete %1</translation>
+    </message>
+    <message>
+        <source>the provider's answer holds no bearer access token</source>
+        <translation>die Antwort des Anbieters enthält kein Bearer-Zugriffstoken</translation>
+    </message>
+    <message>
+        <source>not signed in as %1: run `larkbell --sign-in` or use "Sign In..." in the options, or add the account to the desktop's online accounts</source>
+        <translation>nicht als %1 angemeldet: führen Sie `larkbell --sign-in` aus oder verwenden Sie „Anmelden...“ in den Optionen, oder fügen Sie das Konto den Online-Konten der Arbeitsumgebung hinzu</translation>
+    </message>
+    <message>
+        <source>the sign-in of %1 has ended (%2); sign in again with `larkbell --sign-in` or "Sign In..."</source>
+        <translation>die Anmeldung von %1 ist abgelaufen (%2); melden Sie sich mit `larkbell --sign-in` oder „Anmelden...“ erneut an</translation>
+    </message>
+    <message>
+        <source>no new access token: %1</source>
+        <translation>kein neues Zugriffstoken: %1</translation>
+    </message>
+    <message>
+        <source>the desktop's online accounts cannot be asked: %1</source>
+        <translation>die Online-Konten der Arbeitsumgebung können nicht gefragt werden: %1</translation>
+    </message>
+    <message>
+        <source>the password command could not be started (%1)</source>
+        <translation>der Passwortbefehl konnte nicht gestartet werden (%1)</translation>
+    </message>
+    <message>
+        <source>the password command did not finish within %1 seconds and was stopped</source>
+        <translation>der Passwortbefehl wurde nicht innerhalb von %1 Sekunden fertig und wurde angehalten</translation>
+    </message>
+    <message>
+        <source>the password command did not finish within %1 ms and was stopped</source>
+        <translation>der Passwortbefehl wurde nicht innerhalb von %1 ms fertig und wurde angehalten</translation>
+    </message>
+    <message>
+        <source>the password command printed too much and was stopped</source>
+        <translation>der Passwortbefehl hat zu viel ausgegeben und wurde angehalten</translation>
+    </message>
+    <message>
+        <source>the password command was ended by a signal</source>
+        <translation>der Passwortbefehl wurde durch ein Signal beendet</translation>
+    </message>
+    <message>
+        <source>the password command failed (exit status %1)</source>
+        <translation>der Passwortbefehl ist fehlgeschlagen (Rückgabewert %1)</translation>
+    </message>
+    <message>
+        <source>the password command printed no password</source>
+        <translation>der Passwortbefehl hat kein Passwort ausgegeben</translation>
+    </message>
+    <message>
+        <source>%1 would send the password readable without TLS</source>
+        <translation>%1 würde das Passwort ohne TLS lesbar senden</translation>
+    </message>
+    <message>
+        <source>the server offers only ways that send the password readable, and the connection has no TLS</source>
+        <translation>der Server bietet nur Anmeldungen an, die das Passwort lesbar senden, und die Verbindung hat kein TLS</translation>
+    </message>
+    <message>
+        <source>no access token for %1: sign in first, or set a "Password Command" that prints one</source>
+        <translation>kein Zugriffstoken für %1: melden Sie sich zuerst an, oder setzen Sie einen "Password Command", der eines ausgibt</translation>
+    </message>
+    <message>
+        <source>no password is set</source>
+        <translation>es ist kein Passwort gesetzt</translation>
+    </message>
+    <message>
+        <source>the password is empty</source>
+        <translation>das Passwort ist leer</translation>
+    </message>
+    <message>
+        <source>it holds a line break or another control character</source>
+        <translation>es enthält einen Zeilenumbruch oder ein anderes Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>the server's challenge could not be answered</source>
+        <translation>die Herausforderung des Servers konnte nicht beantwortet werden</translation>
+    </message>
+    <message>
+        <source>the server's challenge is not base64</source>
+        <translation>die Herausforderung des Servers ist nicht base64</translation>
+    </message>
+    <message>
+        <source>the server asked for more than %1 rounds</source>
+        <translation>der Server hat mehr als %1 Runden verlangt</translation>
     </message>
 </context>
 <context>
@@ -1810,6 +1952,26 @@ Statusleiste umschalten</translation>
     <message>
         <source>standard output cannot be written: %1</source>
         <translation>die Standardausgabe kann nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>set [POP] "Server Name" and "User Name" before signing in</source>
+        <translation>setzen Sie [POP] "Server Name" und "User Name", bevor Sie sich anmelden</translation>
+    </message>
+    <message>
+        <source>signing in in your browser; if no browser opens, go to:</source>
+        <translation>Anmeldung im Browser; öffnet sich kein Browser, gehen Sie zu:</translation>
+    </message>
+    <message>
+        <source>not signed in: %1</source>
+        <translation>nicht angemeldet: %1</translation>
+    </message>
+    <message>
+        <source>signed in, but the sign-in cannot be kept: %1</source>
+        <translation>angemeldet, aber die Anmeldung kann nicht aufbewahrt werden: %1</translation>
+    </message>
+    <message>
+        <source>signed in as %1</source>
+        <translation>angemeldet als %1</translation>
     </message>
 </context>
 </TS>

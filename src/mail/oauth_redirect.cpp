@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/oauth_redirect.h"
 
+#include <QtGlobal>
+#include "res/translation.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -143,8 +146,10 @@ bool COAuthRedirectListener::Listen(std::string& error) {
     if (m_nFd < 0 || bind(m_nFd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         listen(m_nFd, 8) != 0 ||
         getsockname(m_nFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        error = std::string("cannot listen on 127.0.0.1 for the browser's answer: ") +
-                std::strerror(errno);
+        error = TranslateWith(
+            "SignIn",
+            QT_TRANSLATE_NOOP("SignIn", "cannot listen on 127.0.0.1 for the browser's answer: %1"),
+            {std::strerror(errno)});
         return false;
     }
     m_nPort = ntohs(address.sin_port);
@@ -170,8 +175,9 @@ SRedirectAnswer COAuthRedirectListener::Wait(std::chrono::milliseconds limit,
         const int ready = poll(&p, 1, wait);
         if (ready < 0 && errno != EINTR) {
             answer.status = SRedirectAnswer::FAILED;
-            answer.strError =
-                std::string("waiting for the browser failed: ") + std::strerror(errno);
+            answer.strError = TranslateWith(
+                "SignIn", QT_TRANSLATE_NOOP("SignIn", "waiting for the browser failed: %1"),
+                {std::strerror(errno)});
             return answer;
         }
         if (ready <= 0) {
@@ -200,14 +206,23 @@ SRedirectAnswer COAuthRedirectListener::Serve(int fd, const std::string& expecte
     }
     switch (answer.status) {
         case SRedirectAnswer::CODE:
-            SendAll(fd, Reply("200 OK", "Larkbell is signed in. You can close this page."));
+            SendAll(
+                fd,
+                Reply("200 OK",
+                      Translate("SignIn",
+                                QT_TRANSLATE_NOOP(
+                                    "SignIn", "Larkbell is signed in. You can close this page."))));
             break;
         case SRedirectAnswer::REFUSED:
             SendAll(fd,
-                    Reply("200 OK", "Larkbell was not signed in: " + HtmlText(answer.strError)));
+                    Reply("200 OK", TranslateWith("SignIn",
+                                                  QT_TRANSLATE_NOOP(
+                                                      "SignIn", "Larkbell was not signed in: %1"),
+                                                  {HtmlText(answer.strError)})));
             break;
         default:
-            SendAll(fd, Reply("404 Not Found", "Nothing here."));
+            SendAll(fd, Reply("404 Not Found",
+                              Translate("SignIn", QT_TRANSLATE_NOOP("SignIn", "Nothing here."))));
             break;
     }
     return answer;

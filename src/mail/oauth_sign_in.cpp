@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/oauth_sign_in.h"
 
+#include <QtGlobal>
+
 #include <QString>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include "mail/oauth_pkce.h"
 #include "mail/oauth_redirect.h"
+#include "res/translation.h"
 
 namespace {
 
@@ -21,13 +24,23 @@ STokenAnswer Failure(STokenAnswer::EStatus status, std::string error) {
 STokenAnswer NoCode(const SRedirectAnswer& redirect) {
     switch (redirect.status) {
         case SRedirectAnswer::REFUSED:
-            return Failure(STokenAnswer::REFUSED,
-                           "the provider refused the sign-in: " + redirect.strError);
+            return Failure(
+                STokenAnswer::REFUSED,
+                TranslateWith("SignIn",
+                              QT_TRANSLATE_NOOP("SignIn", "the provider refused the sign-in: %1"),
+                              {redirect.strError}));
         case SRedirectAnswer::TIMED_OUT:
-            return Failure(STokenAnswer::FAILED,
-                           "no answer came from the browser; sign in again when you are ready");
+            return Failure(
+                STokenAnswer::FAILED,
+                Translate(
+                    "SignIn",
+                    QT_TRANSLATE_NOOP(
+                        "SignIn",
+                        "no answer came from the browser; sign in again when you are ready")));
         case SRedirectAnswer::CANCELLED:
-            return Failure(STokenAnswer::CANCELLED, "the sign-in was stopped");
+            return Failure(
+                STokenAnswer::CANCELLED,
+                Translate("SignIn", QT_TRANSLATE_NOOP("SignIn", "the sign-in was stopped")));
         default:
             return Failure(STokenAnswer::FAILED, redirect.strError);
     }
@@ -77,10 +90,13 @@ STokenAnswer SignIn(const SOAuthProvider& provider, const std::string& loginHint
     const std::string url = AuthorizationUrl(provider, listener.RedirectUri(), state,
                                              CodeChallenge(verifier), loginHint);
     if (!open(url)) {
-        return Failure(STokenAnswer::FAILED,
-                       "no browser could be started (set $BROWSER, or "
-                       "install xdg-utils); open this page yourself: " +
-                           url);
+        return Failure(
+            STokenAnswer::FAILED,
+            TranslateWith("SignIn",
+                          QT_TRANSLATE_NOOP("SignIn",
+                                            "no browser could be started (set $BROWSER, or install "
+                                            "xdg-utils); open this page yourself: %1"),
+                          {url}));
     }
     const SRedirectAnswer redirect = listener.Wait(limit, cancel, state);
     if (redirect.status != SRedirectAnswer::CODE) {
@@ -90,9 +106,12 @@ STokenAnswer SignIn(const SOAuthProvider& provider, const std::string& loginHint
         provider, CodeExchangeForm(provider, redirect.strCode, listener.RedirectUri(), verifier),
         cancel);
     if (answer.status == STokenAnswer::OK && answer.strRefreshToken.empty()) {
-        return Failure(STokenAnswer::FAILED,
-                       "the provider gave no refresh token; check the [OAuth] \"Scope\" (Microsoft "
-                       "needs offline_access)");
+        return Failure(
+            STokenAnswer::FAILED,
+            Translate("SignIn",
+                      QT_TRANSLATE_NOOP("SignIn",
+                                        "the provider gave no refresh token; check the [OAuth] "
+                                        "\"Scope\" (Microsoft needs offline_access)")));
     }
     return answer;
 }

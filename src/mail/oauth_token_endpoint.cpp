@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/oauth_token_endpoint.h"
 
+#include <QtGlobal>
+#include "res/translation.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -59,9 +62,11 @@ STokenAnswer ParseTokenAnswer(const SHttpReply& reply) {
         const std::string error = Text(object, "error");
         const std::string description = Text(object, "error_description");
         answer.status = error == "invalid_grant" ? STokenAnswer::REFUSED : STokenAnswer::FAILED;
-        answer.strError = "the provider answered " + std::to_string(reply.nStatus) +
-                          (error.empty() ? std::string() : " " + error) +
-                          (description.empty() ? std::string() : ": " + description);
+        answer.strError =
+            TranslateWith("SignIn", QT_TRANSLATE_NOOP("SignIn", "the provider answered %1"),
+                          {std::to_string(reply.nStatus)}) +
+            (error.empty() ? std::string() : " " + error) +
+            (description.empty() ? std::string() : ": " + description);
         return answer;
     }
     const std::string type = Text(object, "token_type");
@@ -69,7 +74,9 @@ STokenAnswer ParseTokenAnswer(const SHttpReply& reply) {
     if (!document.isObject() || !IsPrintable(answer.strAccessToken) ||
         QString::fromStdString(type).compare(QStringLiteral("bearer"), Qt::CaseInsensitive) != 0) {
         answer.strAccessToken.clear();
-        answer.strError = "the provider's answer holds no bearer access token";
+        answer.strError = Translate(
+            "SignIn",
+            QT_TRANSLATE_NOOP("SignIn", "the provider's answer holds no bearer access token"));
         return answer;
     }
     answer.status = STokenAnswer::OK;

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/oauth_tokens.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 
+#include "res/translation.h"
 #include "settings/settings.h"
 
 namespace {
@@ -72,9 +75,13 @@ SOAuthToken COAuthTokens::AccessToken(const SOAuthAccount& account,
     SOAuthToken token;
     if (account.strRefreshToken.empty()) {
         token.status = SOAuthToken::NO_SIGN_IN;
-        token.strError = "not signed in as " + account.strUser +
-                         ": run `larkbell --sign-in` or use \"Sign In...\" in the options, or "
-                         "add the account to the desktop's online accounts";
+        token.strError = TranslateWith(
+            "SignIn",
+            QT_TRANSLATE_NOOP(
+                "SignIn",
+                "not signed in as %1: run `larkbell --sign-in` or use \"Sign In...\" in the "
+                "options, or add the account to the desktop's online accounts"),
+            {account.strUser});
         return token;
     }
     std::string refreshToken = account.strRefreshToken;
@@ -112,15 +119,20 @@ SOAuthToken COAuthTokens::Refresh(const SOAuthAccount& account, const std::strin
         }
         case STokenAnswer::REFUSED:
             token.status = SOAuthToken::SIGN_IN_AGAIN;
-            token.strError = "the sign-in of " + account.strUser + " has ended (" +
-                             answer.strError +
-                             "); sign in again with `larkbell --sign-in` or \"Sign In...\"";
+            token.strError =
+                TranslateWith("SignIn",
+                              QT_TRANSLATE_NOOP("SignIn",
+                                                "the sign-in of %1 has ended (%2); sign in again "
+                                                "with `larkbell --sign-in` or \"Sign In...\""),
+                              {account.strUser, answer.strError});
             return token;
         case STokenAnswer::CANCELLED:
             token.status = SOAuthToken::CANCELLED;
             return token;
         default:
-            token.strError = "no new access token: " + answer.strError;
+            token.strError =
+                TranslateWith("SignIn", QT_TRANSLATE_NOOP("SignIn", "no new access token: %1"),
+                              {answer.strError});
             return token;
     }
 }

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/online_accounts.h"
 
+#include <QtGlobal>
+
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <string_view>
 
 #include "platform/optional_module.h"
+#include "res/translation.h"
 
 namespace {
 
@@ -52,7 +55,10 @@ SOnlineAccountToken OnlineAccountToken(const std::string& busAddress,
     if (entries == nullptr) {
         SOnlineAccountToken answer;
         answer.status = SOnlineAccountToken::FAILED;
-        answer.strError = "the desktop's online accounts cannot be asked: " + error;
+        answer.strError = TranslateWith(
+            "SignIn",
+            QT_TRANSLATE_NOOP("SignIn", "the desktop's online accounts cannot be asked: %1"),
+            {error});
         return answer;
     }
     return entries->token(busAddress, mailAddress, timeoutMs, cancel);

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/password_command.h"
 
+#include <QtGlobal>
+
 #include <cstring>
 
 #include "mail/sign_in_choice.h"
 #include "platform/command_output.h"
+#include "res/translation.h"
 #include "settings/settings.h"
 
 namespace {
@@ -37,7 +40,7 @@ std::string OneLine(const std::string& text) {
 }
 
 SAccessToken Failure(const std::string& what, const std::string& errorOutput) {
-    std::string text = "the password command " + what;
+    std::string text = what;
     const std::string said = OneLine(errorOutput);
     if (!said.empty()) {
         text += ": " + said;
@@ -62,20 +65,43 @@ SAccessToken RunPasswordCommand(const std::string& command, int limitMs,
             return {EAccessTokenStatus::CANCELLED, {}, {}};
         case COMMAND_NOT_STARTED:
             return Failure(
-                std::string("could not be started (") + std::strerror(output.nError) + ")", {});
+                TranslateWith(
+                    "SignIn",
+                    QT_TRANSLATE_NOOP("SignIn", "the password command could not be started (%1)"),
+                    {std::strerror(output.nError)}),
+                {});
         case COMMAND_TIMED_OUT:
-            return Failure("did not finish within " +
-                               (limitMs % 1000 == 0 ? std::to_string(limitMs / 1000) + " seconds"
-                                                    : std::to_string(limitMs) + " ms") +
-                               " and was stopped",
-                           output.strError);
+            return Failure(
+                limitMs % 1000 == 0
+                    ? TranslateWith("SignIn",
+                                    QT_TRANSLATE_NOOP("SignIn",
+                                                      "the password command did not finish within "
+                                                      "%1 seconds and was stopped"),
+                                    {std::to_string(limitMs / 1000)})
+                    : TranslateWith(
+                          "SignIn",
+                          QT_TRANSLATE_NOOP(
+                              "SignIn",
+                              "the password command did not finish within %1 ms and was stopped"),
+                          {std::to_string(limitMs)}),
+                output.strError);
         case COMMAND_TOO_MUCH:
-            return Failure("printed too much and was stopped", output.strError);
+            return Failure(
+                Translate("SignIn",
+                          QT_TRANSLATE_NOOP(
+                              "SignIn", "the password command printed too much and was stopped")),
+                output.strError);
         default:
-            return Failure("was ended by a signal", output.strError);
+            return Failure(
+                Translate("SignIn", QT_TRANSLATE_NOOP(
+                                        "SignIn", "the password command was ended by a signal")),
+                output.strError);
     }
     if (output.nExitStatus != 0) {
-        return Failure("failed (exit status " + std::to_string(output.nExitStatus) + ")",
+        return Failure(TranslateWith("SignIn",
+                                     QT_TRANSLATE_NOOP(
+                                         "SignIn", "the password command failed (exit status %1)"),
+                                     {std::to_string(output.nExitStatus)}),
                        output.strError);
     }
     std::string line = output.strOutput.substr(0, output.strOutput.find('\n'));
@@ -83,7 +109,10 @@ SAccessToken RunPasswordCommand(const std::string& command, int limitMs,
         line.pop_back();
     }
     if (line.empty()) {
-        return Failure("printed no password", output.strError);
+        return Failure(
+            Translate("SignIn",
+                      QT_TRANSLATE_NOOP("SignIn", "the password command printed no password")),
+            output.strError);
     }
     return {EAccessTokenStatus::OK, std::move(line), {}};
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/pop_session.h"
 
+#include <QtGlobal>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
@@ -21,6 +23,7 @@
 #include "platform/messages.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "res/translation.h"
 #include "settings/protocol_text.h"
 #include "settings/settings.h"
 
@@ -272,8 +275,9 @@ int CPopSession::ConnectSocket() {
         const int error = addresses.empty() ? 0 : PopSocketLastError();
         std::string reason;
         if (error == ETIMEDOUT) {
-            reason = ": no answer within " + std::to_string(TimeLimitSeconds(settings)) +
-                     " seconds from " + AddressesText(addresses);
+            reason = TranslateWith(
+                "Session", QT_TRANSLATE_NOOP("Session", ": no answer within %1 seconds from %2"),
+                {std::to_string(TimeLimitSeconds(settings)), AddressesText(addresses)});
         } else if (error != 0) {
             reason = ": " + std::system_category().message(error);
         }
@@ -461,8 +465,9 @@ void CPopSession::ReportError(UINT id, const std::string& detail) {
     if (m_bTimedOut) {
         // What did not answer, for the log and the error's detail.
         m_bTimedOut = false;
-        const std::string text = ServerText() + " did not answer within " +
-                                 std::to_string(TimeLimitSeconds(m_settings)) + " seconds";
+        const std::string text = TranslateWith(
+            "Session", QT_TRANSLATE_NOOP("Session", "%1 did not answer within %2 seconds"),
+            {ServerText(), std::to_string(TimeLimitSeconds(m_settings))});
         CMailLog::Write(text);
         SetErrorDetail(id, text);
     }

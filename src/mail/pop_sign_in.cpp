@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "mail/host_lookup.h"
+
+#include <QtGlobal>
 #include "mail/mail_log.h"
 #include "mail/password_command.h"
 #include "mail/pop_reply.h"
@@ -18,6 +20,7 @@
 #include "platform/messages.h"
 #include "res/string_ids.h"
 #include "res/string_table.h"
+#include "res/translation.h"
 #include "settings/protocol_text.h"
 #include "settings/settings.h"
 
@@ -93,11 +96,16 @@ bool CPopSession::Authenticate() {
         chosen = ChooseAuthMechanism(configured, offer, context);
     }
     if (!chosen || (SendsPasswordReadable(*chosen) && !bTls && !context.bPlainAllowed)) {
-        ReportSignInProblem(IDS_ERR_NO_SIGN_IN_METHOD,
-                            chosen ? std::string(AuthMechanismName(*chosen)) +
-                                         " would send the password readable without TLS"
-                                   : "the server offers only ways that send the password "
-                                     "readable, and the connection has no TLS");
+        ReportSignInProblem(
+            IDS_ERR_NO_SIGN_IN_METHOD,
+            chosen ? TranslateWith("SignIn",
+                                   QT_TRANSLATE_NOOP(
+                                       "SignIn", "%1 would send the password readable without TLS"),
+                                   {AuthMechanismName(*chosen)})
+                   : Translate("SignIn", QT_TRANSLATE_NOOP(
+                                             "SignIn",
+                                             "the server offers only ways that send the password "
+                                             "readable, and the connection has no TLS")));
         return false;
     }
     // The terminal's --verbose and the window's status line tell which way was taken.
@@ -126,8 +134,11 @@ int CPopSession::ObtainSecret(EAuthMechanism mechanism, std::string& secret) {
         if (answer.status == EAccessTokenStatus::NONE) {
             answer = {EAccessTokenStatus::FAILED,
                       {},
-                      "no access token for " + settings.m_strUserName +
-                          ": sign in first, or set a \"Password Command\" that prints one"};
+                      TranslateWith("SignIn",
+                                    QT_TRANSLATE_NOOP("SignIn",
+                                                      "no access token for %1: sign in first, or "
+                                                      "set a \"Password Command\" that prints one"),
+                                    {settings.m_strUserName})};
         }
     } else if (!settings.m_strPasswordCommand.empty()) {
         answer = FetchAccessToken(m_tokenSources, GetSettings(), SignInRequest(false), nullptr);
@@ -140,17 +151,22 @@ int CPopSession::ObtainSecret(EAuthMechanism mechanism, std::string& secret) {
         case EAccessTokenStatus::CANCELLED:
             return -1;
         default:
-            ReportSignInProblem(IDS_ERR_SECRET, answer.strProblem.empty()
-                                                    ? std::string("no password is set")
-                                                    : answer.strProblem);
+            ReportSignInProblem(
+                IDS_ERR_SECRET,
+                answer.strProblem.empty()
+                    ? Translate("SignIn", QT_TRANSLATE_NOOP("SignIn", "no password is set"))
+                    : answer.strProblem);
             return -1;
     }
     // A secret with a line break would end the command early and smuggle in another.
     if (answer.strSecret.empty() || HasControlCharacter(answer.strSecret)) {
-        ReportSignInProblem(IDS_ERR_SECRET, answer.strSecret.empty()
-                                                ? "the password is empty"
-                                                : "it holds a line break or another control "
-                                                  "character");
+        ReportSignInProblem(
+            IDS_ERR_SECRET,
+            answer.strSecret.empty()
+                ? Translate("SignIn", QT_TRANSLATE_NOOP("SignIn", "the password is empty"))
+                : Translate("SignIn",
+                            QT_TRANSLATE_NOOP(
+                                "SignIn", "it holds a line break or another control character")));
         return -1;
     }
     secret = std::move(answer.strSecret);
@@ -303,10 +319,15 @@ int CPopSession::RunSaslExchange(
                 if (SendBeforeReply("*\r\n")) {
                     ReadReply(reply, status);
                 }
-                ReportSignInProblem(IDS_ERR_SASL, challenge ? "the server's challenge could "
-                                                              "not be answered"
-                                                            : "the server's challenge is not "
-                                                              "base64");
+                ReportSignInProblem(
+                    IDS_ERR_SASL,
+                    challenge
+                        ? Translate("SignIn",
+                                    QT_TRANSLATE_NOOP(
+                                        "SignIn", "the server's challenge could not be answered"))
+                        : Translate(
+                              "SignIn",
+                              QT_TRANSLATE_NOOP("SignIn", "the server's challenge is not base64")));
                 return -1;
             }
             answer = Base64Encode(response);
@@ -316,8 +337,11 @@ int CPopSession::RunSaslExchange(
             return -1;
         }
     }
-    ReportSignInProblem(IDS_ERR_SASL, "the server asked for more than " +
-                                          std::to_string(MAX_SASL_ROUNDS) + " rounds");
+    ReportSignInProblem(
+        IDS_ERR_SASL,
+        TranslateWith("SignIn",
+                      QT_TRANSLATE_NOOP("SignIn", "the server asked for more than %1 rounds"),
+                      {std::to_string(MAX_SASL_ROUNDS)}));
     return -1;
 }
 

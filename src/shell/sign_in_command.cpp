@@ -1,16 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/sign_in_command.h"
 
+#include <QtGlobal>
+
 #include <ostream>
 
 #include "mail/oauth_tokens.h"
 #include "platform/browser.h"
+#include "res/translation.h"
 #include "settings/settings.h"
 #include "shell/config_command.h"
 
 int RunSignIn(CSettings& settings, std::ostream& err) {
     if (settings.m_strServerName.empty() || settings.m_strUserName.empty()) {
-        err << "larkbell: set [POP] \"Server Name\" and \"User Name\" before signing in\n";
+        err << "larkbell: "
+            << Translate(
+                   "Terminal",
+                   QT_TRANSLATE_NOOP(
+                       "Terminal", "set [POP] \"Server Name\" and \"User Name\" before signing in"))
+            << "\n";
         return EXIT_USAGE;
     }
     if (std::string problem = OAuthProviderProblem(OAuthProviderOf(settings)); !problem.empty()) {
@@ -19,7 +27,11 @@ int RunSignIn(CSettings& settings, std::ostream& err) {
     }
     const std::atomic<bool> cancel{false};
     const auto open = [&err](const std::string& url) {
-        err << "larkbell: signing in in your browser; if no browser opens, go to:\n"
+        err << "larkbell: "
+            << Translate("Terminal",
+                         QT_TRANSLATE_NOOP(
+                             "Terminal", "signing in in your browser; if no browser opens, go to:"))
+            << "\n"
             << url << "\n"
             << std::flush;
         OpenInBrowser(url);
@@ -27,14 +39,24 @@ int RunSignIn(CSettings& settings, std::ostream& err) {
     };
     const STokenAnswer answer = SignInAccount(settings, open, cancel);
     if (answer.status != STokenAnswer::OK) {
-        err << "larkbell: not signed in: " << answer.strError << "\n";
-        return EXIT_FAILED;
-    }
-    if (!settings.WriteProfile()) {
-        err << "larkbell: signed in, but the sign-in cannot be kept: " << settings.WriteProblem()
+        err << "larkbell: "
+            << TranslateWith("Terminal", QT_TRANSLATE_NOOP("Terminal", "not signed in: %1"),
+                             {answer.strError})
             << "\n";
         return EXIT_FAILED;
     }
-    err << "larkbell: signed in as " << settings.m_strUserName << "\n";
+    if (!settings.WriteProfile()) {
+        err << "larkbell: "
+            << TranslateWith(
+                   "Terminal",
+                   QT_TRANSLATE_NOOP("Terminal", "signed in, but the sign-in cannot be kept: %1"),
+                   {settings.WriteProblem()})
+            << "\n";
+        return EXIT_FAILED;
+    }
+    err << "larkbell: "
+        << TranslateWith("Terminal", QT_TRANSLATE_NOOP("Terminal", "signed in as %1"),
+                         {settings.m_strUserName})
+        << "\n";
     return EXIT_DONE;
 }
