@@ -2,10 +2,14 @@
 // What opening a mailbox store costs now that every opening checks every page: a store of
 // N remembered messages is opened (the quick check included) and read as a check reads it,
 // and the quick check is timed alone, each the median of many runs, the file in the page
-// cache as it is for a check that runs every few minutes.
+// cache as it is for a check that runs every few minutes; the quick check also with the file
+// dropped from the cache first (a time that depends on the disk; the drop of the timed step
+// is included).
 //
 //   larkbell_store_open_bench [--counts 1000,5000,20000] [--runs 21]
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -82,6 +86,16 @@ double MedianMs(int runs, const std::function<void()>& step) {
     return times[times.size() / 2];
 }
 
+// Asks the kernel to drop the file's pages from its cache, as after a restart of the machine.
+void DropFromCache(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
 // The quick check alone, on a connection of its own.
 void QuickCheckAlone(const std::string& path) {
     sqlite3* db = nullptr;
@@ -98,8 +112,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: larkbell_store_open_bench [--counts 1000,5000,20000] [--runs 21]\n";
         return 2;
     }
-    std::printf("%10s %10s %14s %14s %14s\n", "messages", "file KiB", "quick check ms", "open ms",
-                "open+load ms");
+    std::printf("%10s %10s %14s %14s %14s %14s\n", "messages", "file KiB", "quick check ms",
+                "uncached ms", "open ms", "open+load ms");
     for (const int count : options.counts) {
         CTempDir dir;
         const std::string path = (dir.Path() / "store.sqlite").string();
@@ -116,6 +130,10 @@ int main(int argc, char** argv) {
             store.Load(loaded, reason);
         }
         const double check = MedianMs(options.nRuns, [&] { QuickCheckAlone(path); });
+        const double uncached = MedianMs(options.nRuns, [&] {
+            DropFromCache(path);
+            QuickCheckAlone(path);
+        });
         const double open = MedianMs(options.nRuns, [&] {
             CMailboxStore store;
             std::string reason;
@@ -128,9 +146,9 @@ int main(int argc, char** argv) {
             store.Open(path, MAILBOX_STORE_BUSY_MS, reason);
             store.Load(loaded, reason);
         });
-        std::printf("%10d %10ju %14.2f %14.2f %14.2f\n", count,
+        std::printf("%10d %10ju %14.2f %14.2f %14.2f %14.2f\n", count,
                     static_cast<std::uintmax_t>(std::filesystem::file_size(path) / 1024), check,
-                    open, openAndLoad);
+                    uncached, open, openAndLoad);
     }
     return 0;
 }

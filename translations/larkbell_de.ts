@@ -612,6 +612,73 @@ die Optionen.
     </message>
 </context>
 <context>
+    <name>Store</name>
+    <message>
+        <source>%1; new mail will be announced again</source>
+        <translation>%1; neue E-Mail wird erneut gemeldet</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>the store %1 is empty</source>
+        <translation>der Speicher %1 ist leer</translation>
+    </message>
+    <message>
+        <source>the store %1 is damaged: %2</source>
+        <translation>der Speicher %1 ist beschädigt: %2</translation>
+    </message>
+    <message>
+        <source>the store %1 cannot be read</source>
+        <translation>der Speicher %1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the store %1 is in use by another check for longer than %2 ms</source>
+        <translation>der Speicher %1 wird länger als %2 ms von einer anderen Prüfung benutzt</translation>
+    </message>
+    <message>
+        <source>the store %1 is on a read-only disk</source>
+        <translation>der Speicher %1 liegt auf einem schreibgeschützten Datenträger</translation>
+    </message>
+    <message>
+        <source>the lock file %1 cannot be opened: %2</source>
+        <translation>die Sperrdatei %1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>no store is open</source>
+        <translation>es ist kein Speicher geöffnet</translation>
+    </message>
+    <message>
+        <source>the store %1 cannot be opened</source>
+        <translation>der Speicher %1 kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>the store %1 is read-only</source>
+        <translation>der Speicher %1 ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>the store %1 was written by a later version (schema %2)</source>
+        <translation>der Speicher %1 wurde von einer neueren Version geschrieben (Schema %2)</translation>
+    </message>
+    <message>
+        <source>the damaged store %1 cannot be set aside: %2</source>
+        <translation>der beschädigte Speicher %1 kann nicht beiseitegelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>the store %1 was damaged and set aside as %2; a new one cannot be made: %3</source>
+        <translation>der Speicher %1 war beschädigt und wurde als %2 beiseitegelegt; ein neuer kann nicht angelegt werden: %3</translation>
+    </message>
+    <message>
+        <source>the store %1 was damaged and has been set aside as %2</source>
+        <translation>der Speicher %1 war beschädigt und wurde als %2 beiseitegelegt</translation>
+    </message>
+    <message>
+        <source>the store %1 cannot be written</source>
+        <translation>der Speicher %1 kann nicht geschrieben werden</translation>
+    </message>
+</context>
+<context>
     <name>StringTable</name>
     <message>
         <source>Clear Mail Windows
@@ -1534,7 +1601,7 @@ Statusleiste umschalten</translation>
         <translation>Das automatische Prüfen ist aus: E-Mail wird nur geprüft, wenn Sie „E-Mail prüfen“ wählen.</translation>
     </message>
     <message>
-        <source>If the server&apos;s certificate comes from an authority of its own, name that authority&apos;s certificate file in &quot;CA File&quot; on the &quot;POP3 Server&quot; page of the options.</source>
+        <source>If the server's certificate comes from an authority of its own, name that authority's certificate file in "CA File" on the "POP3 Server" page of the options.</source>
         <translation>Stammt das Zertifikat des Servers von einer eigenen Zertifizierungsstelle, geben Sie deren Zertifikatsdatei unter „CA-Datei“ auf der Seite „POP3-Server“ der Optionen an.</translation>
     </message>
     <message>

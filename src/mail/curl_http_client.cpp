@@ -19,7 +19,6 @@ struct SListDeleter {
 struct STransfer {
     std::string strBody;
     bool bTooLong = false;
-    const std::atomic<bool>* pCancel = nullptr;
 };
 
 size_t TakeBody(char* data, size_t size, size_t count, void* user) {
@@ -33,8 +32,44 @@ size_t TakeBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<STransfer*>(user)->pCancel->load() ? 1 : 0;
+// How often a waiting request looks at the cancel flag.
+constexpr int CANCEL_SLICE_MS = 100;
+
+// Runs the transfer of `curl` to its end, looking at `cancel` between waits of at most
+// CANCEL_SLICE_MS; CURLE_ABORTED_BY_CALLBACK when it was raised.
+CURLcode Perform(CURL* curl, const std::atomic<bool>& cancel) {
+    const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
+                                                                      curl_multi_cleanup);
+    if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) {
+        return CURLE_OUT_OF_MEMORY;
+    }
+    CURLcode result = CURLE_OK;
+    for (int running = 1; running != 0;) {
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_SEND_ERROR;
+            break;
+        }
+        if (running != 0 && cancel.load()) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (running != 0 &&
+            curl_multi_poll(multi.get(), nullptr, 0, CANCEL_SLICE_MS, nullptr) != CURLM_OK) {
+            result = CURLE_RECV_ERROR;
+            break;
+        }
+    }
+    int left = 0;
+    if (result == CURLE_OK) {
+        for (CURLMsg* message = curl_multi_info_read(multi.get(), &left); message != nullptr;
+             message = curl_multi_info_read(multi.get(), &left)) {
+            if (message->msg == CURLMSG_DONE) {
+                result = message->data.result;
+            }
+        }
+    }
+    curl_multi_remove_handle(multi.get(), curl);
+    return result;
 }
 
 std::string Escaped(CURL* handle, const std::string& text) {
@@ -79,7 +114,6 @@ SHttpReply PostForm(const std::string& url, const HttpForm& form, int timeoutMs,
     }
     CURL* curl = handle.get();
     STransfer transfer;
-    transfer.pCancel = &cancel;
     const std::string body = FormBody(curl, form);
     const std::unique_ptr<curl_slist, SListDeleter> headers(
         curl_slist_append(nullptr, "Accept: application/json"));
@@ -97,15 +131,12 @@ SHttpReply PostForm(const std::string& url, const HttpForm& form, int timeoutMs,
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Larkbell");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, TakeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     if (IsLoopbackUrl(url)) {
         // A proxy has no business with this machine's own services.
         curl_easy_setopt(curl, CURLOPT_PROXY, "");
     }
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = Perform(curl, cancel);
     if (code != CURLE_OK) {
         reply.strError = cancel.load()       ? std::string("cancelled")
                          : transfer.bTooLong ? std::string("the answer was too long")

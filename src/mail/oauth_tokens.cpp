@@ -138,14 +138,18 @@ void COAuthTokens::Keep(const SOAuthAccount& account, const STokenAnswer& answer
     Store(account, answer.strRefreshToken, answer);
 }
 
-std::string COAuthTokens::ReplacedRefreshToken(const SOAuthAccount& account) const {
-    const CMutexLock lock(m_mutex);
-    const auto found = m_kept.find(KeyOf(account));
-    if (found == m_kept.end() || found->second.strFrom != account.strRefreshToken ||
-        found->second.strRefreshToken == account.strRefreshToken) {
-        return {};
+bool COAuthTokens::AdoptReplacedRefreshToken(CSettings& settings) {
+    if (settings.m_strOAuthRefreshToken.empty()) {
+        return false;
     }
-    return found->second.strRefreshToken;
+    const CMutexLock lock(m_mutex);
+    SKept* kept = Find(OAuthAccountOf(settings));
+    if (kept == nullptr || kept->strRefreshToken == kept->strFrom) {
+        return false;
+    }
+    settings.m_strOAuthRefreshToken = kept->strRefreshToken;
+    kept->strFrom = kept->strRefreshToken;
+    return true;
 }
 
 COAuthTokens& ProcessOAuthTokens() {

@@ -57,9 +57,11 @@ public:
     // in `answer`).
     void Keep(const SOAuthAccount& account, const STokenAnswer& answer);
 
-    // The refresh token the provider gave in place of `account`'s last time (providers may
-    // replace it at every refresh); empty when it gave none.
-    std::string ReplacedRefreshToken(const SOAuthAccount& account) const;
+    // When the provider gave a new refresh token in place of the one of `settings` (some
+    // replace it at every refresh, and the old one then lasts only a while), puts it into
+    // the record's "Refresh Token" and gives true: the caller writes the profile. What is
+    // kept stays valid for the record as it is now.
+    bool AdoptReplacedRefreshToken(CSettings& settings);
 
 private:
     struct SKept {

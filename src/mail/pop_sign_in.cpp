@@ -162,9 +162,10 @@ int CPopSession::SignInUserPass(const std::string& password) {
     std::string reply;
     const std::string user = "USER " + settings.m_strUserName + "\r\n";
     CMailLog::Write(user);
-    // Some servers refuse the first USER after a reconnect; one more try is allowed.
+    // Some servers refuse the first USER after a reconnect; one more try is allowed, but not
+    // after the time ran out: a server that did not answer would only be waited for again.
     EExchange answer = Exchange(user, reply);
-    if (answer == EExchange::REFUSED) {
+    if (answer == EExchange::REFUSED && !m_bTimedOut) {
         answer = Exchange(user, reply);
     }
     if (answer != EExchange::ACCEPTED) {

@@ -514,7 +514,8 @@ void CEmailDoc::ReadNewSizes(int n, const std::vector<std::size_t>& unknown, SSt
         }
         return;
     }
-    std::vector<std::uint32_t> sizes(static_cast<std::size_t>(n));
+    // As many as the rows that arrived: each new message is one of them.
+    std::vector<std::uint32_t> sizes(next.mails.GetSize());
     if (m_session.GetSizes(sizes) == 1) {
         for (const std::size_t i : unknown) {
             next.mails.ElementAt(i).m_dwSize = sizes[i];
@@ -589,7 +590,8 @@ int CEmailDoc::CheckListing(int n, const CMailArray& previous, bool bRemember) {
 
     ReportProgress(IDS_PROGRESS_SIZES, 90);
     {
-        std::vector<std::uint32_t> sizes(static_cast<std::size_t>(n));
+        // As many as the headers that arrived, whatever the count claimed.
+        std::vector<std::uint32_t> sizes(static_cast<std::size_t>(GetMailCount()));
         if (m_session.GetSizes(sizes) == 1) {
             CMutexLock lock(m_mutex);
             for (std::size_t i = 0; i < sizes.size() && i < m_mails.GetSize(); ++i) {

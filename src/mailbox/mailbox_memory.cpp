@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mailbox/mailbox_memory.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 
 #include <utility>
 
 #include "mail/mail_log.h"
 #include "mail/pop_reply.h"
+#include "res/translation.h"
 #include "settings/settings.h"
 
 namespace {
@@ -173,7 +176,9 @@ void CMailboxMemory::Commit(const SStoredMailbox& mailbox) {
         CMailLog::Write("Mailbox store: " + reason);
         CMutexLock lock(m_mutex);
         if (m_strWriteNotice.empty()) {
-            m_strWriteNotice = reason + "; new mail will be announced again";
+            m_strWriteNotice = TranslateWith(
+                "Store", QT_TRANSLATE_NOOP("Store", "%1; new mail will be announced again"),
+                {reason});
         }
     }
 }

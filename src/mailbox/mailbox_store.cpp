@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mailbox/mailbox_store.h"
 
+#include <QtGlobal>
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "res/translation.h"
 #include "settings/private_folder.h"
 #include "settings/state_folder.h"
 
@@ -196,7 +199,8 @@ bool CMailboxStore::Open(const std::string& path, int busyMs, std::string& reaso
     m_nBusyMs = busyMs;
     const std::string folder = std::filesystem::path(path).parent_path().string();
     if (!MakePrivateFolders(folder)) {
-        reason = "the folder " + folder + " cannot be made";
+        reason = TranslateWith("Store", QT_TRANSLATE_NOOP("Store", "the folder %1 cannot be made"),
+                               {folder});
         m_strPath.clear();
         return false;
     }
@@ -249,7 +253,8 @@ bool CMailboxStore::OpenChecked(const std::string& path, int busyMs, std::string
     if (std::filesystem::is_regular_file(path, error) &&
         std::filesystem::file_size(path, error) == 0 && !error) {
         m_bDamaged = true;
-        reason = "the store " + path + " is empty";
+        reason =
+            TranslateWith("Store", QT_TRANSLATE_NOOP("Store", "the store %1 is empty"), {path});
         return false;
     }
     if (!OpenFile(path, busyMs, reason) || !PrepareSchema(reason)) {
@@ -269,28 +274,35 @@ bool CMailboxStore::QuickCheck(std::string& reason) {
         return true;
     }
     m_bDamaged = rc == SQLITE_ROW || IsDamaged();
-    reason = rc == SQLITE_ROW ? "the store " + m_strPath + " is damaged: " + check.Bytes(0)
-                              : Error("cannot be read");
+    reason = rc == SQLITE_ROW
+                 ? TranslateWith("Store", QT_TRANSLATE_NOOP("Store", "the store %1 is damaged: %2"),
+                                 {m_strPath, check.Bytes(0)})
+                 : Error(QT_TRANSLATE_NOOP("Store", "the store %1 cannot be read"));
     return false;
 }
 
 std::string CMailboxStore::InUseReason() const {
-    return "the store " + m_strPath + " is in use by another check for longer than " +
-           std::to_string(m_nBusyMs) + " ms";
+    return TranslateWith(
+        "Store",
+        QT_TRANSLATE_NOOP("Store", "the store %1 is in use by another check for longer than %2 ms"),
+        {m_strPath, std::to_string(m_nBusyMs)});
 }
 
 std::string CMailboxStore::LockFailedReason() const {
     if (errno == EROFS) {
-        return "the store " + m_strPath + " is on a read-only disk";
+        return TranslateWith("Store",
+                             QT_TRANSLATE_NOOP("Store", "the store %1 is on a read-only disk"),
+                             {m_strPath});
     }
-    return "the lock file " + MailboxStoreLockPath(m_strPath) +
-           " cannot be opened: " + std::strerror(errno);
+    return TranslateWith("Store",
+                         QT_TRANSLATE_NOOP("Store", "the lock file %1 cannot be opened: %2"),
+                         {MailboxStoreLockPath(m_strPath), std::strerror(errno)});
 }
 
 int CMailboxStore::Lock(int waitMs, std::string& reason) {
     CMutexLock lock(m_mutex);
     if (m_pDb == nullptr) {
-        reason = "no store is open";
+        reason = Translate("Store", QT_TRANSLATE_NOOP("Store", "no store is open"));
         return FILE_LOCK_FAILED;
     }
     if (m_lock.IsHeld()) {
@@ -333,7 +345,7 @@ bool CMailboxStore::OpenFile(const std::string& path, int busyMs, std::string& r
         nullptr);
     m_pDb = db;
     if (rc != SQLITE_OK) {
-        reason = Error("cannot be opened");
+        reason = Error(QT_TRANSLATE_NOOP("Store", "the store %1 cannot be opened"));
         return false;
     }
     sqlite3_extended_result_codes(m_pDb, 1);
@@ -343,7 +355,8 @@ bool CMailboxStore::OpenFile(const std::string& path, int busyMs, std::string& r
     // saved does not wait at its end for the file to reach the disk twice.
     sqlite3_db_config(m_pDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (sqlite3_db_readonly(m_pDb, "main") == 1) {
-        reason = "the store " + path + " is read-only";
+        reason =
+            TranslateWith("Store", QT_TRANSLATE_NOOP("Store", "the store %1 is read-only"), {path});
         return false;
     }
     return true;
@@ -352,7 +365,7 @@ bool CMailboxStore::OpenFile(const std::string& path, int busyMs, std::string& r
 bool CMailboxStore::ReadSchemaVersion(int& version, std::string& reason) {
     CStatement query(m_pDb, "PRAGMA user_version");
     if (!query.IsReady() || sqlite3_step(query.Get()) != SQLITE_ROW) {
-        reason = Error("cannot be read");
+        reason = Error(QT_TRANSLATE_NOOP("Store", "the store %1 cannot be read"));
         return false;
     }
     version = sqlite3_column_int(query.Get(), 0);
@@ -365,8 +378,10 @@ bool CMailboxStore::PrepareSchema(std::string& reason) {
         return false;
     }
     if (version > MAILBOX_STORE_SCHEMA) {
-        reason = "the store " + m_strPath + " was written by a later version (schema " +
-                 std::to_string(version) + ")";
+        reason = TranslateWith(
+            "Store",
+            QT_TRANSLATE_NOOP("Store", "the store %1 was written by a later version (schema %2)"),
+            {m_strPath, std::to_string(version)});
         return false;
     }
     // A store that exists is only read here, so that an unchanged check writes nothing.
@@ -431,7 +446,9 @@ bool CMailboxStore::SetAsideAndRecreate(std::string& reason) {
         error = RenameExclusively(m_strPath, aside);
     }
     if (error != 0) {
-        reason = "the damaged store " + m_strPath + " cannot be set aside: " + std::strerror(error);
+        reason = TranslateWith(
+            "Store", QT_TRANSLATE_NOOP("Store", "the damaged store %1 cannot be set aside: %2"),
+            {m_strPath, std::strerror(error)});
         return false;
     }
     // The journal belongs to the damaged file; it must not be replayed into the new one.
@@ -442,24 +459,33 @@ bool CMailboxStore::SetAsideAndRecreate(std::string& reason) {
     }
     std::string why;
     if (!OpenFile(m_strPath, m_nBusyMs, why) || !PrepareSchema(why)) {
-        reason = "the store " + m_strPath + " was damaged and set aside as " + aside +
-                 "; a new one cannot be made: " + why;
+        reason = TranslateWith(
+            "Store",
+            QT_TRANSLATE_NOOP(
+                "Store",
+                "the store %1 was damaged and set aside as %2; a new one cannot be made: %3"),
+            {m_strPath, aside, why});
         return false;
     }
-    reason = "the store " + m_strPath + " was damaged and has been set aside as " + aside;
+    reason = TranslateWith(
+        "Store",
+        QT_TRANSLATE_NOOP("Store", "the store %1 was damaged and has been set aside as %2"),
+        {m_strPath, aside});
+    m_identity = FileIdentity(m_strPath);
     return true;
 }
 
 bool CMailboxStore::Execute(const char* sql, std::string& reason) {
     if (sqlite3_exec(m_pDb, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        reason = Error("cannot be written");
+        reason = Error(QT_TRANSLATE_NOOP("Store", "the store %1 cannot be written"));
         return false;
     }
     return true;
 }
 
 std::string CMailboxStore::Error(const char* what) const {
-    std::string text = "the store " + m_strPath + " " + what;
+    // `what` names the store as %1.
+    std::string text = TranslateWith("Store", what, {m_strPath});
     if (m_pDb != nullptr) {
         text += std::string(": ") + sqlite3_errmsg(m_pDb);
     }
@@ -469,7 +495,7 @@ std::string CMailboxStore::Error(const char* what) const {
 bool CMailboxStore::Load(SStoredMailbox& mailbox, std::string& reason) {
     CMutexLock lock(m_mutex);
     if (m_pDb == nullptr) {
-        reason = "no store is open";
+        reason = Translate("Store", QT_TRANSLATE_NOOP("Store", "no store is open"));
         return false;
     }
     if (LogHoldsFrames()) {
@@ -505,12 +531,12 @@ bool CMailboxStore::ReadRows(SStoredMailbox& loaded, std::string& reason) {
         loaded.qwOctets = static_cast<std::uint64_t>(sqlite3_column_int64(head.Get(), 0));
         loaded.bHasUids = sqlite3_column_int(head.Get(), 1) != 0;
     } else if (rc != SQLITE_DONE) {
-        return Failed("cannot be read", reason);
+        return Failed(QT_TRANSLATE_NOOP("Store", "the store %1 cannot be read"), reason);
     }
     // Room for the rows that are there, however the file numbers them.
     CStatement count(m_pDb, "SELECT count(*) FROM messages");
     if (!count.IsReady() || sqlite3_step(count.Get()) != SQLITE_ROW) {
-        return Failed("cannot be read", reason);
+        return Failed(QT_TRANSLATE_NOOP("Store", "the store %1 cannot be read"), reason);
     }
     loaded.mails.Reserve(static_cast<std::size_t>(sqlite3_column_int64(count.Get(), 0)));
     CStatement rows(m_pDb,
@@ -532,7 +558,7 @@ bool CMailboxStore::ReadRows(SStoredMailbox& loaded, std::string& reason) {
         loaded.mails.Append(std::move(entry));
     }
     if (!rows.IsReady() || rc != SQLITE_DONE) {
-        return Failed("cannot be read", reason);
+        return Failed(QT_TRANSLATE_NOOP("Store", "the store %1 cannot be read"), reason);
     }
     return true;
 }
@@ -540,11 +566,11 @@ bool CMailboxStore::ReadRows(SStoredMailbox& loaded, std::string& reason) {
 bool CMailboxStore::Save(const SStoredMailbox& mailbox, std::string& reason) {
     CMutexLock lock(m_mutex);
     if (m_pDb == nullptr) {
-        reason = "no store is open";
+        reason = Translate("Store", QT_TRANSLATE_NOOP("Store", "no store is open"));
         return false;
     }
     if (!Execute("BEGIN IMMEDIATE", reason)) {
-        return false;
+        return EndFailedWrite(reason);
     }
     // Only the rows that differ from the file's are written when this connection knows what
     // the file holds: an arrival then writes one row, not the whole listing again.
@@ -567,14 +593,25 @@ bool CMailboxStore::Save(const SStoredMailbox& mailbox, std::string& reason) {
         RememberOnDisk(mailbox.mails, version);
         return true;
     }
-    m_onDisk.reset();
-    if (ok) {
-        // A refused commit leaves the transaction open on some errors (a full disk).
-        sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
+    if (!ok) {
+        reason = Error(QT_TRANSLATE_NOOP("Store", "the store %1 cannot be written"));
     }
-    reason = Error("cannot be written");
+    return EndFailedWrite(reason);
+}
+
+bool CMailboxStore::EndFailedWrite(std::string& reason) {
+    m_onDisk.reset();
+    // Read before the rollback clears it.
+    m_bDamaged = IsDamaged();
+    // A refused commit leaves the transaction open on some errors (a full disk).
     sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_bDamaged) {
+        // Damage that a write runs into is set aside like damage found on opening; the
+        // caller saves its listing into the fresh store next time.
+        std::string why;
+        SetAsideAndRecreate(why);
+        reason = why;
+    }
     return false;
 }
 
@@ -653,7 +690,7 @@ void CMailboxStore::FoldInLog() {
 bool CMailboxStore::MarkSeen(const std::vector<std::string>& uids, std::string& reason) {
     CMutexLock lock(m_mutex);
     if (m_pDb == nullptr) {
-        reason = "no store is open";
+        reason = Translate("Store", QT_TRANSLATE_NOOP("Store", "no store is open"));
         return false;
     }
     if (!Execute("BEGIN IMMEDIATE", reason)) {
@@ -669,7 +706,7 @@ bool CMailboxStore::MarkSeen(const std::vector<std::string>& uids, std::string& 
             sqlite3_reset(mark.Get());
         }
         if (!ok) {
-            reason = Error("cannot be written");
+            reason = Error(QT_TRANSLATE_NOOP("Store", "the store %1 cannot be written"));
         }
         if (!ok || !Execute("COMMIT", reason)) {
             sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -692,7 +729,7 @@ bool CMailboxStore::MarkSeen(const std::vector<std::string>& uids, std::string& 
 bool CMailboxStore::MarkAllSeen(std::string& reason) {
     CMutexLock lock(m_mutex);
     if (m_pDb == nullptr) {
-        reason = "no store is open";
+        reason = Translate("Store", QT_TRANSLATE_NOOP("Store", "no store is open"));
         return false;
     }
     if (!Execute("UPDATE messages SET seen = 1 WHERE seen = 0", reason)) {

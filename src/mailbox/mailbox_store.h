@@ -124,6 +124,9 @@ private:
     std::string LockFailedReason() const REQUIRES(m_mutex);
     bool PrepareSchema(std::string& reason) REQUIRES(m_mutex);
     bool ReadSchemaVersion(int& version, std::string& reason) REQUIRES(m_mutex);
+    // After a failed write: rolls back, and sets a damaged file aside (`reason` then says
+    // so). False.
+    bool EndFailedWrite(std::string& reason) REQUIRES(m_mutex);
     // Closes, renames the damaged file and its journal aside, and makes a fresh store.
     bool SetAsideAndRecreate(std::string& reason) REQUIRES(m_mutex);
     bool Execute(const char* sql, std::string& reason) REQUIRES(m_mutex);
@@ -140,6 +143,8 @@ private:
     // at that moment: every opening of a store rebuilds its index of the log by reading the
     // whole log, so a log left full would cost each later check that much.
     void FoldInLog() REQUIRES(m_mutex);
+    // `what` (a marked text naming the store as %1) in the user's language, with SQLite's
+    // message of the last error.
     std::string Error(const char* what) const REQUIRES(m_mutex);
     bool IsDamaged() const REQUIRES(m_mutex);
 

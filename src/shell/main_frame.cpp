@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "mail/host_lookup.h"
+#include "mail/oauth_tokens.h"
 #include "mail/pop_session.h"
 #include "mail/sign_in_choice.h"
 #include "mailbox/email_doc.h"
@@ -519,6 +520,7 @@ void CMainFrame::OnCheckDone(WPARAM wParam) {
             m_bSignInRefused = false;
             m_bHasSucceeded = true;
             m_nLastSuccessTime = static_cast<std::int64_t>(std::time(nullptr));
+            KeepReplacedRefreshToken();
             ShowCount(count);
         } else if (m_bOperationFailed) {
             // The steps after the error (the goodbye to the server) must not hide it.
@@ -533,6 +535,13 @@ void CMainFrame::OnCheckDone(WPARAM wParam) {
     ReportOperationEnd(bSucceeded);
     if (!bSucceeded && m_nState == STATE_IDLE && !m_pSession->IsCancelled()) {
         OnSignInRefused();
+    }
+}
+
+void CMainFrame::KeepReplacedRefreshToken() {
+    CSettings& settings = GetSettings();
+    if (ProcessOAuthTokens().AdoptReplacedRefreshToken(settings)) {
+        settings.WriteProfile();
     }
 }
 

@@ -206,6 +206,8 @@ private:
     // After a failed check: a refused password or token stops automatic checks, and the
     // window asks for a new password.
     void OnSignInRefused();
+    // After a good check: a refresh token that the provider replaced is kept in its place.
+    void KeepReplacedRefreshToken();
     // WM_FRAME_ASK_PASSWORD: the prompt; a new password lifts the wait and checks.
     void OnAskPassword();
     // Whether automatic checks may go on after a refusal: the sign-in settings differ from

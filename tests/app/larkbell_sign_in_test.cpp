@@ -24,11 +24,16 @@ using testing::Not;
 
 class LarkbellSignInTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { Start(false); }
+
+    // Starts the servers and points the profile at them; `bRotate`: the provider replaces
+    // the refresh token at every refresh.
+    void Start(bool bRotate) {
         LARKBELL_NEEDS_TOOL(!CDovecotServer::Binary().empty(), "dovecot", "dovecot-pop3d");
         COAuthProviderServer::SOptions options;
         options.strUser = m_server.User();
         options.strClientSecret = "not-so-secret";
+        options.bRotate = bRotate;
         m_pProvider = std::make_unique<COAuthProviderServer>(options);
         std::string error;
         ASSERT_TRUE(m_pProvider->Start(error)) << error;
@@ -107,6 +112,30 @@ TEST_F(LarkbellSignInTest, TheSignInIsKeptAndEveryLaterCheckRefreshesItsToken) {
     ASSERT_EQ(Run({"--check"}), 0) << m_pRun->Errors() << m_server.Log();
     EXPECT_EQ(Stat("refresh_grants"), 2);
     EXPECT_EQ(Stat("code_grants"), 1);
+}
+
+class LarkbellRotatingSignInTest : public LarkbellSignInTest {
+protected:
+    void SetUp() override { Start(true); }
+};
+
+TEST_F(LarkbellRotatingSignInTest, ARefreshTokenTheProviderReplacedIsKeptInItsPlace) {
+    Set("OAuth", "Client ID", m_pProvider->Options().strClientId);
+    ASSERT_EQ(Run({"--sign-in"}), 0) << m_pRun->Errors();
+    const auto stored = [this] {
+        const std::string file = ReadWholeFile(m_config / "Rorivivaviz/Larkbell.conf");
+        const std::size_t at = file.find("Refresh%20Token=");
+        return file.substr(at, file.find('\n', at) - at);
+    };
+    const std::string first = stored();
+    // Each check's refresh ends the refresh token it used: the next check has only the one
+    // the check before kept.
+    for (int i = 1; i <= 2; ++i) {
+        ASSERT_EQ(Run({"--check"}), 0) << m_pRun->Errors() << m_server.Log();
+        EXPECT_EQ(Stat("refresh_grants"), i);
+    }
+    EXPECT_NE(stored(), first);
+    EXPECT_EQ(Stat("refused_grants"), 0);
 }
 
 }  // namespace

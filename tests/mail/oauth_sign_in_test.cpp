@@ -22,6 +22,8 @@
 #include "platform/tick_clock.h"
 #include "support/case_names.h"
 #include "support/oauth_provider_server.h"
+#include "support/temp_dir.h"
+#include "support/test_certificates.h"
 
 namespace {
 
@@ -390,6 +392,45 @@ TEST_F(SignInTest, AProviderThatDoesNotAnswerIsAFailureNotAnEndedSignIn) {
     const SOAuthToken token = m_tokens.AccessToken({USER, gone, "rt-x"}, m_cancel);
     EXPECT_EQ(token.status, SOAuthToken::FAILED);
     EXPECT_NE(token.strError.find(gone.strTokenUrl), std::string::npos) << token.strError;
+}
+
+TEST(TokenEndpointTest, AProviderThatDoesNotAnswerGivesWayToStop) {
+    // A listener that takes the connection and never answers.
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(listen(fd, 4), 0);
+    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    SOAuthProvider silent;
+    silent.strTokenUrl = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/token";
+    silent.strClientId = "id";
+    std::atomic<bool> cancel{false};
+    std::thread stopper([&cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancel.store(true);
+    });
+    const STokenAnswer answer = RequestTokens(silent, RefreshForm(silent, "rt-x"), cancel);
+    stopper.join();
+    close(fd);
+    EXPECT_EQ(answer.status, STokenAnswer::CANCELLED) << answer.strError;
+}
+
+TEST_F(SignInTest, AProviderWhoseCertificateTheSystemDoesNotTrustIsRefused) {
+    // HTTPS with a certificate of the test's own authority, which the system does not know.
+    CTempDir folder;
+    CTestCertificateAuthority().Issue().Write(folder / "cert.pem", folder / "key.pem");
+    COAuthProviderServer::SOptions options = Options();
+    options.strTlsCertificate = (folder / "cert.pem").string();
+    options.strTlsKey = (folder / "key.pem").string();
+    Start(options);
+    ASSERT_EQ(m_provider.strTokenUrl.rfind("https://127.0.0.1:", 0), 0u) << m_provider.strTokenUrl;
+    const SOAuthToken token = m_tokens.AccessToken(Account("rt-unknown"), m_cancel);
+    EXPECT_EQ(token.status, SOAuthToken::FAILED);
+    EXPECT_NE(token.strError.find("certificate"), std::string::npos) << token.strError;
+    EXPECT_EQ(m_pServer->Stats().value("refused_grants").toInt(), 0);
 }
 
 }  // namespace

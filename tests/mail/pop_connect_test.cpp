@@ -158,4 +158,18 @@ TEST_F(PopConnectTest, AServerThatStopsAnsweringMidwayEndsAtTheTimeLimit) {
                 HasSubstr("did not answer within 1 seconds"));
 }
 
+// A USER that is not answered is not sent again: the time limit holds for the whole login.
+TEST_F(PopConnectTest, AnUnansweredUserIsNotSentAgain) {
+    m_pSettings->m_nTimeout = 1;
+    CScriptedPopPeer peer(std::vector{ServerSays("+OK ready\r\n")} + CapaRefused() +
+                          std::vector{ClientSends("USER bob"), PauseUntilReleased(),
+                                      ClientSends("QUIT"), ClientCloses()});
+    UsePeer(peer);
+    EXPECT_EQ(Conversation([] { return 0; }), -1);
+    peer.Release();
+    EXPECT_THAT(peer.Finish(), IsEmpty());
+    EXPECT_THAT(m_pSession->LastErrorDetail().strText,
+                HasSubstr("did not answer within 1 seconds"));
+}
+
 }  // namespace

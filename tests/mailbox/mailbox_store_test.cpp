@@ -284,6 +284,21 @@ INSTANTIATE_TEST_SUITE_P(Damages, StoreDamageTest, testing::ValuesIn(DAMAGE_CASE
                              return std::string(each.param.name);
                          });
 
+TEST_F(MailboxStoreTest, DamageThatASaveRunsIntoIsSetAsideToo) {
+    MakeLargeStore(Path());
+    CMailboxStore store;
+    std::string reason;
+    ASSERT_TRUE(store.Open(Path(), MAILBOX_STORE_BUSY_MS, reason)) << reason;
+    // Spoilt while the store is open, as by a failing disk.
+    DAMAGE_CASES[1].spoil(Path());
+    EXPECT_FALSE(store.Save(Mailbox({"a"}), reason));
+    const std::vector<std::filesystem::path> aside = SetAside(m_dir.Path() / "state");
+    ASSERT_EQ(aside.size(), 1u) << reason;
+    EXPECT_NE(reason.find("set aside as " + aside[0].string()), std::string::npos) << reason;
+    ASSERT_TRUE(store.Save(Mailbox({"a"}), reason)) << reason;
+    EXPECT_EQ(OnDisk(), Describe(Mailbox({"a"})));
+}
+
 TEST_F(MailboxStoreTest, TwoStoresMeetingOneDamagedFileKeepItAndShareOneFreshStore) {
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);

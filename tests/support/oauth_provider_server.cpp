@@ -44,6 +44,13 @@ bool COAuthProviderServer::Start(std::string& error) {
     if (m_options.bDeny) {
         arguments.emplace_back("--deny");
     }
+    if (m_options.bRotate) {
+        arguments.emplace_back("--rotate");
+    }
+    if (!m_options.strTlsCertificate.empty()) {
+        arguments.insert(arguments.end(),
+                         {"--tls", m_options.strTlsCertificate, m_options.strTlsKey});
+    }
     m_nPid = SpawnChild(arguments, {}, pipeFds[1], false);
     close(pipeFds[1]);
     const std::string port = m_nPid > 0 ? ReadFirstLine(pipeFds[0]) : std::string();

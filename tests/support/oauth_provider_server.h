@@ -18,6 +18,10 @@ public:
         std::string strClientId = "larkbell-test-client";
         std::string strClientSecret;  // empty: a public client
         bool bDeny = false;           // the authorization is refused (access_denied)
+        bool bRotate = false;         // each refresh replaces the refresh token, ending the old one
+        // HTTPS with this certificate and key (PEM files) when both are given.
+        std::string strTlsCertificate;
+        std::string strTlsKey;
     };
     explicit COAuthProviderServer(SOptions options);
     ~COAuthProviderServer();
@@ -42,7 +46,10 @@ public:
     QJsonObject Stats();
 
 private:
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(m_nPort); }
+    std::string Base() const {
+        return (m_options.strTlsCertificate.empty() ? "http" : "https") +
+               std::string("://127.0.0.1:") + std::to_string(m_nPort);
+    }
     // One request to the server; the body of its answer, empty when there was none.
     std::string Request(const std::string& method, const std::string& path);
 

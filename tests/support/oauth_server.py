@@ -2,15 +2,19 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A small OAuth 2.0 authorization server for the tests, on 127.0.0.1 only.
 
-    oauth_server.py serve --user USER --client-id ID [--client-secret S] [--deny]
+    oauth_server.py serve --user USER --client-id ID [--client-secret S] [--deny] [--rotate]
+                          [--tls CERT KEY]
         Listens at a free port and prints it as the first line on standard output, then serves:
         GET  /authorize   the authorization endpoint: grants at once (as if the user agreed)
                           and redirects the browser to the loopback redirect_uri with a code,
                           or with error=access_denied under --deny
-        POST /token       authorization_code (PKCE S256 checked) and refresh_token grants
+        POST /token       authorization_code (PKCE S256 checked) and refresh_token grants;
+                          under --rotate each refresh gives a new refresh token and ends
+                          the one it was given
         POST /introspect  RFC 7662 introspection, as Dovecot's oauth2 passdb asks it
         POST /expire      every access token given so far stops being active
         GET  /stats       what happened, as JSON
+        With --tls it speaks HTTPS with that certificate and key.
     oauth_server.py browse URL
         Plays the browser: follows URL and the redirects it leads to, like a user who agrees.
 """
@@ -21,6 +25,7 @@ import http.client
 import http.server
 import json
 import secrets
+import ssl
 import sys
 import urllib.parse
 
@@ -31,11 +36,12 @@ def loopback_redirect(uri):
 
 
 class Provider:
-    def __init__(self, user, client_id, client_secret, deny):
+    def __init__(self, user, client_id, client_secret, deny, rotate):
         self.user = user
         self.client_id = client_id
         self.client_secret = client_secret
         self.deny = deny
+        self.rotate = rotate
         self.codes = {}  # code -> (redirect_uri, challenge, scope)
         self.refresh_tokens = set()
         self.access_tokens = {}  # token -> active
@@ -148,15 +154,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.refuse(p)
                 return
             p.stats["refresh_grants"] += 1
-            self.send_json(200, {"access_token": p.new_access_token(), "token_type": "bearer",
-                                 "expires_in": "3600"})
+            answer = {"access_token": p.new_access_token(), "token_type": "bearer",
+                      "expires_in": "3600"}
+            if p.rotate:
+                p.refresh_tokens.discard(form["refresh_token"])
+                answer["refresh_token"] = "rt-" + secrets.token_urlsafe(24)
+                p.refresh_tokens.add(answer["refresh_token"])
+            self.send_json(200, answer)
         else:
             self.refuse(p, "unsupported_grant_type")
 
 
 def serve(args):
-    Handler.provider = Provider(args.user, args.client_id, args.client_secret, args.deny)
+    Handler.provider = Provider(args.user, args.client_id, args.client_secret, args.deny,
+                                args.rotate)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    if args.tls:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.tls[0], args.tls[1])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     server.serve_forever()
 
@@ -187,6 +203,8 @@ def main():
     s.add_argument("--client-id", required=True)
     s.add_argument("--client-secret", default="")
     s.add_argument("--deny", action="store_true")
+    s.add_argument("--rotate", action="store_true")
+    s.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     b = sub.add_parser("browse")
     b.add_argument("url")
     args = parser.parse_args()

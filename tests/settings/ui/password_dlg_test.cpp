@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +48,26 @@ TEST_F(PasswordDlgTest, TheLabelNamesTheAccount) {
     EXPECT_EQ(label(CPasswordDlg(nullptr, "alice@pop.example.org")),
               QStringLiteral("Password for alice@pop.example.org:"));
     EXPECT_EQ(label(CPasswordDlg()), QStringLiteral("Password:"));
+}
+
+TEST_F(PasswordDlgTest, TheSavePasswordBoxOnlyWhereAskedFor) {
+    CPasswordDlg plain;
+    EXPECT_FALSE(FindControl<QCheckBox>(plain, IDC_POP_SAVE_PASSWORD)->isVisibleTo(&plain));
+    EXPECT_FALSE(plain.SavePassword());
+
+    CPasswordDlg dialog(nullptr, "alice@pop.example.org");
+    dialog.ShowSavePassword(true);
+    auto* save = FindControl<QCheckBox>(dialog, IDC_POP_SAVE_PASSWORD);
+    EXPECT_TRUE(save->isVisibleTo(&dialog));
+    EXPECT_EQ(save->text(), TableText(IDS_POP_SAVE_PASSWORD));
+    AnswerModal<CPasswordDlg>([](CPasswordDlg& shown) {
+        FindControl<QLineEdit>(shown, IDC_PWD_PASSWORD)->insert(QStringLiteral("pw"));
+        FindControl<QCheckBox>(shown, IDC_POP_SAVE_PASSWORD)->click();
+        FindControl<QPushButton>(shown, IDOK)->click();
+    });
+    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Password(), "pw");
+    EXPECT_FALSE(dialog.SavePassword());
 }
 
 TEST_F(PasswordDlgTest, TheBoxStopsAcceptingInputAt250Characters) {
