@@ -657,3 +657,31 @@ TEST_F(FrameTest, ClosingDuringATransferAsksAndNoKeepsItRunning) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new profile watches by itself, but not before there is a mailbox to watch: without a
+// server or user name its automatic checks wait quietly, and begin once both are set.
+TEST_F(FrameTest, ANewProfileWithoutAMailboxWaitsQuietlyUntilOneIsSetUp) {
+    m_settings->m_bCheckOnStartup = true;
+    m_settings->m_bAutoNotify = true;
+    m_settings->m_dwUpdateInterval = 60;
+    m_settings->m_strServerName.clear();
+    Start();
+    Advance(10 * 61000);
+    EXPECT_EQ(State(), STATE_IDLE);
+    EXPECT_EQ(m_window.Status(), "Mail not checked yet");
+    EXPECT_TRUE(m_frame.LastError().empty());
+    EXPECT_TRUE(m_ui.MessageBoxes().empty());
+    EXPECT_TRUE(m_window.m_ends.empty());
+
+    CScriptedPopPeer peer(CheckScript(NumberedMails(1)));
+    UsePeer(peer);
+    m_settings->m_strServerName = "127.0.0.1";
+    Advance(61000);
+    PumpUntilEnds(1);
+    EXPECT_EQ(peer.Finish(), std::vector<std::string>{});
+    EXPECT_EQ(m_window.m_ends.back(), (std::pair{EFrameOperation::Check, true}));
+}
+
+}  // namespace
