@@ -442,6 +442,26 @@ die Optionen.
         <source>%1 did not answer within %2 seconds</source>
         <translation>%1 hat nicht innerhalb von %2 Sekunden geantwortet</translation>
     </message>
+    <message>
+        <source>interrupted</source>
+        <translation>unterbrochen</translation>
+    </message>
+    <message>
+        <source>no answer in time</source>
+        <translation>keine Antwort in der Zeit</translation>
+    </message>
+    <message>
+        <source>waiting on the socket failed</source>
+        <translation>das Warten auf den Socket ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>not connected</source>
+        <translation>nicht verbunden</translation>
+    </message>
+    <message>
+        <source>TLS is already running</source>
+        <translation>TLS läuft bereits</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -751,6 +771,10 @@ die Optionen.
     <message>
         <source>the server asked for more than %1 rounds</source>
         <translation>der Server hat mehr als %1 Runden verlangt</translation>
+    </message>
+    <message>
+        <source>the sign-in cannot reach the provider: %1</source>
+        <translation>die Anmeldung erreicht den Anbieter nicht: %1</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/pop_socket.h"
 
+#include <QtGlobal>
+
 #include <errno.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -14,6 +16,7 @@
 #include <cstring>
 
 #include "mail/tls_channel.h"
+#include "res/translation.h"
 
 namespace {
 
@@ -328,10 +331,13 @@ CPopSocket::ETlsOutcome CPopSocket::RunTls(ETlsOp op, void* output, const void* 
             case CTlsChannel::EStep::WantWrite:
                 if (!WaitFor(step == CTlsChannel::EStep::WantRead ? EWait::Readable
                                                                   : EWait::Writable)) {
-                    m_strTlsError = PopSocketLastError() == SOCKET_ERROR_INTERRUPTED ? "interrupted"
-                                    : PopSocketLastError() == ETIMEDOUT
-                                        ? "no answer in time"
-                                        : "waiting on the socket failed";
+                    m_strTlsError = Translate(
+                        "Session",
+                        PopSocketLastError() == SOCKET_ERROR_INTERRUPTED
+                            ? QT_TRANSLATE_NOOP("Session", "interrupted")
+                        : PopSocketLastError() == ETIMEDOUT
+                            ? QT_TRANSLATE_NOOP("Session", "no answer in time")
+                            : QT_TRANSLATE_NOOP("Session", "waiting on the socket failed"));
                     return ETlsOutcome::Failed;
                 }
                 break;
@@ -346,7 +352,9 @@ CPopSocket::ETlsOutcome CPopSocket::RunTls(ETlsOp op, void* output, const void* 
 bool CPopSocket::StartTls(const STlsSettings& settings) {
     m_strTlsError.clear();
     if (m_nSocket < 0 || m_pTls) {
-        m_strTlsError = m_nSocket < 0 ? "not connected" : "TLS is already running";
+        m_strTlsError = Translate(
+            "Session", m_nSocket < 0 ? QT_TRANSLATE_NOOP("Session", "not connected")
+                                     : QT_TRANSLATE_NOOP("Session", "TLS is already running"));
         SetLastError(m_nSocket < 0 ? EBADF : EISCONN);
         return false;
     }
