@@ -108,7 +108,9 @@ std::string RunToUtf8(const SRun& run, const CharsetToUtf8& convert) {
         return UndeclaredTextToUtf8(run.bytes);
     }
     std::optional<std::string> text = convert(run.charset, run.bytes);
-    return text ? std::move(*text) : UndeclaredTextToUtf8(run.bytes);
+    // A converter may pass bytes through that do not fit the charset named (invalid UTF-8
+    // declared as UTF-8, say): what is not UTF-8 is read as undeclared text instead.
+    return text && IsValidUtf8(*text) ? std::move(*text) : UndeclaredTextToUtf8(run.bytes);
 }
 
 }  // namespace

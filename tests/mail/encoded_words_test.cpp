@@ -129,6 +129,14 @@ TEST(EncodedWordsTest, BaseSixtyFourReadToItsLastWholeByte) {
     EXPECT_EQ(DecodeQWord("a_b=3D=3d=zz="), "a b===zz=");
 }
 
+// Bytes that are no UTF-8 though a word declares UTF-8 (found by the fuzz target) come out
+// as undeclared text, never as invalid UTF-8.
+TEST(EncodedWordsTest, InvalidBytesDeclaredUtf8ComeOutAsUtf8) {
+    const std::string decoded = DecodeEncodedWords("=?UTF8?B?+qqqqqk?=", &MimeCharsetToUtf8);
+    EXPECT_TRUE(IsValidUtf8(decoded)) << decoded;
+    EXPECT_EQ(decoded, UndeclaredTextToUtf8(DecodeBWord("+qqqqqk")));
+}
+
 TEST(EncodedWordsTest, CharsetNamesTriedUnderGlibcsSpellings) {
     const struct {
         const char* name;

@@ -4,10 +4,11 @@
 # (free of warnings), the completions of bash, zsh and fish (bash's registered for larkbell),
 # valid AppStream metainfo and desktop entry, the icons, no path of the source or build folder
 # in a binary; the installed program runs; uninstalling leaves the prefix empty.
-# usage: install_tree_test.sh SOURCE_DIR BUILD_DIR
+# usage: install_tree_test.sh SOURCE_DIR BUILD_DIR [check-paths|keep-paths]
 set -euo pipefail
 source_dir=$1
 build_dir=$2
+paths=${3:-check-paths}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_STATE_HOME=$work/home/state
@@ -58,13 +59,15 @@ desktop-file-validate "$prefix/share/applications/larkbell.desktop" || fail "des
 version=$("$prefix/bin/larkbell" --version) || fail "the installed larkbell --version"
 echo "$version" | grep -q "Larkbell" || fail "--version says: $version"
 
-for binary in "$prefix"/bin/* "$prefix"/libexec/*; do
-    for folder in "$(realpath "$source_dir")" "$(realpath "$build_dir")"; do
-        if grep -q -F "$folder" "$binary"; then
-            fail "$(basename "$binary") holds the path $folder"
-        fi
+if [ "$paths" = check-paths ]; then
+    for binary in "$prefix"/bin/* "$prefix"/libexec/*; do
+        for folder in "$(realpath "$source_dir")" "$(realpath "$build_dir")"; do
+            if grep -q -F "$folder" "$binary"; then
+                fail "$(basename "$binary") holds the path $folder"
+            fi
+        done
     done
-done
+fi
 
 cmake -DMANIFEST="$work/manifest.txt" -DPREFIX="$prefix" -P "$source_dir/cmake/Uninstall.cmake" \
     >"$work/uninstall.log"
