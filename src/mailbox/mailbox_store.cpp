@@ -216,10 +216,8 @@ bool CMailboxStore::Open(const std::string& path, int busyMs, std::string& reaso
         }
         sqlite3_close(m_pDb);
         m_pDb = nullptr;
-        if (!m_bDamaged) {
-            m_strPath.clear();
-            return false;
-        }
+        // Damage, or a file that another process is setting aside under us (an I/O error as
+        // its journal moves): either way the answer is decided again under the lock.
         reason.clear();
     }
     CFileLock opening;
