@@ -42,22 +42,24 @@ void StopChild(pid_t& pid) {
     pid = -1;
 }
 
+std::vector<char*> NullTerminated(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
+    for (std::string& text : strings) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 pid_t SpawnChild(std::vector<std::string> arguments,
                  const std::vector<std::string>& extraEnvironment, int stdoutFd, bool bQuiet) {
     std::vector<std::string> environment(extraEnvironment);
     for (char** entry = environ; *entry != nullptr; ++entry) {
         environment.emplace_back(*entry);
     }
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
+    std::vector<char*> argv = NullTerminated(arguments);
+    std::vector<char*> envp = NullTerminated(environment);
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid != 0) {

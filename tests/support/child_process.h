@@ -21,5 +21,9 @@ void StopChild(pid_t& pid);
 // Starts `arguments` with `extraEnvironment` added, its standard output on `stdoutFd` (or
 // /dev/null when -1), its standard error the test's unless `bQuiet`. The child ends when the
 // test's thread that started it goes, however it goes. -1 when it could not start.
+// The argv or envp form of `strings`: pointers into them, ended by nullptr; valid while
+// `strings` lives unchanged.
+std::vector<char*> NullTerminated(std::vector<std::string>& strings);
+
 pid_t SpawnChild(std::vector<std::string> arguments,
                  const std::vector<std::string>& extraEnvironment, int stdoutFd, bool bQuiet);

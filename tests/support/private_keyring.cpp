@@ -125,16 +125,8 @@ pid_t CPrivateKeyring::Start(const std::vector<std::string>& arguments, int stdi
         }
     }
     std::vector<std::string> argumentCopy = arguments;
-    std::vector<char*> argv;
-    for (std::string& argument : argumentCopy) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
+    std::vector<char*> argv = NullTerminated(argumentCopy);
+    std::vector<char*> envp = NullTerminated(environment);
     const std::string program = "/usr/bin/" + arguments.front();
     const pid_t parent = getpid();
     const pid_t pid = fork();
